@@ -1,0 +1,36 @@
+// The one random generator of the game: SFMT-19937 with 64-bit outputs.
+// Seeded runs depend on its exact sequence, so it follows the published
+// algorithm bit for bit.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+class Sfmt19937 {
+public:
+    static constexpr int kN = 156;  // 128-bit words in the state
+    void Seed(uint32_t seed);       // init_gen_rand
+    uint64_t Next64();              // gen_rand64
+    bool Seeded() const { return seeded_; }
+
+private:
+    void Regenerate();
+    uint32_t state_[kN * 4];
+    int index_ = 0;
+    bool seeded_ = false;
+};
+
+// The shared generator. A draw before any seeding seeds it with 0.
+void SeedRnd(int32_t seed);
+uint64_t Rand64();
+// r = Rand64() / 2^64, in [0, 1).
+double RandUnit();
+
+}  // namespace plat
+
+// The game's two draws. Both take their bounds in either order.
+// irnd: the lower bound plus the truncated product of r and (span + 1).
+int32_t irnd(int32_t a, int32_t b);
+// frnd: low + r * (high - low).
+double frnd(double a, double b);

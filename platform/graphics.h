@@ -1,0 +1,203 @@
+// Drawing, images and the window: the 2D layer the game draws through.
+//
+// All coordinates are virtual-screen pixels; the backend scales the virtual
+// resolution to the window. Drawing state (colour, alpha, blend mode,
+// rotation, scale, origin, line width, viewport) is shared and stays as set
+// until changed. Two backends sit behind this interface:
+//  - GL: one SDL window and one OpenGL (compatibility profile) context kept
+//    for the whole run; a later OpenGraphics resizes or toggles full screen
+//    on the same window, so textures survive.
+//  - Headless: no window; pixmaps stay on the CPU and every draw is recorded
+//    (DrawRecords) so tests can check what was drawn and in which order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/pixmap.h"
+
+namespace plat {
+
+// Image flags. 1 keeps pixels crisp (nearest sampling, alpha-masked edges),
+// 2 filters when scaled, 4 adds mipmaps. kDefaultImageFlags is what an image
+// gets when the game asks for "the default flags".
+enum : int { IMG_MASKED = 1, IMG_FILTERED = 2, IMG_MIPMAPPED = 4 };
+constexpr int kDefaultImageFlags = IMG_FILTERED;
+
+enum BlendMode : int {
+    BLEND_SOLID = 1,  // no blending
+    BLEND_MASK = 2,   // alpha test, no blending
+    BLEND_ALPHA = 3,  // ordinary alpha blending
+    BLEND_LIGHT = 4,  // additive
+    BLEND_SHADE = 5,  // multiply
+};
+
+// An image with one or more frames of equal size. The CPU pixmaps are kept,
+// so the backend can upload again after the context changes. Uploads are
+// deferred until a frame is first prepared or drawn.
+struct Image {
+    int width = 0;
+    int height = 0;
+    int flags = kDefaultImageFlags;
+    float handleX = 0.0f;  // drawing handle: the image point placed at (x, y)
+    float handleY = 0.0f;
+    std::vector<PixmapPtr> frames;
+    // Backend bookkeeping, one entry per frame: texture name (0 = none) and
+    // whether the texture matches the pixmap.
+    std::vector<uint32_t> textures;
+    std::vector<uint8_t> uploaded;
+
+    int FrameCount() const { return static_cast<int>(frames.size()); }
+    ~Image();
+};
+using ImagePtr = std::shared_ptr<Image>;
+
+// --- backend and window -------------------------------------------------
+
+enum class Backend { GL, Headless };
+
+// Chooses the backend; call once before anything else here. GL starts SDL's
+// video; false when no display can be opened (the caller reports it).
+bool InitGraphics(Backend backend);
+Backend CurrentBackend();
+void ShutdownGraphics();  // releases every texture, then the context and window
+
+int DesktopWidth();   // 0 when unknown
+int DesktopHeight();
+void SetAppTitle(const std::string& title);
+
+// Opens the window (or resizes it / toggles full screen when already open).
+// Returns false when the mode cannot be set.
+bool OpenGraphics(int width, int height, bool fullscreen);
+void CloseGraphics();  // hides the window; textures and context stay
+bool GraphicsOpen();
+int GraphicsWidth();   // current window or screen size in pixels
+int GraphicsHeight();
+
+// Virtual resolution that drawing coordinates refer to; scaled to the window.
+void SetVirtualResolution(float width, float height);
+float VirtualResolutionWidth();
+float VirtualResolutionHeight();
+
+// Shows the back buffer. sync: 0 no vertical sync, otherwise wait for it.
+void Flip(int sync);
+void SetClsColor(int r, int g, int b);
+void Cls();
+
+void ShowMouse();
+void HideMouse();
+
+// --- application events -------------------------------------------------
+
+enum class AppEvent { None, Suspend, Resume, Terminate, MouseLeave, MouseEnter };
+// Pumps the window system and returns the oldest pending application event.
+// (Input devices read the same pump.)
+AppEvent PollAppEvent();
+// Queues an event as if the window system had sent it (tests, headless).
+void PostAppEvent(AppEvent e);
+
+// --- notices ------------------------------------------------------------
+
+// A notice box. Its text always goes to stderr too; without a display only there.
+void Notify(const std::string& text, bool serious);
+// A yes/no box; without a display the answer is no.
+bool Confirm(const std::string& text);
+
+// --- drawing state ------------------------------------------------------
+
+void SetColor(int r, int g, int b);  // components clamped to 0-255 when drawn
+void GetColor(int& r, int& g, int& b);
+void SetAlpha(float alpha);          // clamped to 0-1 when drawn
+float GetAlpha();
+void SetBlend(int mode);
+int GetBlend();
+void SetRotation(float degrees);
+float GetRotation();
+void SetScale(float sx, float sy);
+void GetScale(float& sx, float& sy);
+void SetTransform(float degrees, float sx, float sy);
+void SetOrigin(float x, float y);  // added to every drawing position
+void GetOrigin(float& x, float& y);
+void SetHandle(float x, float y);  // handle of rectangles, ovals and polygons
+void SetViewport(int x, int y, int w, int h);
+void GetViewport(int& x, int& y, int& w, int& h);
+void SetLineWidth(float width);  // 0 or less keeps the previous width
+float GetLineWidth();
+
+// --- images -------------------------------------------------------------
+
+// New blank image (transparent frames).
+ImagePtr CreateImage(int width, int height, int frames = 1, int flags = kDefaultImageFlags);
+// From a pixmap (copied) or from a stream name; nullptr on failure.
+ImagePtr LoadImage(const PixmapPtr& pixmap, int flags = kDefaultImageFlags);
+ImagePtr LoadImage(const std::string& stream, int flags = kDefaultImageFlags);
+// A strip of equal cells, left to right then top to bottom, cells
+// first .. first + count - 1 become frames 0 .. count - 1; nullptr when the
+// source does not hold them.
+ImagePtr LoadAnimImage(const PixmapPtr& pixmap, int cellWidth, int cellHeight, int first, int count,
+                       int flags = kDefaultImageFlags);
+ImagePtr LoadAnimImage(const std::string& stream, int cellWidth, int cellHeight, int first, int count,
+                       int flags = kDefaultImageFlags);
+
+// When on (the start value), new images get a centred handle.
+void SetAutoMidHandle(bool on);
+bool AutoMidHandle();
+void MidHandleImage(Image& image);
+void SetImageHandle(Image& image, float x, float y);
+
+// The frame's pixels for reading and writing; UnlockImage marks the frame
+// for upload again.
+PixmapPtr LockImage(Image& image, int frame = 0);
+void UnlockImage(Image& image, int frame = 0);
+// Uploads the frame now (no-op on the headless backend but recorded).
+void PrepareImageFrame(Image& image, int frame = 0);
+// Uploads every image again after the context was lost or replaced.
+void ReuploadAllImages();
+
+// --- drawing ------------------------------------------------------------
+
+void DrawImage(Image& image, float x, float y, int frame = 0);
+// The frame stretched to w x h (before scale), handle scaled likewise.
+void DrawImageRect(Image& image, float x, float y, float w, float h, int frame = 0);
+// The sub-rectangle (sx, sy, sw, sh) of the frame, clamped to the frame,
+// stretched to w x h with its handle at (hx, hy).
+void DrawSubImageRect(Image& image, float x, float y, float w, float h, float sx, float sy, float sw,
+                      float sh, float hx = 0, float hy = 0, int frame = 0);
+void DrawRect(float x, float y, float w, float h);
+void DrawLine(float x1, float y1, float x2, float y2);
+void DrawOval(float x, float y, float w, float h);
+void DrawPoly(const std::vector<float>& xy);  // x0, y0, x1, y1, ...
+void Plot(float x, float y);
+
+// Raw batches, untextured, through the same virtual-screen transform and
+// origin as every other draw: the scan lines, particle streaks, fences and
+// backdrop quads. Colours are per vertex (0-255 and 0-1 alpha).
+enum class BatchKind { Lines, Quads };
+void BeginBatch(BatchKind kind);
+void BatchVertex(float x, float y, float r, float g, float b, float a);
+void EndBatch();
+
+// Reads the current back buffer (what has been drawn so far this frame)
+// into a pixmap of the window's pixel size.
+PixmapPtr GrabBackBuffer();
+
+// --- headless recording ---------------------------------------------------
+
+struct DrawRecord {
+    enum Op { Cls, Image, ImageRect, SubImageRect, Rect, Line, Oval, Poly, Plot, Batch, Prepare, Flip } op;
+    const plat::Image* image = nullptr;
+    int frame = 0;
+    float x = 0, y = 0, w = 0, h = 0;  // position (origin applied) and size
+    int r = 255, g = 255, b = 255;
+    float alpha = 1;
+    int blend = BLEND_ALPHA;
+    float rotation = 0, scaleX = 1, scaleY = 1;
+    int vertices = 0;  // batches and polygons
+};
+// The draws since the last ClearDrawRecords (headless backend only).
+const std::vector<DrawRecord>& DrawRecords();
+void ClearDrawRecords();
+
+}  // namespace plat

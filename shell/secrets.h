@@ -1,0 +1,28 @@
+// The archive password and, later, the cipher keys of the score files are
+// kept only in scrambled form and built when they are needed. The asset
+// builder packs data.big with the same password, so both read this header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace secrets {
+
+// Undoes the byte scramble: byte i was xored with (0x5A + 7 i) mod 256.
+template <size_t N>
+std::string Unscramble(const uint8_t (&bytes)[N]) {
+    std::string out;
+    out.reserve(N);
+    for (size_t i = 0; i < N; ++i) out.push_back(static_cast<char>(bytes[i] ^ ((0x5A + 7 * i) & 0xFF)));
+    return out;
+}
+
+// The built-in password of data.big.
+inline std::string BuiltInArchivePassword() {
+    static const uint8_t kScrambled[] = {0x00, 0x0A, 0x5F, 0x4E, 0x06, 0x38, 0xF7, 0xFF, 0xEC,
+                                         0xEF, 0xC1, 0xD2, 0xC2, 0xC1, 0x91, 0xFA, 0xF8};
+    return Unscramble(kScrambled);
+}
+
+}  // namespace secrets
