@@ -1,0 +1,5 @@
+#include "frontend/bomb_hud.h"
+
+plat::TList<TBombHud> TBombHud::List;
+
+void TBombHud::Init() {}

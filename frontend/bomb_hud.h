@@ -1,0 +1,14 @@
+// The bomb stock shown on the HUD.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shell/object.h"
+
+class TBombHud : public TObject {
+public:
+    static plat::TList<TBombHud> List;
+    static void Init();
+};

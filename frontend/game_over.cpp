@@ -1,0 +1,5 @@
+#include "frontend/game_over.h"
+
+void UpdateGameOver() {}
+
+void UpdateMusic() {}

@@ -1,0 +1,9 @@
+#include "frontend/help.h"
+
+void UpdateHelpPages() {}
+
+void DrawHelpPages() {}
+
+void DrawCursor() {}
+
+void CycleCursorColor(double delta) {}

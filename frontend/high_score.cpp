@@ -1,0 +1,3 @@
+#include "frontend/high_score.h"
+
+plat::TList<THighscore> THighscore::List;

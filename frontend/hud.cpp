@@ -1,0 +1,5 @@
+#include "frontend/hud.h"
+
+void DrawHud() {}
+
+void DrawOverlay() {}

@@ -1,0 +1,5 @@
+// The in-game HUD and the overlay texts.
+#pragma once
+
+void DrawHud();
+void DrawOverlay();

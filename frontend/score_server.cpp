@@ -1,0 +1,3 @@
+#include "frontend/score_server.h"
+
+void TScoreServer::Update() {}

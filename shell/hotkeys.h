@@ -1,0 +1,13 @@
+// Keys that work everywhere, the pause, and the window's application events.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t AppSuspended;
+
+// Once per pass, first thing: focus changes and the close request.
+void HandleAppEvents();
+// Once per logic tick (and per frame while paused).
+void HandleHotkeys();
+// Once per pass, after the ticks.
+void HandlePauseKey();

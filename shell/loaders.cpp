@@ -1,0 +1,89 @@
+#include "shell/loaders.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+FatalErrorHandler& Handler() {
+    static FatalErrorHandler handler;
+    return handler;
+}
+
+std::string WithoutZipPrefix(std::string text) {
+    const std::string prefix = "zip::";
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at))
+        text.erase(at, prefix.size());
+    return text;
+}
+
+std::string FailedMessage(const char* what, const std::string& source) {
+    return std::string("The following ") + what + " failed to load: ''" + WithoutZipPrefix(source) +
+           "''.  Please reinstall the game.";
+}
+
+}  // namespace
+
+std::string DataPath(const std::string& name) { return "zip::data.big//" + name; }
+
+std::string ImageFailedMessage(const std::string& source) { return FailedMessage("image", source); }
+std::string SoundFailedMessage(const std::string& source) { return FailedMessage("sound", source); }
+std::string BankFailedMessage(const std::string& source) { return FailedMessage("bank", source); }
+
+void SetFatalErrorHandler(FatalErrorHandler handler) { Handler() = std::move(handler); }
+
+void FatalError(const std::string& message) {
+    if (Handler()) {
+        Handler()(message);
+        std::abort();  // a test handler must not return
+    }
+    plat::ShowMouse();
+    plat::CloseGraphics();
+    plat::Notify(message, true);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+plat::ImagePtr LoadImageOrDie(const std::string& source, int flags) {
+    plat::ImagePtr image = plat::LoadImage(source, flags);
+    if (!image) FatalError(ImageFailedMessage(source));
+    return image;
+}
+
+plat::ImagePtr LoadImageOrDie(const plat::PixmapPtr& source, int flags) {
+    plat::ImagePtr image = source ? plat::LoadImage(source, flags) : nullptr;
+    if (!image) FatalError(ImageFailedMessage(""));
+    return image;
+}
+
+plat::ImagePtr LoadAnimImageOrDie(const std::string& source, int cellWidth, int cellHeight, int firstCell,
+                                  int cellCount, int flags) {
+    plat::ImagePtr image = plat::LoadAnimImage(source, cellWidth, cellHeight, firstCell, cellCount, flags);
+    if (!image) FatalError(ImageFailedMessage(source));
+    return image;
+}
+
+plat::ImagePtr LoadAnimImageOrDie(const plat::PixmapPtr& source, int cellWidth, int cellHeight, int firstCell,
+                                  int cellCount, int flags) {
+    plat::ImagePtr image =
+        source ? plat::LoadAnimImage(source, cellWidth, cellHeight, firstCell, cellCount, flags) : nullptr;
+    if (!image) FatalError(ImageFailedMessage(""));
+    return image;
+}
+
+plat::SoundSamplePtr LoadSoundOrDie(const std::string& source, int flags) {
+    plat::SoundSamplePtr sound = plat::LoadSound(source, flags);
+    if (!sound) FatalError(SoundFailedMessage(source));
+    return sound;
+}
+
+plat::BankPtr LoadBankOrDie(const std::string& source) {
+    plat::BankPtr bank = plat::LoadBank(source);
+    if (!bank) FatalError(BankFailedMessage(source));
+    return bank;
+}
+
+int PrecacheImageFrames(plat::Image& image) {
+    for (int frame = 0; frame < image.FrameCount(); ++frame) plat::PrepareImageFrame(image, frame);
+    return 0;
+}

@@ -1,0 +1,40 @@
+// Asset loading that stops the program when an asset is missing, and the
+// fatal-error exit itself.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/pixmap.h"
+#include "platform/core/sound_data.h"
+#include "platform/core/stream.h"
+#include "platform/graphics.h"
+
+// "zip::data.big//" + name: the stream name of an archive entry.
+std::string DataPath(const std::string& name);
+
+plat::ImagePtr LoadImageOrDie(const std::string& source, int flags);
+plat::ImagePtr LoadImageOrDie(const plat::PixmapPtr& source, int flags);
+plat::ImagePtr LoadAnimImageOrDie(const std::string& source, int cellWidth, int cellHeight, int firstCell,
+                                  int cellCount, int flags);
+plat::ImagePtr LoadAnimImageOrDie(const plat::PixmapPtr& source, int cellWidth, int cellHeight, int firstCell,
+                                  int cellCount, int flags);
+plat::SoundSamplePtr LoadSoundOrDie(const std::string& source, int flags);
+plat::BankPtr LoadBankOrDie(const std::string& source);
+
+// Shows the message in a serious notice and ends the program at once,
+// without saving anything.
+[[noreturn]] void FatalError(const std::string& message);
+
+// Tests replace the ending: the handler runs instead of the notice and exit,
+// and must not return (a test handler throws).
+using FatalErrorHandler = std::function<void(const std::string&)>;
+void SetFatalErrorHandler(FatalErrorHandler handler);
+
+// Uploads every frame of an image before its first draw.
+int PrecacheImageFrames(plat::Image& image);
+
+// The failure texts of the loaders ("zip::" removed from the path).
+std::string ImageFailedMessage(const std::string& source);
+std::string SoundFailedMessage(const std::string& source);
+std::string BankFailedMessage(const std::string& source);

@@ -1,0 +1,215 @@
+#include "shell/main_loop.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "frontend/game_over.h"
+#include "frontend/help.h"
+#include "frontend/hud.h"
+#include "frontend/intro.h"
+#include "frontend/main_menu.h"
+#include "frontend/score_server.h"
+#include "platform/core/clock.h"
+#include "platform/graphics.h"
+#include "shell/display.h"
+#include "shell/fixed_rate.h"
+#include "shell/hotkeys.h"
+#include "shell/virtual_screen.h"
+#include "shell/input.h"
+#include "shell/new_run.h"
+#include "shell/prototypes.h"
+#include "shell/settings.h"
+#include "shell/sound.h"
+#include "world/director.h"
+#include "world/effects/world_renderer.h"
+
+int32_t GameState = STATE_INTRO;
+int32_t ScoreScreen = 0;
+int32_t QuitRequested = 0;
+uint8_t SkipDraw = 0;
+uint8_t GraphicsReinitRequested = 0;
+uint8_t GraphicsReinitForce = 0;
+int32_t TickCount = 0;
+int32_t GetReadyStartTime = 0;
+float RunStartTime = 0.0f;
+
+namespace {
+
+constexpr int kKeyF8 = 119;
+
+// The get-ready countdown: play begins once 1000 ms of state 2 were drawn.
+void GetReadyTimer() {
+    const int32_t now = plat::MilliSecs();
+    if (GetReadyStartTime == 0) GetReadyStartTime = now;
+    if (now - GetReadyStartTime > 1000) {
+        GameState = STATE_PLAYING;
+        RunStartTime = static_cast<float>(plat::MilliSecs());
+        GetReadyStartTime = 0;
+    }
+}
+
+// One tick with the given step, counted unless the game is paused.
+void RunTick(float step) {
+    FixedRateLogic->SetDelta(step);
+    UpdateState();
+    if (GameState != STATE_PAUSED) ++TickCount;
+}
+
+// F8 is read only in passes that draw.
+void MaybeSaveScreenshot() {
+    if (TMainMenu::CaptureActive == 0 && KeyHit(kKeyF8)) SaveScreenshot();
+}
+
+// The six steps of a tick while the score server is busy, whatever the state.
+void WaitingTick(float step) {
+    FixedRateLogic->SetDelta(step);
+    if (GameState != STATE_PAUSED) ++TickCount;
+    UpdateTitle();
+    UpdateHelpPages();
+    UpdateGameSpeed();
+    HandleHotkeys();
+    UpdateDirector();
+    UpdateWorld();
+}
+
+}  // namespace
+
+void UpdateState() {
+    switch (GameState) {
+        case STATE_MENU:
+            UpdateTitle();
+            break;
+        case STATE_SCORES:
+            TScoreServer::Update();
+            break;
+        case STATE_HELP:
+            UpdateHelpPages();
+            break;
+        default:
+            break;
+    }
+    UpdateGameSpeed();
+    HandleHotkeys();
+    UpdateDirector();
+    UpdateWorld();
+    if (CursorType > 6 && GameState != STATE_PAUSED) CycleCursorColor(Delta);
+}
+
+void DrawState() {
+    switch (GameState) {
+        case STATE_INTRO:
+            DrawOverlay();
+            RunIntro();
+            break;
+        case STATE_MENU:
+            UpdateMusic();
+            DrawWorld();
+            DrawOverlay();
+            DrawTitle();
+            break;
+        case STATE_GET_READY:
+            GetReadyTimer();
+            DrawWorld();
+            DrawHud();
+            DrawOverlay();
+            break;
+        case STATE_PLAYING:
+            DrawWorld();
+            DrawHud();
+            UpdateMusic();
+            break;
+        case STATE_PAUSED:
+            DrawWorld();
+            DrawHud();
+            DrawOverlay();
+            UpdateMusic();
+            break;
+        case STATE_GAME_OVER:
+        case STATE_SCORES:
+        case STATE_SUMMARY:
+            DrawWorld();
+            DrawOverlay();
+            UpdateMusic();
+            UpdateGameOver();
+            break;
+        case STATE_HELP:
+            DrawWorld();
+            DrawOverlay();
+            DrawHelpPages();
+            UpdateMusic();
+            break;
+        default:
+            break;
+    }
+    if (GameState == STATE_INTRO) return;
+    const bool mouseControl = InputMethod == 1 || InputMethod == 2;
+    if (mouseControl || (GameState != STATE_PLAYING && GameState != STATE_GET_READY)) DrawCursor();
+}
+
+int PassSleepMs() { return (FullScreen == 1 || VSync == -1) ? 1 : 2; }
+
+bool RunMainLoopPass() {
+    SkipDraw = 0;
+    HandleAppEvents();
+    ClearVirtualScreen();
+    FixedRateLogic->Calc();
+
+    const double ticks = FixedRateLogic->NumTicks;
+    const double whole = std::floor(ticks);
+    for (double i = 0; i < whole; i += 1.0) RunTick(1.0f);
+    plat::Delay(PassSleepMs());
+    const double rest = std::fmod(ticks, 1.0);
+    if (rest > 0) RunTick(static_cast<float>(rest));
+
+    HandlePauseKey();
+    if (SkipDraw != 1) {
+        DrawState();
+        plat::Flip(VSync);
+        MaybeSaveScreenshot();
+    }
+    if (GraphicsReinitRequested == 1) {
+        SetGraphicsMode(GraphicsReinitForce, 0);
+        GraphicsReinitRequested = 0;
+        GraphicsReinitForce = 0;
+    }
+    return QuitRequested == 0;
+}
+
+void RunMainLoop() {
+    while (RunMainLoopPass()) {
+    }
+    plat::CloseGraphics();
+    ExitGame();
+    plat::ShutdownGraphics();
+}
+
+void RunWaitingFrame() {
+    HandleAppEvents();
+    ClearVirtualScreen();
+    FixedRateLogic->Calc();
+    const double ticks = FixedRateLogic->NumTicks;
+    const double whole = std::floor(ticks);
+    for (double i = 0; i < whole; i += 1.0) WaitingTick(1.0f);
+    plat::Delay(FullScreen == 1 ? 1 : 4);
+    const double rest = std::fmod(ticks, 1.0);
+    if (rest > 0) WaitingTick(static_cast<float>(rest));
+
+    HandlePauseKey();
+    DrawState();
+    plat::Flip(VSync);
+    MaybeSaveScreenshot();
+
+    if (QuitRequested != 0) {
+        // The worker is left to finish on its own; the settings are saved.
+        plat::CloseGraphics();
+        ExitGame();
+        plat::ShutdownGraphics();
+        std::exit(0);
+    }
+}
+
+void ExitGame() {
+    SaveSettings();
+    ClearGameObjects(1);
+    TMusicPlayer::Destroy();
+}

@@ -1,0 +1,269 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "frontend/intro.h"
+#include "frontend/main_menu.h"
+#include "frontend/seed_entry.h"
+#include "platform/core/clock.h"
+#include "platform/core/random.h"
+#include "platform/core/stream.h"
+#include "platform/instance_lock.h"
+#include "shell/bitmap_font.h"
+#include "shell/display.h"
+#include "shell/fade.h"
+#include "shell/fixed_rate.h"
+#include "shell/input.h"
+#include "shell/loaders.h"
+#include "shell/main_loop.h"
+#include "shell/new_run.h"
+#include "shell/prototypes.h"
+#include "shell/secrets.h"
+#include "shell/settings.h"
+#include "shell/sound.h"
+#include "shell/text.h"
+#include "world/director.h"
+#include "world/effects/particles.h"
+#include "world/effects/render.h"
+#include "world/effects/star_field.h"
+
+std::string AppTitle;
+int32_t DesktopWidth = 0;
+int32_t DesktopHeight = 0;
+int32_t Widescreen = 0;
+int32_t VirtualWidth = 1024;
+int32_t VirtualHeight = 768;
+int32_t ArenaWidth = 1024;
+int32_t ArenaHeight = 768;
+int32_t VirtualCursorX = 512;
+int32_t VirtualCursorY = 384;
+int32_t AnotherInstance = 0;
+std::unique_ptr<std::mutex> CancelMutex;
+std::unique_ptr<std::mutex> ServerMutex;
+
+const char* const kDataFileDamagedMessage = "Main datafile has been deleted or damaged.\nPlease redownload the game.";
+const char* const kAnotherInstanceMessage =
+    "Another instance of 'Zarnok' is already running.\nThis instance will now terminate.";
+
+std::string ArchivePassword() { return secrets::BuiltInArchivePassword(); }
+
+int32_t IsWideDesktop(int32_t width, int32_t height) {
+    if (height <= 0) return 0;
+    const double ratio = static_cast<double>(width) / static_cast<double>(height);
+    return ratio >= static_cast<double>(1.38f) ? 1 : 0;
+}
+
+void EnsureSingleInstance() {
+    if (!plat::AcquireInstanceLock(AppTitle)) {
+        AnotherInstance = 1;
+        FatalError(kAnotherInstanceMessage);
+    }
+}
+
+namespace {
+
+// Step 11: the loading screen with the seed's first invader.
+void DrawLoadingScreen() {
+    plat::Cls();
+    plat::SetColor(255, 255, 255);
+    TInvader::Preview(static_cast<float>(VirtualWidth / 2 - 77), static_cast<float>(VirtualHeight / 2), 1);
+    if (MainFont)
+        MainFont->Draw("Loading...", static_cast<float>(VirtualWidth / 2 + 24), static_cast<float>(VirtualHeight / 2 - 15),
+                       1);
+    plat::Flip(0);
+    plat::Delay(1);
+}
+
+// Step 18: the six images of the shell.
+void LoadShellImages() {
+    ImgCursor = LoadAnimImageOrDie(DataPath("graphics/cursor.png"), 32, 32, 0, 6, 1);
+    plat::MidHandleImage(*ImgCursor);
+    PrecacheImageFrames(*ImgCursor);
+    ImgPresentStatic = LoadAnimImageOrDie(DataPath("Graphics/presentstatic.png"), 460, 46, 0, 3, 1);
+    plat::MidHandleImage(*ImgPresentStatic);
+    ImgGameLogo = LoadImageOrDie(DataPath("graphics/gamelogo.png"), 1);
+    plat::MidHandleImage(*ImgGameLogo);
+    ImgGameBuzz = LoadImageOrDie(DataPath("graphics/gamebuzz.png"), 1);
+    plat::MidHandleImage(*ImgGameBuzz);
+    ImgFrenzyBar = LoadImageOrDie(DataPath("graphics/frenzybar.png"), 1);
+    plat::SetImageHandle(*ImgFrenzyBar, 0, 0);
+    PrecacheImageFrames(*ImgFrenzyBar);
+    ImgFrenzyMeter = LoadImageOrDie(DataPath("graphics/frenzymeter.png"), 1);
+    plat::SetImageHandle(*ImgFrenzyMeter, 0, 0);
+    PrecacheImageFrames(*ImgFrenzyMeter);
+}
+
+// Step 22: every type generates its sprites and data from the seeded
+// sequence, in this fixed order (the seed contract).
+void GenerateWorldData() {
+    TBackground::Generate(VirtualWidth, VirtualHeight);
+    TSquared::Generate(VirtualWidth, VirtualHeight);
+    TInvader::Generate(150);
+    TSpinner::Generate(150);
+    TSnake::Generate(65);
+    TChaser::Generate(55);
+    TMineLayer::Generate(30);
+    TMine::Generate(30);
+    TAsteroid::Generate(45);
+    TBoid::Generate(40);
+    Player->Generate();
+    TThief::Generate(55);
+    TShot::Generate();
+    GameOfLife->Init();
+    TStarField::Init(256);
+    TGridHit::Generate(VirtualWidth, VirtualHeight);
+    TPestilence::Generate(VirtualWidth, VirtualHeight, 35);
+    TPestilenceNode::Generate(23);
+    TPestilentInvader::Generate(55);
+    frnd(-0.08, 0.115);  // discarded
+    LoadInputNames();
+    TMainMenu::Init();
+    TLightning::Init();
+    TBombHud::Init();
+    ParticleManager::Init();
+    TGlow::Init();
+    TShotGhost::Init();
+    TMotionBlur::Init();
+    TThrust::Init();
+    TDataProbe::Generate(55);
+    TBoxedIn::Init();
+    TGridHit::Init();
+    TUpRising::Init();
+    TPlayerShip::TwinExhaust = irnd(0, 100) > 70 ? 1 : 0;
+    frnd(0.82, 1.15);  // discarded
+    Water->Init();
+}
+
+}  // namespace
+
+void StartupEarlySteps(plat::Backend backend) {
+    // 1. The platform's modules.
+    if (!plat::InitGraphics(backend)) {
+        plat::Notify(
+            "Zarnok could not open its window: no display was found.\n"
+            "Start it from a graphical session (the DISPLAY variable must be set).",
+            true);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+
+    // 2. Music driver, title and the score-server locks. The single-instance
+    //    lock is taken here, before the settings are read or the display
+    //    opens, so that a second copy cannot disturb the first.
+    SelectMusicDriver("MaxMod RtAudio");
+    AppTitle = "Zarnok";
+    plat::SetAppTitle(AppTitle);
+    CancelMutex = std::make_unique<std::mutex>();
+    ServerMutex = std::make_unique<std::mutex>();
+    EnsureSingleInstance();
+
+    // 3. The desktop and the shape of the virtual screen.
+    DesktopWidth = plat::DesktopWidth();
+    DesktopHeight = plat::DesktopHeight();
+    Widescreen = IsWideDesktop(DesktopWidth, DesktopHeight);
+    BuildDisplayModeLists();
+    VirtualWidth = Widescreen == 1 ? 1280 : 1024;
+    VirtualHeight = 768;
+
+    // 4. Keys of the score files; the multiplier thresholds.
+    InitMultiplierThresholds();
+
+    // 5. The archive: its password, then the size gate.
+    plat::SetArchivePassword("data.big", ArchivePassword());
+    if (!(plat::FileSize("data.big") > kDataFileMinimumSize)) FatalError(kDataFileDamagedMessage);
+
+    // 6. The remaining module variables.
+    ArenaWidth = Widescreen == 1 ? 1280 : 1024;
+    ArenaHeight = 768;
+    VirtualCursorX = VirtualWidth / 2;
+    VirtualCursorY = VirtualHeight / 2;
+    Score = 0;
+
+    // 7. The prototypes.
+    CreatePrototypes();
+}
+
+void Startup(plat::Backend backend) {
+    StartupEarlySteps(backend);
+
+    // 8. Settings and the display.
+    LoadSettings();
+    SetGraphicsMode(0, 1);
+
+    // 9. The main font and the seed screen's sounds.
+    MainFont = TBitmapFont::Create(DataPath("fonts/visitor"), -1, 0);
+    LoadSeedScreenSounds();
+
+    // 10. The seed screen on the first run; the seed is applied either way.
+    EnterSeed(1, 0);
+
+    // 11. Loading screen.
+    DrawLoadingScreen();
+
+    // 12.
+    FindLastScreenshotNumber();
+
+    // 13. The intro's tree differs from run to run.
+    plat::SeedRnd(plat::MilliSecs() + MouseX() + MouseY() / 2);
+    TreeLogo::Render(0);
+
+    // 14-15. The core seed; from here on every draw belongs to the seed.
+    ApplyCoreSeed();
+    TInvader::Generate(1);
+
+    // 16. The glow back-buffer and the pitch table.
+    BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
+    tRender::Cls(255, 0, 0, 0);
+    BuildPitchTable();
+
+    // 17. The other fonts, then every font's page uploaded.
+    TitleFont = TBitmapFont::Create(DataPath("fonts/fruittwo"), 1, 0);
+    PopupFont = TBitmapFont::Create(DataPath("fonts/visitor"), -1, 0);
+    ScoreFont = TBitmapFont::Create(DataPath("fonts/score"), -1, 0);
+    MainFont->Precache();
+    PopupFont->Precache();
+    ScoreFont->Precache();
+    TitleFont->Precache();
+
+    // 18-20. Images, the seeded tree, the fades.
+    LoadShellImages();
+    TreeLogo::Render(1);
+    LogoFade = TFade::CreateColorFade(10, 10, 10);
+    PresentsFade = TFade::CreateColorFade(10, 10, 10);
+    TitleFade = TFade::CreateColorFade(10, 10, 10);
+    SpareFade = TFade::CreateColorFade(10, 10, 10);
+
+    // 21. Sounds and music.
+    LoadRemainingSounds();
+    AllocateMusicChannels();
+    MusicPlayerProto = std::make_shared<TMusicPlayer>();
+    TMusicPlayer::Init();
+    plat::SetBlend(plat::BLEND_ALPHA);
+
+    // 22. Generation.
+    GenerateWorldData();
+
+    // 23. The backdrop style: exactly one draw either way.
+    if (BackgroundRandom == 1) {
+        BackgroundType = irnd(1, 15);
+        BackgroundSeedType = BackgroundType;
+    } else {
+        BackgroundSeedType = irnd(1, 15);
+    }
+
+    // 24. The only draw that a re-seed does not repeat.
+    if (UniqueId.empty()) UniqueId = GenerateUniqueId(RandomSeed);
+
+    // 25-26. Seed values, the run reset, the menu.
+    DeriveSeedValues();
+    ResetGame(0);
+    TUpRising::WarmUp();
+    TMainMenu::UpdateOptionStates();
+    plat::Delay(75);
+    plat::SetBlend(plat::BLEND_ALPHA);
+    StartLogoFade();
+
+    // 27. The main loop begins in the intro.
+    GameState = STATE_INTRO;
+}

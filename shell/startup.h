@@ -1,0 +1,45 @@
+// Program start-up: from the entry to the first pass of the main loop.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/graphics.h"
+
+extern std::string AppTitle;
+extern int32_t DesktopWidth;
+extern int32_t DesktopHeight;
+extern int32_t Widescreen;
+extern int32_t VirtualWidth;
+extern int32_t VirtualHeight;
+extern int32_t ArenaWidth;
+extern int32_t ArenaHeight;
+extern int32_t VirtualCursorX;
+extern int32_t VirtualCursorY;
+extern int32_t AnotherInstance;
+extern std::unique_ptr<std::mutex> CancelMutex;
+extern std::unique_ptr<std::mutex> ServerMutex;
+
+// The smallest data.big that is taken for complete: anything not larger is
+// refused as deleted or damaged.
+constexpr int64_t kDataFileMinimumSize = 10200000;
+extern const char* const kDataFileDamagedMessage;
+extern const char* const kAnotherInstanceMessage;
+
+// The archive password the game builds at run time.
+std::string ArchivePassword();
+
+// Runs every start-up step in order, on the given graphics backend, and
+// leaves the game ready for the main loop in state -1.
+void Startup(plat::Backend backend);
+
+// The steps of start-up before the display opens, on their own so that
+// tests can run them: module set-up, the instance lock, the archive checks.
+void StartupEarlySteps(plat::Backend backend);
+
+// Stops a second copy of the game.
+void EnsureSingleInstance();
+// Whether wide screen suits a desktop of this size.
+int32_t IsWideDesktop(int32_t width, int32_t height);

@@ -1,0 +1,3 @@
+#include "shell/text.h"
+
+std::string GenerateUniqueId(const std::string& seed) { return ""; }

@@ -1,0 +1,5 @@
+#include "shell/virtual_screen.h"
+
+#include "platform/graphics.h"
+
+void ClearVirtualScreen() { plat::Cls(); }

@@ -1,0 +1,56 @@
+// Runs the built game as a separate process from its own folder, for
+// whole-program tests under an X display.
+#pragma once
+
+#include <sys/types.h>
+
+#include "tests/support/test_paths.h"
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A copy of the game (binary and data.big) in a fresh folder, so that the
+// settings, scores and screenshots it writes stay there.
+class GameInstall {
+public:
+    GameInstall();
+    const std::string& Folder() const { return dir_.Path(); }
+    std::string Binary() const { return dir_.File("zarnok"); }
+    // Where the copies keep their single-instance lock.
+    std::string LockFolder() const { return dir_.File("run"); }
+
+private:
+    TempDir dir_;
+};
+
+class GameProcess {
+public:
+    // Starts the game binary with stderr captured into a file.
+    GameProcess(const GameInstall& install, const std::vector<std::string>& extraEnv = {});
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    bool Running();
+    // Waits up to timeoutMs for the exit; the exit code, or -1 on time-out
+    // (or a death by signal, as -signal - 1000).
+    int Wait(int timeoutMs);
+    void Signal(int sig);
+    std::string Stderr() const;
+
+private:
+    pid_t pid_ = -1;
+    int exitCode_ = -1;
+    bool exited_ = false;
+    std::string stderrPath_;
+};
+
+// Whether a top-level window of that title is on the display.
+bool WindowExists(const std::string& title);
+// Polls WindowExists until it holds or the time runs out.
+bool WaitForWindow(const std::string& title, int timeoutMs);
+
+}  // namespace testsupport

@@ -1,0 +1,22 @@
+// Paths and small helpers shared by the tests.
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+// A fresh empty folder under /tmp, removed when the object goes away.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,5 @@
+#include "world/boid.h"
+
+plat::TList<TBoid> TBoid::List;
+
+void TBoid::Generate(int count) {}

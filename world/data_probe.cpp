@@ -1,0 +1,5 @@
+#include "world/data_probe.h"
+
+plat::TList<TDataProbe> TDataProbe::List;
+
+void TDataProbe::Generate(int count) {}

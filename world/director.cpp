@@ -1,0 +1,7 @@
+#include "world/director.h"
+
+int64_t Score = 0;
+
+void UpdateDirector() {}
+
+void InitMultiplierThresholds() {}

@@ -1,0 +1,5 @@
+#include "world/effects/background.h"
+
+plat::TList<TBackground> TBackground::List;
+
+void TBackground::Generate(int width, int height) {}

@@ -1,0 +1,3 @@
+#include "world/effects/explosion.h"
+
+plat::TList<TExplosion> TExplosion::List;

@@ -1,0 +1,3 @@
+#include "world/effects/flash.h"
+
+plat::TList<TFlash> TFlash::List;

@@ -1,0 +1,14 @@
+// The game-of-life backdrop.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shell/object.h"
+
+class TGameOfLife : public TObject {
+public:
+    static plat::TList<TGameOfLife> List;
+    void Init();
+};

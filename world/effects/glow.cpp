@@ -1,0 +1,5 @@
+#include "world/effects/glow.h"
+
+plat::TList<TGlow> TGlow::List;
+
+void TGlow::Init() {}

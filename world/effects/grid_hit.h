@@ -1,0 +1,15 @@
+// The grid backdrop that reacts to hits.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shell/object.h"
+
+class TGridHit : public TObject {
+public:
+    static plat::TList<TGridHit> List;
+    static void Generate(int width, int height);
+    static void Init();
+};

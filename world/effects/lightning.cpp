@@ -1,0 +1,5 @@
+#include "world/effects/lightning.h"
+
+plat::TList<TLightning> TLightning::List;
+
+void TLightning::Init() {}

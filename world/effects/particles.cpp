@@ -1,0 +1,3 @@
+#include "world/effects/particles.h"
+
+void ParticleManager::Init() {}

@@ -1,0 +1,7 @@
+// Particles and their streak batches.
+#pragma once
+
+class ParticleManager {
+public:
+    static void Init();
+};

@@ -1,0 +1,3 @@
+#include "world/effects/score_register.h"
+
+plat::TList<TScoreRegister> TScoreRegister::List;

@@ -1,0 +1,3 @@
+#include "world/effects/shock_wave.h"
+
+plat::TList<TShockWave> TShockWave::List;

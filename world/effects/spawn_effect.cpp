@@ -1,0 +1,3 @@
+#include "world/effects/spawn_effect.h"
+
+plat::TList<TSpawnEffect> TSpawnEffect::List;

@@ -1,0 +1,5 @@
+#include "world/effects/world_renderer.h"
+
+void UpdateWorld() {}
+
+void DrawWorld() {}

@@ -1,0 +1,7 @@
+#include "world/invader.h"
+
+plat::TList<TInvader> TInvader::List;
+
+void TInvader::Generate(int count) {}
+
+void TInvader::Preview(float x, float y, int variant) {}

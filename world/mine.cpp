@@ -1,0 +1,5 @@
+#include "world/mine.h"
+
+plat::TList<TMine> TMine::List;
+
+void TMine::Generate(int count) {}

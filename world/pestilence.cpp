@@ -1,0 +1,5 @@
+#include "world/pestilence.h"
+
+plat::TList<TPestilence> TPestilence::List;
+
+void TPestilence::Generate(int width, int height, int count) {}

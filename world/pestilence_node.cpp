@@ -1,0 +1,5 @@
+#include "world/pestilence_node.h"
+
+plat::TList<TPestilenceNode> TPestilenceNode::List;
+
+void TPestilenceNode::Generate(int count) {}

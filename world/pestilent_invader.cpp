@@ -1,0 +1,5 @@
+#include "world/pestilent_invader.h"
+
+plat::TList<TPestilentInvader> TPestilentInvader::List;
+
+void TPestilentInvader::Generate(int count) {}

@@ -1,0 +1,3 @@
+#include "world/player_bomb.h"
+
+plat::TList<TPlayerBomb> TPlayerBomb::List;

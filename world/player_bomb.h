@@ -1,0 +1,13 @@
+// The player's bomb and its expanding waves.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shell/object.h"
+
+class TPlayerBomb : public TObject {
+public:
+    static plat::TList<TPlayerBomb> List;
+};

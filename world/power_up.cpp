@@ -1,0 +1,3 @@
+#include "world/power_up.h"
+
+plat::TList<TPowerUp> TPowerUp::List;

@@ -1,0 +1,5 @@
+#include "world/shot.h"
+
+plat::TList<TShot> TShot::List;
+
+void TShot::Generate() {}

@@ -1,0 +1,5 @@
+#include "world/snake.h"
+
+plat::TList<TSnake> TSnake::List;
+
+void TSnake::Generate(int count) {}

@@ -1,0 +1,3 @@
+#include "world/spawn_queue.h"
+
+plat::TList<TSpawnQueue> TSpawnQueue::List;

@@ -1,0 +1,5 @@
+#include "world/spinner.h"
+
+plat::TList<TSpinner> TSpinner::List;
+
+void TSpinner::Generate(int count) {}

@@ -1,0 +1,5 @@
+#include "world/thief.h"
+
+plat::TList<TThief> TThief::List;
+
+void TThief::Generate(int count) {}
