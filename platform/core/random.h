@@ -24,7 +24,8 @@ private:
 // The shared generator. A draw before any seeding seeds it with 0.
 void SeedRnd(int32_t seed);
 uint64_t Rand64();
-// r = Rand64() / 2^64, in [0, 1).
+// r = Rand64() / 2^64 in double precision: in [0, 1], reaching 1.0 only for
+// the very top outputs (about one in 2^54), which irnd clamps to its bound.
 double RandUnit();
 
 }  // namespace plat
