@@ -1,6 +1,7 @@
 // CPU pixel buffers: 32-bit ARGB, alpha in the top byte, rows top to bottom.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -1,0 +1,27 @@
+// Reading entries of zip archives (data.big) for the stream layer. Each
+// archive is opened once and its directory kept, so the many asset loads of
+// start-up only seek; a changed file (size, time or inode) is reopened.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// The bytes of one entry of the archive at `archivePath` (already resolved).
+// The entry name matches case-insensitively. An encrypted entry needs the
+// right password. nullopt when the archive or entry is missing, the password
+// is wrong, or the data is damaged or fails its CRC.
+std::optional<std::vector<uint8_t>> ReadArchiveEntry(const std::string& archivePath, const std::string& entryName,
+                                                     const std::string& password);
+
+// The entry names of an archive as stored, in directory order; empty when it
+// cannot be opened.
+std::vector<std::string> ListArchiveEntries(const std::string& archivePath);
+
+// Closes every archive kept open.
+void CloseArchives();
+
+}  // namespace plat
