@@ -66,6 +66,8 @@ void ShutdownGraphics();  // releases every texture, then the context and window
 
 int DesktopWidth();   // 0 when unknown
 int DesktopHeight();
+// The desktop size the headless backend reports (1366 x 768 until set).
+void SetHeadlessDesktopSize(int width, int height);
 void SetAppTitle(const std::string& title);
 
 // Opens the window (or resizes it / toggles full screen when already open).

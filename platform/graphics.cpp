@@ -1,0 +1,708 @@
+// The front of the graphics layer: shared drawing state, image management,
+// the geometry of every draw, and dispatch to the chosen backend.
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include "platform/core/png.h"
+#include "platform/core/stream.h"
+#include "platform/event_pump.h"
+#include "platform/gfx_backend.h"
+
+namespace plat {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct DrawState {
+    int r = 255, g = 255, b = 255;
+    float alpha = 1;
+    int blend = BLEND_ALPHA;
+    float rotation = 0, scaleX = 1, scaleY = 1;
+    float originX = 0, originY = 0;
+    float handleX = 0, handleY = 0;
+    float lineWidth = 1;
+    int clsR = 0, clsG = 0, clsB = 0;
+    bool virtualSet = false;  // until set, the virtual screen is the window
+    float virtualW = 0, virtualH = 0;
+    bool viewportSet = false;  // until set, the viewport is the whole virtual screen
+    int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
+};
+
+// Never destroyed on purpose: images released during static destruction
+// still find the backend (or nullptr after ShutdownGraphics).
+gfx::Backend* g_backend = nullptr;
+Backend g_kind = Backend::Headless;
+DrawState g_state;
+bool g_open = false;
+int g_width = 0, g_height = 0;
+bool g_autoMidHandle = true;
+std::string g_title = "Zarnok";
+std::deque<AppEvent> g_appEvents;
+RawEventSink g_rawSink = nullptr;
+
+// Every image made here, so the backend can drop or re-upload all textures.
+std::vector<std::weak_ptr<Image>> g_images;
+size_t g_pruneAt = 64;
+
+bool g_batchOpen = false;
+BatchKind g_batchKind = BatchKind::Lines;
+std::vector<gfx::BatchPoint> g_batch;
+
+int ClampComponent(int c) { return std::clamp(c, 0, 255); }
+float ClampUnit(float a) { return std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f); }
+
+float VirtualW() { return g_state.virtualSet ? g_state.virtualW : static_cast<float>(g_width); }
+float VirtualH() { return g_state.virtualSet ? g_state.virtualH : static_cast<float>(g_height); }
+
+gfx::View CurrentView() {
+    gfx::View v;
+    v.windowWidth = g_width;
+    v.windowHeight = g_height;
+    v.virtualWidth = VirtualW();
+    v.virtualHeight = VirtualH();
+    GetViewport(v.viewX, v.viewY, v.viewW, v.viewH);
+    return v;
+}
+
+void ApplyView() {
+    if (g_backend) g_backend->SetView(CurrentView());
+}
+
+void RegisterImage(const ImagePtr& image) {
+    g_images.push_back(image);
+    if (g_images.size() >= g_pruneAt) {
+        g_images.erase(std::remove_if(g_images.begin(), g_images.end(),
+                                      [](const std::weak_ptr<Image>& w) { return w.expired(); }),
+                       g_images.end());
+        g_pruneAt = std::max<size_t>(64, g_images.size() * 2);
+    }
+}
+
+std::vector<ImagePtr> LiveImages() {
+    std::vector<ImagePtr> live;
+    for (const auto& w : g_images)
+        if (ImagePtr p = w.lock()) live.push_back(std::move(p));
+    return live;
+}
+
+// Keeps the per-frame texture bookkeeping as long as the frame list.
+void SyncBookkeeping(Image& image) {
+    size_t n = image.frames.size();
+    if (image.textures.size() != n) image.textures.resize(n, 0);
+    if (image.uploaded.size() != n) image.uploaded.resize(n, 0);
+}
+
+bool ValidFrame(const Image& image, int frame) {
+    return frame >= 0 && frame < image.FrameCount() && image.frames[frame] && image.width > 0 &&
+           image.height > 0;
+}
+
+// An image around ready frames, handle centred when auto mid-handle is on.
+ImagePtr MakeImage(std::vector<PixmapPtr> frames, int width, int height, int flags) {
+    ImagePtr image(new Image);
+    image->width = width;
+    image->height = height;
+    image->flags = flags;
+    image->frames = std::move(frames);
+    SyncBookkeeping(*image);
+    if (g_autoMidHandle) MidHandleImage(*image);
+    RegisterImage(image);
+    return image;
+}
+
+DrawRecord MakeRecord(DrawRecord::Op op, float x, float y, float w, float h) {
+    DrawRecord rec{op};
+    rec.x = x + g_state.originX;
+    rec.y = y + g_state.originY;
+    rec.w = w;
+    rec.h = h;
+    rec.r = ClampComponent(g_state.r);
+    rec.g = ClampComponent(g_state.g);
+    rec.b = ClampComponent(g_state.b);
+    rec.alpha = ClampUnit(g_state.alpha);
+    rec.blend = g_state.blend;
+    rec.rotation = g_state.rotation;
+    rec.scaleX = g_state.scaleX;
+    rec.scaleY = g_state.scaleY;
+    return rec;
+}
+
+gfx::DrawCall MakeCall(gfx::DrawCall::Prim prim) {
+    gfx::DrawCall call;
+    call.prim = prim;
+    call.r = ClampComponent(g_state.r) / 255.0f;
+    call.g = ClampComponent(g_state.g) / 255.0f;
+    call.b = ClampComponent(g_state.b) / 255.0f;
+    call.a = ClampUnit(g_state.alpha);
+    call.blend = g_state.blend;
+    call.lineWidth = g_state.lineWidth;
+    return call;
+}
+
+// Scale, then rotation (clockwise on screen), then the move to the drawing
+// position plus the origin.
+struct Transform {
+    float m00, m01, m10, m11, tx, ty;
+
+    explicit Transform(float x, float y) {
+        float rad = g_state.rotation * (kPi / 180.0f);
+        float c = std::cos(rad), s = std::sin(rad);
+        m00 = c * g_state.scaleX;
+        m01 = -s * g_state.scaleY;
+        m10 = s * g_state.scaleX;
+        m11 = c * g_state.scaleY;
+        tx = x + g_state.originX;
+        ty = y + g_state.originY;
+    }
+    gfx::Vertex Apply(float lx, float ly, float u = 0, float v = 0) const {
+        return {m00 * lx + m01 * ly + tx, m10 * lx + m11 * ly + ty, u, v};
+    }
+};
+
+void Submit(const DrawRecord& rec, const gfx::DrawCall& call) {
+    if (!g_backend) return;
+    g_backend->Record(rec, &call);
+    g_backend->Draw(call);
+}
+
+// Uploads the frame when needed; an upload that happens is recorded.
+void EnsureUploaded(Image& image, int frame) {
+    if (!g_backend) return;
+    if (g_backend->Upload(image, frame)) {
+        DrawRecord rec = MakeRecord(DrawRecord::Prepare, 0, 0, static_cast<float>(image.width),
+                                    static_cast<float>(image.height));
+        rec.x = rec.y = 0;
+        rec.image = &image;
+        rec.frame = frame;
+        g_backend->Record(rec, nullptr);
+    }
+}
+
+// The local rectangle (x0, y0)-(x1, y1) of a frame region with texture
+// coordinates (u0, v0)-(u1, v1), placed at (x, y).
+void DrawTexturedQuad(DrawRecord::Op op, Image& image, int frame, float x, float y, float recW,
+                      float recH, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                      float v1) {
+    if (!g_backend) return;
+    SyncBookkeeping(image);
+    EnsureUploaded(image, frame);
+    Transform t(x, y);
+    gfx::DrawCall call = MakeCall(gfx::DrawCall::Quads);
+    call.image = &image;
+    call.frame = frame;
+    call.vertices = {t.Apply(x0, y0, u0, v0), t.Apply(x1, y0, u1, v0), t.Apply(x1, y1, u1, v1),
+                     t.Apply(x0, y1, u0, v1)};
+    DrawRecord rec = MakeRecord(op, x, y, recW, recH);
+    rec.image = &image;
+    rec.frame = frame;
+    Submit(rec, call);
+}
+
+int OvalSegments(float w, float h) {
+    float extent = (std::fabs(w * g_state.scaleX) + std::fabs(h * g_state.scaleY)) * 0.5f;
+    if (!std::isfinite(extent)) return 12;
+    return std::clamp(static_cast<int>(std::ceil(kPi * extent / 3.0f)), 12, 256);
+}
+
+}  // namespace
+
+Image::~Image() {
+    if (g_backend) g_backend->ReleaseTextures(*this);
+}
+
+namespace gfx {
+
+Backend* Active() { return g_backend; }
+RawEventSink CurrentRawSink() { return g_rawSink; }
+const std::string& AppTitle() { return g_title; }
+
+const std::vector<DrawCall>& RecordedDrawCalls() {
+    static const std::vector<DrawCall> none;
+    const std::vector<DrawCall>* calls = g_backend ? g_backend->RecordedCalls() : nullptr;
+    return calls ? *calls : none;
+}
+
+void ViewportPixels(const View& view, int& x, int& y, int& w, int& h) {
+    x = y = w = h = 0;
+    if (view.windowWidth <= 0 || view.windowHeight <= 0 || view.virtualWidth <= 0 ||
+        view.virtualHeight <= 0)
+        return;
+    double kx = view.windowWidth / static_cast<double>(view.virtualWidth);
+    double ky = view.windowHeight / static_cast<double>(view.virtualHeight);
+    auto px = [](double v, int limit) {
+        return static_cast<int>(std::clamp(std::lround(v), 0L, static_cast<long>(limit)));
+    };
+    int x0 = px(view.viewX * kx, view.windowWidth);
+    int y0 = px(view.viewY * ky, view.windowHeight);
+    int x1 = px((static_cast<double>(view.viewX) + view.viewW) * kx, view.windowWidth);
+    int y1 = px((static_cast<double>(view.viewY) + view.viewH) * ky, view.windowHeight);
+    x = x0;
+    y = y0;
+    w = std::max(0, x1 - x0);
+    h = std::max(0, y1 - y0);
+}
+
+}  // namespace gfx
+
+// --- backend and window -------------------------------------------------
+
+bool InitGraphics(Backend backend) {
+    if (g_backend) ShutdownGraphics();
+    g_kind = backend;
+    g_state = DrawState();
+    g_autoMidHandle = true;
+    g_appEvents.clear();
+    g_batchOpen = false;
+    g_batch.clear();
+    gfx::Backend* b = backend == Backend::GL ? gfx::CreateGLBackend() : gfx::CreateHeadlessBackend();
+    if (!b->Init()) {
+        delete b;
+        return false;
+    }
+    b->SetTitle(g_title);
+    g_backend = b;
+    return true;
+}
+
+Backend CurrentBackend() { return g_kind; }
+
+void ShutdownGraphics() {
+    if (!g_backend) return;
+    std::vector<ImagePtr> live = LiveImages();
+    std::vector<Image*> raw;
+    raw.reserve(live.size());
+    for (const ImagePtr& image : live) raw.push_back(image.get());
+    g_backend->Shutdown(raw);
+    for (Image* image : raw) {
+        std::fill(image->textures.begin(), image->textures.end(), 0u);
+        std::fill(image->uploaded.begin(), image->uploaded.end(), uint8_t{0});
+    }
+    delete g_backend;
+    g_backend = nullptr;
+    g_open = false;
+    g_width = g_height = 0;
+    g_batchOpen = false;
+    g_batch.clear();
+    g_appEvents.clear();
+}
+
+int DesktopWidth() {
+    int w = 0, h = 0;
+    if (g_backend) g_backend->DesktopSize(w, h);
+    return w;
+}
+
+int DesktopHeight() {
+    int w = 0, h = 0;
+    if (g_backend) g_backend->DesktopSize(w, h);
+    return h;
+}
+
+void SetAppTitle(const std::string& title) {
+    g_title = title;
+    if (g_backend) g_backend->SetTitle(title);
+}
+
+bool OpenGraphics(int width, int height, bool fullscreen) {
+    if (!g_backend || width <= 0 || height <= 0) return false;
+    if (!g_backend->Open(width, height, fullscreen)) {
+        g_open = false;
+        return false;
+    }
+    g_open = true;
+    g_width = width;
+    g_height = height;
+    ApplyView();
+    return true;
+}
+
+void CloseGraphics() {
+    if (g_backend) g_backend->Close();
+    g_open = false;
+}
+
+bool GraphicsOpen() { return g_open; }
+int GraphicsWidth() { return g_width; }
+int GraphicsHeight() { return g_height; }
+
+void SetVirtualResolution(float width, float height) {
+    if (!(width > 0) || !(height > 0)) return;
+    g_state.virtualSet = true;
+    g_state.virtualW = width;
+    g_state.virtualH = height;
+    g_state.viewportSet = false;
+    ApplyView();
+}
+
+float VirtualResolutionWidth() { return VirtualW(); }
+float VirtualResolutionHeight() { return VirtualH(); }
+
+void Flip(int sync) {
+    if (g_batchOpen) EndBatch();
+    if (!g_backend) return;
+    DrawRecord rec = MakeRecord(DrawRecord::Flip, 0, 0, 0, 0);
+    rec.x = rec.y = 0;
+    g_backend->Record(rec, nullptr);
+    g_backend->Flip(sync != 0);
+}
+
+void SetClsColor(int r, int g, int b) {
+    g_state.clsR = r;
+    g_state.clsG = g;
+    g_state.clsB = b;
+}
+
+void Cls() {
+    if (!g_backend) return;
+    int vx, vy, vw, vh;
+    GetViewport(vx, vy, vw, vh);
+    DrawRecord rec = MakeRecord(DrawRecord::Cls, 0, 0, static_cast<float>(vw), static_cast<float>(vh));
+    rec.x = static_cast<float>(vx);
+    rec.y = static_cast<float>(vy);
+    rec.r = ClampComponent(g_state.clsR);
+    rec.g = ClampComponent(g_state.clsG);
+    rec.b = ClampComponent(g_state.clsB);
+    g_backend->Record(rec, nullptr);
+    g_backend->Clear(rec.r, rec.g, rec.b);
+}
+
+void ShowMouse() {
+    if (g_backend) g_backend->ShowCursor(true);
+}
+
+void HideMouse() {
+    if (g_backend) g_backend->ShowCursor(false);
+}
+
+// --- application events -------------------------------------------------
+
+void PumpEvents() {
+    if (g_backend) g_backend->PumpEvents(g_appEvents);
+}
+
+void SetRawEventSink(RawEventSink sink) { g_rawSink = sink; }
+
+AppEvent PollAppEvent() {
+    PumpEvents();
+    if (g_appEvents.empty()) return AppEvent::None;
+    AppEvent e = g_appEvents.front();
+    g_appEvents.pop_front();
+    return e;
+}
+
+void PostAppEvent(AppEvent e) {
+    if (e != AppEvent::None) g_appEvents.push_back(e);
+}
+
+// --- drawing state ------------------------------------------------------
+
+void SetColor(int r, int g, int b) {
+    g_state.r = r;
+    g_state.g = g;
+    g_state.b = b;
+}
+
+void GetColor(int& r, int& g, int& b) {
+    r = g_state.r;
+    g = g_state.g;
+    b = g_state.b;
+}
+
+void SetAlpha(float alpha) { g_state.alpha = alpha; }
+float GetAlpha() { return g_state.alpha; }
+
+void SetBlend(int mode) {
+    if (mode >= BLEND_SOLID && mode <= BLEND_SHADE) g_state.blend = mode;
+}
+
+int GetBlend() { return g_state.blend; }
+void SetRotation(float degrees) { g_state.rotation = degrees; }
+float GetRotation() { return g_state.rotation; }
+
+void SetScale(float sx, float sy) {
+    g_state.scaleX = sx;
+    g_state.scaleY = sy;
+}
+
+void GetScale(float& sx, float& sy) {
+    sx = g_state.scaleX;
+    sy = g_state.scaleY;
+}
+
+void SetTransform(float degrees, float sx, float sy) {
+    SetRotation(degrees);
+    SetScale(sx, sy);
+}
+
+void SetOrigin(float x, float y) {
+    g_state.originX = x;
+    g_state.originY = y;
+}
+
+void GetOrigin(float& x, float& y) {
+    x = g_state.originX;
+    y = g_state.originY;
+}
+
+void SetHandle(float x, float y) {
+    g_state.handleX = x;
+    g_state.handleY = y;
+}
+
+void SetViewport(int x, int y, int w, int h) {
+    g_state.viewportSet = true;
+    g_state.viewX = x;
+    g_state.viewY = y;
+    g_state.viewW = std::max(0, w);
+    g_state.viewH = std::max(0, h);
+    ApplyView();
+}
+
+void GetViewport(int& x, int& y, int& w, int& h) {
+    if (g_state.viewportSet) {
+        x = g_state.viewX;
+        y = g_state.viewY;
+        w = g_state.viewW;
+        h = g_state.viewH;
+        return;
+    }
+    x = y = 0;
+    w = static_cast<int>(std::ceil(VirtualW()));
+    h = static_cast<int>(std::ceil(VirtualH()));
+}
+
+void SetLineWidth(float width) {
+    if (width > 0) g_state.lineWidth = width;
+}
+
+float GetLineWidth() { return g_state.lineWidth; }
+
+// --- images -------------------------------------------------------------
+
+ImagePtr CreateImage(int width, int height, int frames, int flags) {
+    if (width <= 0 || height <= 0 || frames <= 0) return nullptr;
+    std::vector<PixmapPtr> pixmaps;
+    pixmaps.reserve(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) pixmaps.push_back(CreatePixmap(width, height, 0));
+    return MakeImage(std::move(pixmaps), width, height, flags);
+}
+
+ImagePtr LoadImage(const PixmapPtr& pixmap, int flags) {
+    if (!pixmap || pixmap->width <= 0 || pixmap->height <= 0 ||
+        pixmap->pixels.size() != static_cast<size_t>(pixmap->width) * pixmap->height)
+        return nullptr;
+    return MakeImage({pixmap->Copy()}, pixmap->width, pixmap->height, flags);
+}
+
+namespace {
+
+PixmapPtr LoadPixmap(const std::string& stream) {
+    std::optional<std::vector<uint8_t>> bytes = ReadAll(stream);
+    if (!bytes) return nullptr;
+    return DecodePng(*bytes);
+}
+
+}  // namespace
+
+ImagePtr LoadImage(const std::string& stream, int flags) { return LoadImage(LoadPixmap(stream), flags); }
+
+ImagePtr LoadAnimImage(const PixmapPtr& pixmap, int cellWidth, int cellHeight, int first, int count,
+                       int flags) {
+    if (!pixmap || cellWidth <= 0 || cellHeight <= 0 || first < 0 || count <= 0) return nullptr;
+    int columns = pixmap->width / cellWidth;
+    int rows = pixmap->height / cellHeight;
+    long long cells = static_cast<long long>(columns) * rows;
+    if (static_cast<long long>(first) + count > cells) return nullptr;
+    std::vector<PixmapPtr> frames;
+    frames.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        int cell = first + i;
+        frames.push_back(pixmap->Window((cell % columns) * cellWidth, (cell / columns) * cellHeight,
+                                        cellWidth, cellHeight));
+    }
+    return MakeImage(std::move(frames), cellWidth, cellHeight, flags);
+}
+
+ImagePtr LoadAnimImage(const std::string& stream, int cellWidth, int cellHeight, int first, int count,
+                       int flags) {
+    return LoadAnimImage(LoadPixmap(stream), cellWidth, cellHeight, first, count, flags);
+}
+
+void SetAutoMidHandle(bool on) { g_autoMidHandle = on; }
+bool AutoMidHandle() { return g_autoMidHandle; }
+
+void MidHandleImage(Image& image) {
+    image.handleX = static_cast<float>(image.width / 2);
+    image.handleY = static_cast<float>(image.height / 2);
+}
+
+void SetImageHandle(Image& image, float x, float y) {
+    image.handleX = x;
+    image.handleY = y;
+}
+
+PixmapPtr LockImage(Image& image, int frame) {
+    if (frame < 0 || frame >= image.FrameCount()) return nullptr;
+    return image.frames[frame];
+}
+
+void UnlockImage(Image& image, int frame) {
+    SyncBookkeeping(image);
+    if (frame >= 0 && frame < image.FrameCount()) image.uploaded[frame] = 0;
+}
+
+void PrepareImageFrame(Image& image, int frame) {
+    if (!ValidFrame(image, frame)) return;
+    SyncBookkeeping(image);
+    EnsureUploaded(image, frame);
+}
+
+void ReuploadAllImages() {
+    for (const ImagePtr& image : LiveImages()) {
+        SyncBookkeeping(*image);
+        std::fill(image->uploaded.begin(), image->uploaded.end(), uint8_t{0});
+    }
+}
+
+// --- drawing ------------------------------------------------------------
+
+void DrawImage(Image& image, float x, float y, int frame) {
+    if (!ValidFrame(image, frame)) return;
+    float x0 = -image.handleX, y0 = -image.handleY;
+    float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    DrawTexturedQuad(DrawRecord::Image, image, frame, x, y, w, h, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1);
+}
+
+void DrawImageRect(Image& image, float x, float y, float w, float h, int frame) {
+    if (!ValidFrame(image, frame)) return;
+    float x0 = -image.handleX * w / static_cast<float>(image.width);
+    float y0 = -image.handleY * h / static_cast<float>(image.height);
+    DrawTexturedQuad(DrawRecord::ImageRect, image, frame, x, y, w, h, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1);
+}
+
+void DrawSubImageRect(Image& image, float x, float y, float w, float h, float sx, float sy, float sw,
+                      float sh, float hx, float hy, int frame) {
+    if (!ValidFrame(image, frame) || !(sw > 0) || !(sh > 0)) return;
+    float fw = static_cast<float>(image.width), fh = static_cast<float>(image.height);
+    float cx0 = std::max(sx, 0.0f), cy0 = std::max(sy, 0.0f);
+    float cx1 = std::min(sx + sw, fw), cy1 = std::min(sy + sh, fh);
+    if (!(cx1 > cx0) || !(cy1 > cy0)) return;
+    // Destination per source pixel, so a clamped source shrinks the quad in step.
+    float kx = w / sw, ky = h / sh;
+    float x0 = -hx + (cx0 - sx) * kx, x1 = -hx + (cx1 - sx) * kx;
+    float y0 = -hy + (cy0 - sy) * ky, y1 = -hy + (cy1 - sy) * ky;
+    DrawTexturedQuad(DrawRecord::SubImageRect, image, frame, x, y, x1 - x0, y1 - y0, x0, y0, x1, y1,
+                     cx0 / fw, cy0 / fh, cx1 / fw, cy1 / fh);
+}
+
+void DrawRect(float x, float y, float w, float h) {
+    if (!g_backend) return;
+    Transform t(x, y);
+    float x0 = -g_state.handleX, y0 = -g_state.handleY;
+    gfx::DrawCall call = MakeCall(gfx::DrawCall::Quads);
+    call.vertices = {t.Apply(x0, y0), t.Apply(x0 + w, y0), t.Apply(x0 + w, y0 + h), t.Apply(x0, y0 + h)};
+    Submit(MakeRecord(DrawRecord::Rect, x, y, w, h), call);
+}
+
+void DrawLine(float x1, float y1, float x2, float y2) {
+    if (!g_backend) return;
+    Transform t(x1, y1);
+    gfx::DrawCall call = MakeCall(gfx::DrawCall::Lines);
+    call.vertices = {t.Apply(0, 0), t.Apply(x2 - x1, y2 - y1)};
+    Submit(MakeRecord(DrawRecord::Line, x1, y1, x2 - x1, y2 - y1), call);
+}
+
+void DrawOval(float x, float y, float w, float h) {
+    if (!g_backend) return;
+    Transform t(x, y);
+    float rx = w * 0.5f, ry = h * 0.5f;
+    float cx = rx - g_state.handleX, cy = ry - g_state.handleY;
+    int segments = OvalSegments(w, h);
+    gfx::DrawCall call = MakeCall(gfx::DrawCall::TriangleFan);
+    call.vertices.reserve(static_cast<size_t>(segments) + 2);
+    call.vertices.push_back(t.Apply(cx, cy));
+    for (int i = 0; i <= segments; ++i) {
+        float a = 2.0f * kPi * static_cast<float>(i % segments) / static_cast<float>(segments);
+        call.vertices.push_back(t.Apply(cx + rx * std::cos(a), cy + ry * std::sin(a)));
+    }
+    DrawRecord rec = MakeRecord(DrawRecord::Oval, x, y, w, h);
+    rec.vertices = static_cast<int>(call.vertices.size());
+    Submit(rec, call);
+}
+
+void DrawPoly(const std::vector<float>& xy) {
+    size_t points = xy.size() / 2;
+    if (!g_backend || points < 3) return;
+    Transform t(0, 0);
+    gfx::DrawCall call = MakeCall(gfx::DrawCall::TriangleFan);
+    call.vertices.reserve(points);
+    float minX = xy[0], minY = xy[1], maxX = xy[0], maxY = xy[1];
+    for (size_t i = 0; i < points; ++i) {
+        float px = xy[2 * i], py = xy[2 * i + 1];
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+        call.vertices.push_back(t.Apply(px - g_state.handleX, py - g_state.handleY));
+    }
+    DrawRecord rec = MakeRecord(DrawRecord::Poly, minX, minY, maxX - minX, maxY - minY);
+    rec.vertices = static_cast<int>(points);
+    Submit(rec, call);
+}
+
+void Plot(float x, float y) {
+    if (!g_backend) return;
+    gfx::DrawCall call = MakeCall(gfx::DrawCall::Points);
+    call.vertices = {{x + g_state.originX, y + g_state.originY, 0, 0}};
+    Submit(MakeRecord(DrawRecord::Plot, x, y, 0, 0), call);
+}
+
+void BeginBatch(BatchKind kind) {
+    if (g_batchOpen) EndBatch();
+    g_batchOpen = true;
+    g_batchKind = kind;
+    g_batch.clear();
+}
+
+void BatchVertex(float x, float y, float r, float g, float b, float a) {
+    if (!g_batchOpen) return;
+    auto component = [](float c) { return ClampUnit(c / 255.0f); };
+    g_batch.push_back({x + g_state.originX, y + g_state.originY, component(r), component(g), component(b),
+                       ClampUnit(a)});
+}
+
+void EndBatch() {
+    if (!g_batchOpen) return;
+    g_batchOpen = false;
+    if (!g_backend) return;
+    DrawRecord rec = MakeRecord(DrawRecord::Batch, 0, 0, 0, 0);
+    rec.vertices = static_cast<int>(g_batch.size());
+    gfx::DrawCall call = MakeCall(g_batchKind == BatchKind::Lines ? gfx::DrawCall::Lines : gfx::DrawCall::Quads);
+    call.vertices.reserve(g_batch.size());
+    for (const gfx::BatchPoint& p : g_batch) call.vertices.push_back({p.x, p.y, 0, 0});
+    g_backend->Record(rec, &call);
+    g_backend->DrawBatch(g_batchKind, g_state.blend, g_state.lineWidth, g_batch);
+    g_batch.clear();
+}
+
+PixmapPtr GrabBackBuffer() {
+    if (!g_backend || g_width <= 0 || g_height <= 0) return nullptr;
+    return g_backend->Grab(g_width, g_height);
+}
+
+// --- headless recording ---------------------------------------------------
+
+const std::vector<DrawRecord>& DrawRecords() {
+    static const std::vector<DrawRecord> none;
+    const std::vector<DrawRecord>* records = g_backend ? g_backend->Records() : nullptr;
+    return records ? *records : none;
+}
+
+void ClearDrawRecords() {
+    if (g_backend) g_backend->ClearRecords();
+}
+
+}  // namespace plat
