@@ -7,6 +7,10 @@
 #include "shell/startup.h"
 
 int32_t UseGL = 1;
+int32_t DefaultWideWidth = 0;
+int32_t DefaultWideHeight = 0;
+int32_t DefaultStandardWidth = 0;
+int32_t DefaultStandardHeight = 0;
 
 void SetGraphicsMode(uint8_t force, uint8_t initial) {
     UseGL = GraphicsDriver == 2 ? 1 : 0;

@@ -5,6 +5,12 @@
 #include <cstdint>
 
 extern int32_t UseGL;
+// Default window sizes of the wide and the 4:3 screen; 0 until the display-mode
+// lists are built.
+extern int32_t DefaultWideWidth;
+extern int32_t DefaultWideHeight;
+extern int32_t DefaultStandardWidth;
+extern int32_t DefaultStandardHeight;
 
 // Opens (or re-opens) the window or the full screen and re-applies the
 // virtual screen and the timing.
