@@ -36,8 +36,8 @@ int32_t VirtualWidth = 1024;
 int32_t VirtualHeight = 768;
 int32_t ArenaWidth = 1024;
 int32_t ArenaHeight = 768;
-int32_t VirtualCursorX = 512;
-int32_t VirtualCursorY = 384;
+float VirtualCursorX = 512.0f;
+float VirtualCursorY = 384.0f;
 int32_t AnotherInstance = 0;
 std::unique_ptr<std::mutex> CancelMutex;
 std::unique_ptr<std::mutex> ServerMutex;
@@ -176,8 +176,8 @@ void StartupEarlySteps(plat::Backend backend) {
     // 6. The remaining module variables.
     ArenaWidth = Widescreen == 1 ? 1280 : 1024;
     ArenaHeight = 768;
-    VirtualCursorX = VirtualWidth / 2;
-    VirtualCursorY = VirtualHeight / 2;
+    VirtualCursorX = static_cast<float>(VirtualWidth / 2);
+    VirtualCursorY = static_cast<float>(VirtualHeight / 2);
     Score = 0;
 
     // 7. The prototypes.

@@ -16,8 +16,8 @@ extern int32_t VirtualWidth;
 extern int32_t VirtualHeight;
 extern int32_t ArenaWidth;
 extern int32_t ArenaHeight;
-extern int32_t VirtualCursorX;
-extern int32_t VirtualCursorY;
+extern float VirtualCursorX;  // the virtual cursor, virtual-screen pixels
+extern float VirtualCursorY;
 extern int32_t AnotherInstance;
 extern std::unique_ptr<std::mutex> CancelMutex;
 extern std::unique_ptr<std::mutex> ServerMutex;
