@@ -3,3 +3,5 @@
 plat::TList<TBombHud> TBombHud::List;
 
 void TBombHud::Init() {}
+
+void TBombHud::UpdateAll() {}

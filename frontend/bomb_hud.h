@@ -11,4 +11,6 @@ class TBombHud : public TObject {
 public:
     static plat::TList<TBombHud> List;
     static void Init();
+    // One tick of every live object (from the world update).
+    static void UpdateAll();
 };

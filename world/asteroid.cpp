@@ -3,3 +3,9 @@
 plat::TList<TAsteroid> TAsteroid::List;
 
 void TAsteroid::Generate(int count) {}
+
+void TAsteroid::UpdateAll() {}
+
+void TAsteroid::DrawAll() {}
+
+void TAsteroid::DrawAllGlow() {}

@@ -3,3 +3,9 @@
 plat::TList<TBoid> TBoid::List;
 
 void TBoid::Generate(int count) {}
+
+void TBoid::UpdateAll() {}
+
+void TBoid::DrawAll() {}
+
+void TBoid::DrawAllGlow() {}

@@ -3,3 +3,9 @@
 plat::TList<TChaser> TChaser::List;
 
 void TChaser::Generate(int count) {}
+
+void TChaser::UpdateAll() {}
+
+void TChaser::DrawAll() {}
+
+void TChaser::DrawAllGlow() {}

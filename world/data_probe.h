@@ -11,4 +11,10 @@ class TDataProbe : public TObject {
 public:
     static plat::TList<TDataProbe> List;
     static void Generate(int count);
+    // One tick of every live object (from the world update).
+    static void UpdateAll();
+    // Draws every live object (plain path and sharp pass).
+    static void DrawAll();
+    // Draws every live object into the glow texture.
+    static void DrawAllGlow();
 };

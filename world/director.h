@@ -4,6 +4,8 @@
 #include <cstdint>
 
 extern int64_t Score;
+extern int32_t FrenzyUntil;  // end time (ms) of the running frenzy; 0 = none
+extern double FrenzyBar;     // the frenzy meter's fill, 0 to 16
 
 // Once per tick: enemy budget, level, spawn scheduling, multiplier, frenzy.
 void UpdateDirector();

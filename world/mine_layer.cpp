@@ -3,3 +3,9 @@
 plat::TList<TMineLayer> TMineLayer::List;
 
 void TMineLayer::Generate(int count) {}
+
+void TMineLayer::UpdateAll() {}
+
+void TMineLayer::DrawAll() {}
+
+void TMineLayer::DrawAllGlow() {}

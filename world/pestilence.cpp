@@ -3,3 +3,7 @@
 plat::TList<TPestilence> TPestilence::List;
 
 void TPestilence::Generate(int width, int height, int count) {}
+
+void TPestilence::UpdateAll() {}
+
+void TPestilence::DrawAll() {}

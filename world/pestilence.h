@@ -11,4 +11,8 @@ class TPestilence : public TObject {
 public:
     static plat::TList<TPestilence> List;
     static void Generate(int width, int height, int count);
+    // One tick of every live object (from the world update).
+    static void UpdateAll();
+    // Draws every live object (plain path and sharp pass).
+    static void DrawAll();
 };

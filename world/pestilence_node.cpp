@@ -3,3 +3,9 @@
 plat::TList<TPestilenceNode> TPestilenceNode::List;
 
 void TPestilenceNode::Generate(int count) {}
+
+void TPestilenceNode::UpdateAll() {}
+
+void TPestilenceNode::DrawAll() {}
+
+void TPestilenceNode::DrawAllGlow() {}

@@ -1,3 +1,7 @@
 #include "world/player_bomb.h"
 
 plat::TList<TPlayerBomb> TPlayerBomb::List;
+
+void TPlayerBomb::UpdateAll() {}
+
+void TPlayerBomb::DrawAll() {}

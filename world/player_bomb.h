@@ -10,4 +10,8 @@
 class TPlayerBomb : public TObject {
 public:
     static plat::TList<TPlayerBomb> List;
+    // One tick of every live object (from the world update).
+    static void UpdateAll();
+    // Draws every live object (plain path and sharp pass).
+    static void DrawAll();
 };

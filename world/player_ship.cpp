@@ -4,3 +4,9 @@ plat::TList<TPlayerShip> TPlayerShip::List;
 uint8_t TPlayerShip::TwinExhaust = 0;
 
 void TPlayerShip::Generate() {}
+
+int TPlayerShip::Update() { return 0; }
+
+void TPlayerShip::Draw() {}
+
+void TPlayerShip::DrawGlow() {}

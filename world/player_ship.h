@@ -12,4 +12,10 @@ public:
     static plat::TList<TPlayerShip> List;
     static uint8_t TwinExhaust;
     void Generate();
+    // One tick of the live ship: steering, firing, timers.
+    int Update() override;
+    // The ship with shield, muzzle flash and aim cursor.
+    void Draw();
+    // The ship's glow pass.
+    void DrawGlow();
 };

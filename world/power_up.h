@@ -10,4 +10,10 @@
 class TPowerUp : public TObject {
 public:
     static plat::TList<TPowerUp> List;
+    // One tick of every live object (from the world update).
+    static void UpdateAll();
+    // Draws every live object (plain path and sharp pass).
+    static void DrawAll();
+    // Draws every live object into the glow texture.
+    static void DrawAllGlow();
 };

@@ -3,3 +3,9 @@
 plat::TList<TShot> TShot::List;
 
 void TShot::Generate() {}
+
+void TShot::UpdateAll() {}
+
+void TShot::DrawAll() {}
+
+void TShot::DrawAllGlow() {}

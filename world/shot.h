@@ -11,4 +11,10 @@ class TShot : public TObject {
 public:
     static plat::TList<TShot> List;
     static void Generate();
+    // One tick of every live object (from the world update).
+    static void UpdateAll();
+    // Draws every live object (plain path and sharp pass).
+    static void DrawAll();
+    // Draws every live object into the glow texture.
+    static void DrawAllGlow();
 };

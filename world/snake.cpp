@@ -3,3 +3,9 @@
 plat::TList<TSnake> TSnake::List;
 
 void TSnake::Generate(int count) {}
+
+void TSnake::UpdateAll() {}
+
+void TSnake::DrawAll() {}
+
+void TSnake::DrawAllGlow() {}

@@ -1,3 +1,5 @@
 #include "world/spawn_queue.h"
 
 plat::TList<TSpawnQueue> TSpawnQueue::List;
+
+void TSpawnQueue::UpdateAll() {}

@@ -10,4 +10,6 @@
 class TSpawnQueue : public TObject {
 public:
     static plat::TList<TSpawnQueue> List;
+    // One tick of every live object (from the world update).
+    static void UpdateAll();
 };

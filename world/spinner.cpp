@@ -3,3 +3,9 @@
 plat::TList<TSpinner> TSpinner::List;
 
 void TSpinner::Generate(int count) {}
+
+void TSpinner::UpdateAll() {}
+
+void TSpinner::DrawAll() {}
+
+void TSpinner::DrawAllGlow() {}

@@ -3,3 +3,7 @@
 plat::TList<TBackground> TBackground::List;
 
 void TBackground::Generate(int width, int height) {}
+
+void TBackground::UpdateAll() {}
+
+void TBackground::DrawAll(uint8_t half) {}

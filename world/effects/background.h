@@ -11,4 +11,8 @@ class TBackground : public TObject {
 public:
     static plat::TList<TBackground> List;
     static void Generate(int width, int height);
+    // One tick of every live object (from the world update).
+    static void UpdateAll();
+    // Every dot; half 1 is the dimmer plain-path variant.
+    static void DrawAll(uint8_t half);
 };

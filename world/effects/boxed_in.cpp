@@ -3,3 +3,7 @@
 plat::TList<TBoxedIn> TBoxedIn::List;
 
 void TBoxedIn::Init() {}
+
+void TBoxedIn::UpdateAll() {}
+
+void TBoxedIn::DrawAll(uint8_t variant, uint8_t half) {}

@@ -3,3 +3,7 @@
 plat::TList<TGameOfLife> TGameOfLife::List;
 
 void TGameOfLife::Init() {}
+
+int TGameOfLife::Update() { return 0; }
+
+void TGameOfLife::Draw() {}

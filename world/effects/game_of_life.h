@@ -11,4 +11,8 @@ class TGameOfLife : public TObject {
 public:
     static plat::TList<TGameOfLife> List;
     void Init();
+    // One generation, seeded under the ship.
+    int Update() override;
+    // Every live cell.
+    void Draw();
 };

@@ -5,3 +5,7 @@ plat::TList<TGridHit> TGridHit::List;
 void TGridHit::Generate(int width, int height) {}
 
 void TGridHit::Init() {}
+
+void TGridHit::UpdateAll() {}
+
+void TGridHit::DrawAll(uint8_t half) {}

@@ -12,4 +12,8 @@ public:
     static plat::TList<TGridHit> List;
     static void Generate(int width, int height);
     static void Init();
+    // One tick of every live object (from the world update).
+    static void UpdateAll();
+    // Every grid line; half 1 is the dimmer plain-path variant.
+    static void DrawAll(uint8_t half);
 };

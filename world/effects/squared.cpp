@@ -3,3 +3,7 @@
 plat::TList<TSquared> TSquared::List;
 
 void TSquared::Generate(int width, int height) {}
+
+void TSquared::UpdateAll() {}
+
+void TSquared::DrawAll(uint8_t half, uint8_t coloured) {}

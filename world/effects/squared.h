@@ -11,4 +11,8 @@ class TSquared : public TObject {
 public:
     static plat::TList<TSquared> List;
     static void Generate(int width, int height);
+    // One tick of every live object (from the world update).
+    static void UpdateAll();
+    // Every square; half 1 is the dimmer plain-path variant, coloured 1 the tinted one.
+    static void DrawAll(uint8_t half, uint8_t coloured);
 };

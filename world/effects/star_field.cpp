@@ -3,3 +3,5 @@
 plat::TList<TStarField> TStarField::List;
 
 void TStarField::Init(int count) {}
+
+void TStarField::DrawAll(float px, float py, float factor, uint8_t half) {}

@@ -5,3 +5,7 @@ plat::TList<TUpRising> TUpRising::List;
 void TUpRising::Init() {}
 
 void TUpRising::WarmUp() {}
+
+void TUpRising::UpdateAll() {}
+
+void TUpRising::DrawAll(uint8_t variant, uint8_t half) {}

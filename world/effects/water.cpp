@@ -3,3 +3,7 @@
 plat::TList<TWater> TWater::List;
 
 void TWater::Init() {}
+
+int TWater::Update() { return 0; }
+
+void TWater::Draw(uint8_t coloured) {}

@@ -11,4 +11,8 @@ class TWater : public TObject {
 public:
     static plat::TList<TWater> List;
     void Init();
+    // One ripple step.
+    int Update() override;
+    // The water surface; coloured 1 uses the tinted colours.
+    void Draw(uint8_t coloured);
 };

@@ -1,0 +1,213 @@
+// The world draw pass on a real X display: what the plain and the glow path
+// leave in the back buffer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/pixmap.h"
+#include "platform/core/stream.h"
+#include "platform/graphics.h"
+#include "shell/colors.h"
+#include "shell/display.h"
+#include "shell/fixed_rate.h"
+#include "shell/main_loop.h"
+#include "shell/prototypes.h"
+#include "shell/secrets.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "world/director.h"
+#include "world/effects/flash.h"
+#include "world/effects/particles.h"
+#include "world/effects/render.h"
+#include "world/effects/screen_shake.h"
+#include "world/effects/world_renderer.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 768;
+
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+int Brightness(uint32_t pixel) { return plat::PixelR(pixel) + plat::PixelG(pixel) + plat::PixelB(pixel); }
+
+// Brightness summed over a square around (cx, cy), and the number of its
+// pixels brighter than a dim threshold.
+struct Area {
+    long long sum = 0;
+    int lit = 0;
+};
+Area Measure(const plat::Pixmap& frame, int cx, int cy, int half) {
+    Area a;
+    for (int y = cy - half; y <= cy + half; ++y)
+        for (int x = cx - half; x <= cx + half; ++x) {
+            const int v = Brightness(frame.ReadPixel(x, y));
+            a.sum += v;
+            if (v > 45) ++a.lit;
+        }
+    return a;
+}
+
+class WorldPassGL : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!HaveDisplay()) return;
+        setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
+        if (!plat::FileExists(ZARNOK_DATA_BIG)) return;
+        ready_ = plat::InitGraphics(plat::Backend::GL) && plat::OpenGraphics(kWidth, kHeight, false);
+        if (!ready_) return;
+        plat::SetVirtualResolution(kWidth, kHeight);
+        savedBase_ = plat::BaseFolder();
+        const std::string archive = ZARNOK_DATA_BIG;
+        plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
+        plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
+        VirtualWidth = ArenaWidth = kWidth;
+        VirtualHeight = ArenaHeight = kHeight;
+        UseGL = 1;
+        BackbufferRes = 256;
+        tRender::Init();
+        BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
+        tRender::Cls(0xFF000000u);
+        ParticleManager::Init();
+        TFlash::Init();
+    }
+    static void TearDownTestSuite() {
+        if (!ready_) return;
+        ParticleManager::List.Clear();
+        TFlash::DestroyAll();
+        BackbufferImage.reset();
+        plat::SetBaseFolder(savedBase_);
+        plat::ShutdownGraphics();
+        ready_ = false;
+    }
+
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (DISPLAY unset)";
+        if (!plat::FileExists(ZARNOK_DATA_BIG)) GTEST_SKIP() << "data.big has not been built yet";
+        ASSERT_TRUE(ready_) << "the GL backend did not start on DISPLAY=" << std::getenv("DISPLAY");
+        GameState = 1;
+        BackgroundType = 0;
+        ColorMode = 0;
+        LogicRate = 200.0f;
+        TargetLogicRate = 200.0f;
+        SlowMotionGlow = 0.0f;
+        FrenzyUntil = 0;
+        ClearColor = 0xFF050505u;
+        ScreenShake::ShakeStrength = 0.0f;
+        Player = std::make_shared<TPlayerShip>();
+        ParticleManager::List.Clear();
+        TFlash::DestroyAll();
+    }
+    void TearDown() override {
+        ParticleManager::List.Clear();
+        TFlash::DestroyAll();
+        Player.reset();
+        BackbufferEnable = 1;
+        SlowMotionGlow = 0.0f;
+    }
+
+    // One world frame drawn over a frame cleared to black and painted (red, 0,
+    // 0) as other drawing might have left it; the back buffer.
+    static plat::PixmapPtr Frame(int backbufferEnable, int red = 0) {
+        BackbufferEnable = backbufferEnable;
+        plat::SetBlend(plat::BLEND_ALPHA);
+        plat::SetAlpha(1);
+        plat::SetColor(255, 255, 255);
+        plat::SetTransform(0, 1, 1);
+        plat::SetOrigin(0, 0);
+        plat::SetClsColor(0, 0, 0);
+        plat::Cls();
+        if (red > 0) {
+            plat::SetColor(red, 0, 0);
+            plat::DrawRect(0, 0, kWidth, kHeight);
+            plat::SetColor(255, 255, 255);
+        }
+        DrawWorld();
+        plat::PixmapPtr grab = plat::GrabBackBuffer();
+        EXPECT_TRUE(grab);
+        if (grab) {
+            EXPECT_EQ(grab->width, kWidth);
+            EXPECT_EQ(grab->height, kHeight);
+        }
+        return grab;
+    }
+
+    static bool ready_;
+    static std::string savedBase_;
+};
+
+bool WorldPassGL::ready_ = false;
+std::string WorldPassGL::savedBase_;
+
+TEST_F(WorldPassGL, GlowPathClearsTheScreenWhileThePlainPathDrawsOverIt) {
+    plat::PixmapPtr glow = Frame(1, 255);
+    ASSERT_TRUE(glow);
+    for (const auto& corner : {std::pair{2, 2}, std::pair{kWidth - 3, kHeight - 3}}) {
+        const uint32_t p = glow->ReadPixel(corner.first, corner.second);
+        EXPECT_NEAR(plat::PixelR(p), 5, 1);
+        EXPECT_NEAR(plat::PixelG(p), 5, 1);
+        EXPECT_NEAR(plat::PixelB(p), 5, 1);
+    }
+    plat::PixmapPtr plain = Frame(0, 255);
+    ASSERT_TRUE(plain);
+    const uint32_t p = plain->ReadPixel(2, 2);
+    EXPECT_EQ(plat::PixelR(p), 255);
+    EXPECT_EQ(plat::PixelG(p), 0);
+}
+
+TEST_F(WorldPassGL, FlashReachesTheScreenThroughTheGlowTexture) {
+    // On the glow path a flash is drawn only into the texture; the frame is
+    // lit where it is, dark far from it, and the composition alpha
+    // 0.55 + SlowMotionGlow makes it brighter in slow motion.
+    TFlash::Fire(640, 384, 1.5f, 200, 255, 255, 255, false, true);
+    plat::PixmapPtr glow = Frame(1);
+    ASSERT_TRUE(glow);
+    const Area centre = Measure(*glow, 640, 384, 12);
+    EXPECT_GT(centre.lit, 400) << "the flash should light the middle of the frame";
+    EXPECT_LT(Brightness(glow->ReadPixel(40, 40)), 30);
+
+    SlowMotionGlow = 0.45f;
+    plat::PixmapPtr brighter = Frame(1);
+    ASSERT_TRUE(brighter);
+    EXPECT_GT(Measure(*brighter, 640, 384, 12).sum, centre.sum + centre.sum / 10);
+
+    // The plain path shows the flash as well, and slow-motion glow does not
+    // change it there.
+    SlowMotionGlow = 0.0f;
+    plat::PixmapPtr plain = Frame(0);
+    SlowMotionGlow = 0.45f;
+    plat::PixmapPtr plainSlow = Frame(0);
+    ASSERT_TRUE(plain && plainSlow);
+    const Area plainCentre = Measure(*plain, 640, 384, 12);
+    EXPECT_GT(plainCentre.lit, 400);
+    EXPECT_EQ(Measure(*plainSlow, 640, 384, 12).sum, plainCentre.sum);
+}
+
+TEST_F(WorldPassGL, SparksGainTheirGlowOnTheGlowPath) {
+    // Sparks are drawn sharp on both paths; the glow path adds their soft
+    // low-resolution copy on top, so it brightens and never darkens.
+    ClearColor = 0xFF000000u;
+    for (int i = 0; i < 6; ++i) ParticleManager::Create(400.0f + 100.0f * i, 384.0f, 30, 255, 190, 60, 0.0f, 1.0f);
+    plat::PixmapPtr plain = Frame(0);
+    plat::PixmapPtr glow = Frame(1);
+    ASSERT_TRUE(plain && glow);
+    const Area p = Measure(*plain, 650, 384, 90);
+    const Area g = Measure(*glow, 650, 384, 90);
+    EXPECT_GT(p.lit, 1000) << "the sparks should show on the plain path";
+    EXPECT_GT(g.sum, p.sum + p.sum / 10);
+    int brighter = 0, darker = 0;
+    for (int y = 384 - 90; y <= 384 + 90; ++y)
+        for (int x = 650 - 90; x <= 650 + 90; ++x) {
+            const int d = Brightness(glow->ReadPixel(x, y)) - Brightness(plain->ReadPixel(x, y));
+            if (d > 10) ++brighter;
+            if (d < -6) ++darker;
+        }
+    EXPECT_GT(brighter, p.lit / 3);
+    EXPECT_EQ(darker, 0);
+}
+
+}  // namespace
