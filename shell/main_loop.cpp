@@ -35,8 +35,6 @@ float RunStartTime = 0.0f;
 
 namespace {
 
-constexpr int kKeyF8 = 119;
-
 // The get-ready countdown: play begins once 1000 ms of state 2 were drawn.
 void GetReadyTimer() {
     const int32_t now = plat::MilliSecs();
@@ -55,9 +53,12 @@ void RunTick(float step) {
     if (GameState != STATE_PAUSED) ++TickCount;
 }
 
-// F8 is read only in passes that draw.
-void MaybeSaveScreenshot() {
-    if (TMainMenu::CaptureActive == 0 && KeyHit(kKeyF8)) SaveScreenshot();
+// F8 is read only in passes that draw. The frame is grabbed before it is
+// shown (the back buffer is undefined after the swap) and written after.
+bool GrabScreenshotOnF8() {
+    if (TMainMenu::CaptureActive != 0 || !ScreenshotKeyHit()) return false;
+    GrabScreenshot();
+    return true;
 }
 
 // The six steps of a tick while the score server is busy, whatever the state.
@@ -164,8 +165,9 @@ bool RunMainLoopPass() {
     HandlePauseKey();
     if (SkipDraw != 1) {
         DrawState();
+        const bool screenshot = GrabScreenshotOnF8();
         plat::Flip(VSync);
-        MaybeSaveScreenshot();
+        if (screenshot) SaveScreenshot();
     }
     if (GraphicsReinitRequested == 1) {
         SetGraphicsMode(GraphicsReinitForce, 0);
@@ -196,8 +198,9 @@ void RunWaitingFrame() {
 
     HandlePauseKey();
     DrawState();
+    const bool screenshot = GrabScreenshotOnF8();
     plat::Flip(VSync);
-    MaybeSaveScreenshot();
+    if (screenshot) SaveScreenshot();
 
     if (QuitRequested != 0) {
         // The worker is left to finish on its own; the settings are saved.

@@ -7,11 +7,7 @@
 #include "shell/colors.h"
 #include "shell/fixed_rate.h"
 #include "platform/graphics.h"
-
-// End time of the running frenzy (0 = none). The wave director owns it; this
-// default only stands in until it defines the time itself.
-extern int32_t FrenzyUntil;
-__attribute__((weak)) int32_t FrenzyUntil = 0;
+#include "world/director.h"
 
 plat::TList<TScoreRegister> TScoreRegister::List;
 
