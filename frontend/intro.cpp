@@ -1,5 +1,7 @@
 #include "frontend/intro.h"
 
+int32_t IntroStep = 1;
+
 plat::ImagePtr ImgCursor, ImgPresentStatic, ImgGameLogo, ImgGameBuzz, ImgFrenzyBar, ImgFrenzyMeter;
 
 void RunIntro() {}
@@ -9,7 +11,3 @@ void UpdateTitle() {}
 void DrawTitle() {}
 
 void StartLogoFade() {}
-
-void TreeLogo::Init() {}
-
-void TreeLogo::Render(int flag) {}

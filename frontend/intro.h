@@ -5,6 +5,9 @@
 
 #include "platform/graphics.h"
 
+// The intro's step: 1 at program start, 5 once the intro is over.
+extern int32_t IntroStep;
+
 extern plat::ImagePtr ImgCursor, ImgPresentStatic, ImgGameLogo, ImgGameBuzz, ImgFrenzyBar, ImgFrenzyMeter;
 
 // Runs the intro for one drawn frame (state -1).
@@ -15,9 +18,4 @@ void DrawTitle();
 // Starts the intro's first fade at the end of start-up.
 void StartLogoFade();
 
-class TreeLogo {
-public:
-    static void Init();
-    // flag 0 draws the tree and grabs it; 1 makes the same draws only.
-    static void Render(int flag);
-};
+#include "frontend/tree_logo.h"

@@ -37,6 +37,18 @@ TEST(Program, StartsRunsAndEndsCleanlyOnCloseRequest) {
     EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
 }
 
+TEST(Program, RunsSilentlyWithoutASoundServer) {
+    RequireDisplay();
+    testsupport::GameInstall install;
+    // No PulseAudio to reach and no ALSA card: the game must run silent.
+    testsupport::GameProcess game(install, {"PULSE_SERVER=unix:/nonexistent/zarnok-no-sound", "AUDIODEV=none"});
+    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(game.Running()) << game.Stderr();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
+}
+
 TEST(Program, MissingDataFileStopsWithItsMessage) {
     RequireDisplay();
     testsupport::GameInstall install;

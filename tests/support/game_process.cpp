@@ -44,7 +44,12 @@ GameProcess::GameProcess(const GameInstall& install, const std::vector<std::stri
     }
     env.push_back("XDG_RUNTIME_DIR=" + install.LockFolder());
     env.push_back("ZARNOK_NO_MESSAGE_BOXES=1");
-    for (const auto& e : extraEnv) env.push_back(e);
+    // The caller's variables replace any of the same name.
+    for (const auto& e : extraEnv) {
+        const std::string name = e.substr(0, e.find('=') + 1);
+        for (auto it = env.begin(); it != env.end();) it = it->rfind(name, 0) == 0 ? env.erase(it) : it + 1;
+        env.push_back(e);
+    }
     std::vector<char*> envp;
     for (auto& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);
