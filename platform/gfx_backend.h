@@ -64,6 +64,11 @@ public:
     virtual void SetTitle(const std::string& title) = 0;
     // Opens, resizes or switches full screen; false when the mode cannot be set.
     virtual bool Open(int w, int h, bool fullscreen) = 0;
+    // The same, preferring a full-screen mode of that depth and refresh rate
+    // (0: any). Backends without a choice of modes just open.
+    virtual bool OpenMode(int w, int h, bool fullscreen, int depth, int refresh) { return Open(w, h, fullscreen); }
+    // The full-screen modes of the display, in the driver's order.
+    virtual std::vector<DisplayMode> Modes() = 0;
     // Hides the window; textures and context stay.
     virtual void Close() = 0;
     // Applies the virtual resolution, viewport and window size.
@@ -97,6 +102,31 @@ public:
     virtual const std::vector<DrawCall>* RecordedCalls() const = 0;
     // Forgets the written-down draws.
     virtual void ClearRecords() = 0;
+
+    // --- render targets: drawing into an image's frame instead of the window.
+    // The defaults are a backend without them.
+    //
+    // Whether images can be made render targets at all.
+    virtual bool TargetsSupported() const { return false; }
+    // Makes the (uploaded) frame a render target; true when it is one.
+    virtual bool PrepareTarget(plat::Image& image, int frame) { return false; }
+    // Draws, clears and SetView go to the frame until EndTarget; false when
+    // it cannot be a target.
+    virtual bool BeginTarget(plat::Image& image, int frame) { return false; }
+    // Back to the window's back buffer.
+    virtual void EndTarget() {}
+    virtual bool TargetActive() const { return false; }
+    // Forgets every render target (GL: deletes the framebuffer objects);
+    // the images and their textures stay.
+    virtual void ReleaseTargets() {}
+    // Render targets currently made (tests check for leaks).
+    virtual int TargetCount() const { return 0; }
+    // The back-buffer rectangle (x, y, w, h) of a window of windowW x windowH
+    // pixels as a top-down pixmap; the rectangle lies inside the window.
+    virtual PixmapPtr GrabRect(int x, int y, int w, int h, int windowW, int windowH) {
+        PixmapPtr whole = Grab(windowW, windowH);
+        return whole ? whole->Window(x, y, w, h) : nullptr;
+    }
 };
 
 // The viewport as a top-down rectangle of window pixels, inside the window.

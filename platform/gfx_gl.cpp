@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <string>
 
 #include "platform/gfx_backend.h"
 
@@ -33,6 +35,7 @@ public:
     void Shutdown(const std::vector<Image*>& liveImages) override {
         if (context_) {
             SDL_GL_MakeCurrent(window_, context_);
+            ReleaseTargets();
             for (Image* image : liveImages) ReleaseTextures(*image);
             SDL_GL_DeleteContext(context_);
             context_ = nullptr;
@@ -61,7 +64,9 @@ public:
         if (window_) SDL_SetWindowTitle(window_, title_.c_str());
     }
 
-    bool Open(int w, int h, bool fullscreen) override {
+    bool Open(int w, int h, bool fullscreen) override { return OpenMode(w, h, fullscreen, 0, 0); }
+
+    bool OpenMode(int w, int h, bool fullscreen, int depth, int refresh) override {
         if (!videoUp_) return false;
         if (!window_) {
             if (!CreateWindowAndContext(w, h)) return false;
@@ -70,7 +75,7 @@ public:
             SDL_SetWindowSize(window_, w, h);
             SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
-        if (fullscreen && !EnterFullscreen(w, h)) {
+        if (fullscreen && !EnterFullscreen(w, h, depth, refresh)) {
             SDL_SetWindowFullscreen(window_, 0);
             Close();
             return false;
@@ -82,6 +87,19 @@ public:
         return true;
     }
 
+    std::vector<DisplayMode> Modes() override {
+        std::vector<DisplayMode> modes;
+        if (!videoUp_) return modes;
+        const int display = CurrentDisplay();
+        const int count = SDL_GetNumDisplayModes(display);
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode mode{};
+            if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+            modes.push_back({mode.w, mode.h, DepthOf(mode.format), mode.refresh_rate});
+        }
+        return modes;
+    }
+
     void Close() override {
         if (window_) SDL_HideWindow(window_);
         visible_ = false;
@@ -89,7 +107,12 @@ public:
 
     void SetView(const gfx::View& view) override {
         view_ = view;
+        windowView_ = view;
         if (!context_) return;
+        if (target_.image) {
+            ApplyTargetView();
+            return;
+        }
         glViewport(0, 0, view.windowWidth, view.windowHeight);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -115,7 +138,9 @@ public:
     void Clear(int r, int g, int b) override {
         if (!context_) return;
         glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+        if (target_.image) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT);
+        if (target_.image) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     }
 
     void ShowCursor(bool show) override {
@@ -191,6 +216,7 @@ public:
 
     void ReleaseTextures(Image& image) override {
         if (!context_) return;
+        DropTarget(image);
         for (size_t i = 0; i < image.textures.size(); ++i) {
             GLuint name = image.textures[i];
             if (name == 0) continue;
@@ -254,10 +280,12 @@ public:
     PixmapPtr Grab(int w, int h) override {
         if (!context_ || w <= 0 || h <= 0) return nullptr;
         std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
+        if (target_.image) bindFramebuffer_(GL_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+        if (target_.image) bindFramebuffer_(GL_FRAMEBUFFER, target_.fbo);
         PixmapPtr out = CreatePixmap(w, h);
         for (int y = 0; y < h; ++y) {
             const uint32_t* src = rows.data() + static_cast<size_t>(h - 1 - y) * w;
@@ -271,6 +299,93 @@ public:
     const std::vector<DrawRecord>* Records() const override { return nullptr; }
     const std::vector<gfx::DrawCall>* RecordedCalls() const override { return nullptr; }
     void ClearRecords() override {}
+
+    PixmapPtr GrabRect(int x, int y, int w, int h, int windowW, int windowH) override {
+        if (!context_ || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > windowW || y + h > windowH) return nullptr;
+        std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
+        if (target_.image) bindFramebuffer_(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glReadPixels(x, windowH - (y + h), w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+        if (target_.image) bindFramebuffer_(GL_FRAMEBUFFER, target_.fbo);
+        PixmapPtr out = CreatePixmap(w, h);
+        for (int row = 0; row < h; ++row) {
+            const uint32_t* src = rows.data() + static_cast<size_t>(h - 1 - row) * w;
+            uint32_t* dst = out->pixels.data() + static_cast<size_t>(row) * w;
+            for (int col = 0; col < w; ++col) dst[col] = src[col] | 0xFF000000u;
+        }
+        return out;
+    }
+
+    // --- render targets: one framebuffer object per target image, its
+    // colour buffer the frame's texture.
+
+    bool TargetsSupported() const override { return context_ && genFramebuffers_; }
+
+    bool PrepareTarget(Image& image, int frame) override {
+        if (!TargetsSupported() || frame < 0 || frame >= static_cast<int>(image.textures.size())) return false;
+        const GLuint texture = image.textures[frame];
+        if (texture == 0) return false;
+        auto found = targets_.find(&image);
+        if (found != targets_.end()) {
+            if (found->second.frame == frame && found->second.texture == texture) return true;
+            DropTarget(image);
+        }
+        GLuint fbo = 0;
+        genFramebuffers_(1, &fbo);
+        if (fbo == 0) return false;
+        bindFramebuffer_(GL_FRAMEBUFFER, fbo);
+        framebufferTexture2D_(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        const bool complete = checkFramebufferStatus_(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        bindFramebuffer_(GL_FRAMEBUFFER, target_.image ? target_.fbo : 0);
+        if (!complete) {
+            deleteFramebuffers_(1, &fbo);
+            return false;
+        }
+        targets_[&image] = TargetObject{fbo, texture, frame};
+        return true;
+    }
+
+    bool BeginTarget(Image& image, int frame) override {
+        if (!PrepareTarget(image, frame)) return false;
+        if (target_.image) EndTarget();
+        target_.image = &image;
+        target_.fbo = targets_[&image].fbo;
+        target_.frame = frame;
+        target_.width = image.width;
+        target_.height = image.height;
+        bindFramebuffer_(GL_FRAMEBUFFER, target_.fbo);
+        // Draws leave the target's alpha as cleared (opaque), as in a back
+        // buffer without alpha bits; only Clear writes it.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        return true;
+    }
+
+    void EndTarget() override {
+        if (!target_.image) return;
+        bindFramebuffer_(GL_FRAMEBUFFER, 0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        Image& image = *target_.image;
+        const bool hasFrame = target_.frame < static_cast<int>(image.textures.size());
+        if ((image.flags & IMG_MIPMAPPED) && generateMipmap_ && hasFrame) {
+            Bind(image.textures[target_.frame]);
+            generateMipmap_(GL_TEXTURE_2D);
+        }
+        target_ = ActiveTarget{};
+        SetView(windowView_);
+    }
+
+    bool TargetActive() const override { return target_.image != nullptr; }
+
+    void ReleaseTargets() override {
+        if (!context_) return;
+        EndTarget();
+        for (auto& entry : targets_) deleteFramebuffers_(1, &entry.second.fbo);
+        targets_.clear();
+    }
+
+    int TargetCount() const override { return static_cast<int>(targets_.size()); }
 
 private:
     bool CreateWindowAndContext(int w, int h) {
@@ -314,10 +429,65 @@ private:
         int major = version ? std::atoi(version) : 1;
         npot_ = major >= 2 || SDL_GL_ExtensionSupported("GL_ARB_texture_non_power_of_two");
         generateMipmap_ = nullptr;
+        LoadFramebufferFunctions(major);
         if (major >= 3 || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object"))
             generateMipmap_ = reinterpret_cast<PFNGLGENERATEMIPMAPPROC>(SDL_GL_GetProcAddress("glGenerateMipmap"));
         else if (SDL_GL_ExtensionSupported("GL_EXT_framebuffer_object"))
             generateMipmap_ = reinterpret_cast<PFNGLGENERATEMIPMAPPROC>(SDL_GL_GetProcAddress("glGenerateMipmapEXT"));
+    }
+
+    // The framebuffer-object entry points: core (GL 3 or the ARB extension)
+    // or the older EXT extension, whose names end in EXT and whose enums
+    // have the same values. All or none are set.
+    void LoadFramebufferFunctions(int major) {
+        genFramebuffers_ = nullptr;
+        deleteFramebuffers_ = nullptr;
+        bindFramebuffer_ = nullptr;
+        framebufferTexture2D_ = nullptr;
+        checkFramebufferStatus_ = nullptr;
+        std::string suffix;
+        if (major >= 3 || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) suffix = "";
+        else if (SDL_GL_ExtensionSupported("GL_EXT_framebuffer_object")) suffix = "EXT";
+        else return;
+        auto load = [&suffix](const char* name) { return SDL_GL_GetProcAddress((name + suffix).c_str()); };
+        auto gen = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(load("glGenFramebuffers"));
+        auto del = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(load("glDeleteFramebuffers"));
+        auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(load("glBindFramebuffer"));
+        auto attach = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(load("glFramebufferTexture2D"));
+        auto check = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(load("glCheckFramebufferStatus"));
+        if (!gen || !del || !bind || !attach || !check) return;
+        genFramebuffers_ = gen;
+        deleteFramebuffers_ = del;
+        bindFramebuffer_ = bind;
+        framebufferTexture2D_ = attach;
+        checkFramebufferStatus_ = check;
+    }
+
+    // The view while drawing into a target: the virtual resolution over the
+    // target's pixels, mirrored so that the image's top row (the texture's
+    // first row) receives the virtual screen's top.
+    void ApplyTargetView() {
+        view_.windowWidth = target_.width;
+        view_.windowHeight = target_.height;
+        glViewport(0, 0, target_.width, target_.height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        if (view_.virtualWidth > 0 && view_.virtualHeight > 0)
+            glOrtho(0, view_.virtualWidth, 0, view_.virtualHeight, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        int x, y, w, h;
+        gfx::ViewportPixels(view_, x, y, w, h);
+        glScissor(x, y, w, h);
+    }
+
+    // Forgets the image's framebuffer object (it is going away or changed frame).
+    void DropTarget(Image& image) {
+        if (target_.image == &image) EndTarget();
+        auto found = targets_.find(&image);
+        if (found == targets_.end()) return;
+        if (deleteFramebuffers_) deleteFramebuffers_(1, &found->second.fbo);
+        targets_.erase(found);
     }
 
     // Some drivers (Mesa's software rasteriser) size the back buffer to a
@@ -332,15 +502,46 @@ private:
         glEnable(GL_SCISSOR_TEST);
     }
 
-    // Real full screen: the display switches to a mode of exactly w x h.
-    bool EnterFullscreen(int w, int h) {
-        int display = SDL_GetWindowDisplayIndex(window_);
-        if (display < 0) display = 0;
+    // The display the window is on (the first before there is a window).
+    int CurrentDisplay() const {
+        int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+        return display < 0 ? 0 : display;
+    }
+
+    // Bits per pixel as the game counts them: a mode of 8 bits per channel
+    // (24 significant bits in 4 bytes) is a 32-bit mode.
+    static int DepthOf(Uint32 format) {
+        const int bytes = SDL_BYTESPERPIXEL(format);
+        return bytes > 0 ? bytes * 8 : static_cast<int>(SDL_BITSPERPIXEL(format));
+    }
+
+    // The display's mode of exactly w x h, preferring the depth and refresh
+    // rate asked for (0: any); false when there is no w x h mode.
+    bool PickMode(int display, int w, int h, int depth, int refresh, SDL_DisplayMode& out) const {
+        const int count = SDL_GetNumDisplayModes(display);
+        int best = -1;
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode mode{};
+            if (SDL_GetDisplayMode(display, i, &mode) != 0 || mode.w != w || mode.h != h) continue;
+            const int score = (depth <= 0 || DepthOf(mode.format) == depth ? 2 : 0) +
+                              (refresh <= 0 || mode.refresh_rate == refresh ? 1 : 0);
+            if (score > best) {
+                best = score;
+                out = mode;
+            }
+        }
+        if (best >= 0) return true;
         SDL_DisplayMode want{};
         want.w = w;
         want.h = h;
+        want.refresh_rate = refresh > 0 ? refresh : 0;
+        return SDL_GetClosestDisplayMode(display, &want, &out) && out.w == w && out.h == h;
+    }
+
+    // Real full screen: the display switches to a mode of exactly w x h.
+    bool EnterFullscreen(int w, int h, int depth, int refresh) {
         SDL_DisplayMode got{};
-        if (!SDL_GetClosestDisplayMode(display, &want, &got) || got.w != w || got.h != h) return false;
+        if (!PickMode(CurrentDisplay(), w, h, depth, refresh, got)) return false;
         if (SDL_SetWindowDisplayMode(window_, &got) != 0) return false;
         return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
     }
@@ -456,6 +657,28 @@ private:
     float lineWidth_ = -1;
     bool npot_ = true;
     PFNGLGENERATEMIPMAPPROC generateMipmap_ = nullptr;
+
+    // Render targets: the framebuffer object made for each target image,
+    // and the one drawn into now (image null: the window's back buffer).
+    struct TargetObject {
+        GLuint fbo = 0;
+        GLuint texture = 0;
+        int frame = 0;
+    };
+    struct ActiveTarget {
+        Image* image = nullptr;
+        GLuint fbo = 0;
+        int frame = 0;
+        int width = 0, height = 0;
+    };
+    std::map<const Image*, TargetObject> targets_;
+    ActiveTarget target_;
+    gfx::View windowView_;  // the window's view, for after a target
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers_ = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers_ = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer_ = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D_ = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus_ = nullptr;
 };
 
 }  // namespace

@@ -306,9 +306,11 @@ void SetAppTitle(const std::string& title) {
     if (g_backend) g_backend->SetTitle(title);
 }
 
-bool OpenGraphics(int width, int height, bool fullscreen) {
+bool OpenGraphics(int width, int height, bool fullscreen) { return OpenGraphics(width, height, fullscreen, 0, 0); }
+
+bool OpenGraphics(int width, int height, bool fullscreen, int depth, int refresh) {
     if (!g_backend || width <= 0 || height <= 0) return false;
-    if (!g_backend->Open(width, height, fullscreen)) {
+    if (!g_backend->OpenMode(width, height, fullscreen, std::max(0, depth), std::max(0, refresh))) {
         g_open = false;
         return false;
     }
@@ -327,6 +329,21 @@ void CloseGraphics() {
 bool GraphicsOpen() { return g_open; }
 int GraphicsWidth() { return g_width; }
 int GraphicsHeight() { return g_height; }
+
+std::vector<DisplayMode> DisplayModes() {
+    if (!g_backend) return {};
+    return g_backend->Modes();
+}
+
+bool DisplayModeExists(int width, int height, int depth, int refresh) {
+    for (const DisplayMode& m : DisplayModes()) {
+        if (m.width != width || m.height != height) continue;
+        if (depth > 0 && m.depth != depth) continue;
+        if (refresh > 0 && m.refresh != refresh) continue;
+        return true;
+    }
+    return false;
+}
 
 void SetVirtualResolution(float width, float height) {
     if (!(width > 0) || !(height > 0)) return;
@@ -353,6 +370,12 @@ void SetClsColor(int r, int g, int b) {
     g_state.clsR = r;
     g_state.clsG = g;
     g_state.clsB = b;
+}
+
+void GetClsColor(int& r, int& g, int& b) {
+    r = g_state.clsR;
+    g = g_state.clsG;
+    b = g_state.clsB;
 }
 
 void Cls() {
@@ -692,6 +715,68 @@ PixmapPtr GrabBackBuffer() {
     if (!g_backend || g_width <= 0 || g_height <= 0) return nullptr;
     return g_backend->Grab(g_width, g_height);
 }
+
+PixmapPtr GrabBackBuffer(int x, int y, int w, int h) {
+    if (!g_backend || g_width <= 0 || g_height <= 0) return nullptr;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + std::max(w, 0), g_width));
+    const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + std::max(h, 0), g_height));
+    if (x1 <= x0 || y1 <= y0) return nullptr;
+    return g_backend->GrabRect(x0, y0, x1 - x0, y1 - y0, g_width, g_height);
+}
+
+// --- render targets -------------------------------------------------------
+
+namespace {
+
+// Notes a switch of the drawing target for the headless record.
+void RecordTarget(const Image* image, int frame, int w, int h) {
+    DrawRecord rec = MakeRecord(DrawRecord::Target, 0, 0, static_cast<float>(w), static_cast<float>(h));
+    rec.x = rec.y = 0;
+    rec.image = image;
+    rec.frame = frame;
+    g_backend->Record(rec, nullptr);
+}
+
+}  // namespace
+
+bool RenderTargetsAvailable() { return g_backend && g_backend->TargetsSupported(); }
+
+bool MakeRenderTarget(Image& image, int frame) {
+    if (!g_backend || !ValidFrame(image, frame) || !g_backend->TargetsSupported()) return false;
+    SyncBookkeeping(image);
+    EnsureUploaded(image, frame);
+    return g_backend->PrepareTarget(image, frame);
+}
+
+bool BeginRenderToImage(Image& image, int frame) {
+    if (!g_backend || !ValidFrame(image, frame) || !g_backend->TargetsSupported()) return false;
+    if (g_batchOpen) EndBatch();
+    SyncBookkeeping(image);
+    EnsureUploaded(image, frame);
+    if (!g_backend->BeginTarget(image, frame)) return false;
+    RecordTarget(&image, frame, image.width, image.height);
+    ApplyView();
+    return true;
+}
+
+void EndRenderToImage() {
+    if (!g_backend || !g_backend->TargetActive()) return;
+    if (g_batchOpen) EndBatch();
+    g_backend->EndTarget();
+    RecordTarget(nullptr, 0, g_width, g_height);
+    ApplyView();
+}
+
+bool RenderingToImage() { return g_backend && g_backend->TargetActive(); }
+
+void ReleaseRenderTargets() {
+    if (!g_backend) return;
+    EndRenderToImage();
+    g_backend->ReleaseTargets();
+}
+
+int RenderTargetCount() { return g_backend ? g_backend->TargetCount() : 0; }
 
 // --- headless recording ---------------------------------------------------
 

@@ -73,10 +73,36 @@ void SetAppTitle(const std::string& title);
 // Opens the window (or resizes it / toggles full screen when already open).
 // Returns false when the mode cannot be set.
 bool OpenGraphics(int width, int height, bool fullscreen);
+// The same, preferring a full-screen mode of that depth (bits per pixel)
+// and refresh rate; 0 leaves either to the driver. A window ignores both.
+bool OpenGraphics(int width, int height, bool fullscreen, int depth, int refresh);
 void CloseGraphics();  // hides the window; textures and context stay
 bool GraphicsOpen();
 int GraphicsWidth();   // current window or screen size in pixels
 int GraphicsHeight();
+
+// --- display modes ------------------------------------------------------
+
+// A full-screen mode of the display: size in pixels, depth in bits per pixel
+// (32 for the usual 8 bits per channel, 16 for the old high-colour modes) and
+// refresh rate in Hz (0 when the driver does not say).
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int depth = 0;
+    int refresh = 0;
+};
+// The full-screen modes the display offers, in the driver's order; empty when
+// the driver reports none. The headless backend reports its fake list.
+std::vector<DisplayMode> DisplayModes();
+// Whether the display offers width x height at that depth and refresh rate;
+// 0 for either accepts any.
+bool DisplayModeExists(int width, int height, int depth = 0, int refresh = 0);
+// The fake mode list of the headless backend (tests).
+void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes);
+// Back to the headless backend's own list: the common 32-bit, 60 Hz modes
+// that fit on its desktop, and the desktop size itself.
+void UseDefaultHeadlessDisplayModes();
 
 // Virtual resolution that drawing coordinates refer to; scaled to the window.
 void SetVirtualResolution(float width, float height);
@@ -86,6 +112,7 @@ float VirtualResolutionHeight();
 // Shows the back buffer. sync: 0 no vertical sync, otherwise wait for it.
 void Flip(int sync);
 void SetClsColor(int r, int g, int b);
+void GetClsColor(int& r, int& g, int& b);
 void Cls();
 
 void ShowMouse();
@@ -184,11 +211,43 @@ void EndBatch();
 // Reads the current back buffer (what has been drawn so far this frame)
 // into a pixmap of the window's pixel size.
 PixmapPtr GrabBackBuffer();
+// The rectangle (x, y, w, h) of the back buffer in window pixels, clipped to
+// the window; nullptr when nothing of it lies inside.
+PixmapPtr GrabBackBuffer(int x, int y, int w, int h);
+
+// --- render targets -------------------------------------------------------
+//
+// Drawing into an image instead of the window. While a target is active the
+// virtual resolution covers the target's pixels (not the window's), the
+// viewport clips within it, Cls clears it, and the image reads the right way
+// up when drawn afterwards. GL: the frame's texture is the colour buffer of a
+// framebuffer object of the image's size (the pixmap is not updated); its
+// alpha stays as cleared, as in a back buffer without alpha bits, so only
+// Cls writes it. Headless: the frame's pixmap is the target
+// and Cls fills it; every switch is recorded as a Target draw record.
+
+// Whether images can be render targets here (GL: framebuffer objects found).
+bool RenderTargetsAvailable();
+// Uploads the frame and makes it a render target now; false when it cannot
+// be one (BeginRenderToImage would fail too).
+bool MakeRenderTarget(Image& image, int frame = 0);
+// Sends drawing to the frame until EndRenderToImage; false (and nothing
+// changes) when it cannot be a target.
+bool BeginRenderToImage(Image& image, int frame = 0);
+// Back to the window's back buffer.
+void EndRenderToImage();
+bool RenderingToImage();
+// Forgets every render target made so far (GL: deletes their framebuffer
+// objects); images and textures stay. Call before making new ones after the
+// graphics mode changed.
+void ReleaseRenderTargets();
+// Render targets currently made (leak checks).
+int RenderTargetCount();
 
 // --- headless recording ---------------------------------------------------
 
 struct DrawRecord {
-    enum Op { Cls, Image, ImageRect, SubImageRect, Rect, Line, Oval, Poly, Plot, Batch, Prepare, Flip } op;
+    enum Op { Cls, Image, ImageRect, SubImageRect, Rect, Line, Oval, Poly, Plot, Batch, Prepare, Flip, Target } op;
     const plat::Image* image = nullptr;
     int frame = 0;
     float x = 0, y = 0, w = 0, h = 0;  // position (origin applied) and size
@@ -197,6 +256,8 @@ struct DrawRecord {
     int blend = BLEND_ALPHA;
     float rotation = 0, scaleX = 1, scaleY = 1;
     int vertices = 0;  // batches and polygons
+    // Target: image is the new render target (w x h pixels), or nullptr when
+    // drawing went back to the window.
 };
 // The draws since the last ClearDrawRecords (headless backend only).
 const std::vector<DrawRecord>& DrawRecords();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"
@@ -94,48 +95,80 @@ void LoadShellImages() {
     PrecacheImageFrames(*ImgFrenzyMeter);
 }
 
-// Step 22: every type generates its sprites and data from the seeded
-// sequence, in this fixed order (the seed contract).
-void GenerateWorldData() {
-    TBackground::Generate(VirtualWidth, VirtualHeight);
-    TSquared::Generate(VirtualWidth, VirtualHeight);
-    TInvader::Generate(150);
-    TSpinner::Generate(150);
-    TSnake::Generate(65);
-    TChaser::Generate(55);
-    TMineLayer::Generate(30);
-    TMine::Generate(30);
-    TAsteroid::Generate(45);
-    TBoid::Generate(40);
-    Player->Generate();
-    TThief::Generate(55);
-    TShot::Generate();
-    GameOfLife->Init();
-    TStarField::Init(256);
-    TGridHit::Generate(VirtualWidth, VirtualHeight);
-    TPestilence::Generate(VirtualWidth, VirtualHeight, 35);
-    TPestilenceNode::Generate(23);
-    TPestilentInvader::Generate(55);
-    frnd(-0.08, 0.115);  // discarded
-    LoadInputNames();
-    TMainMenu::Init();
-    TLightning::Init();
-    TBombHud::Init();
-    ParticleManager::Init();
-    TGlow::Init();
-    TShotGhost::Init();
-    TMotionBlur::Init();
-    TThrust::Init();
-    TDataProbe::Generate(55);
-    TBoxedIn::Init();
-    TGridHit::Init();
-    TUpRising::Init();
-    TPlayerShip::TwinExhaust = irnd(0, 100) > 70 ? 1 : 0;
-    frnd(0.82, 1.15);  // discarded
-    Water->Init();
+SeededStepObserver g_seededStepObserver;
+
+// Runs one seeded step and reports it.
+template <class Step>
+void RunSeededStep(const char* name, Step&& step) {
+    step();
+    SeededStepDone(name);
 }
 
 }  // namespace
+
+void SetSeededStepObserver(SeededStepObserver observer) { g_seededStepObserver = std::move(observer); }
+
+void SeededStepDone(const char* step) {
+    if (g_seededStepObserver) g_seededStepObserver(step);
+}
+
+// Steps 22 and 23: every type generates its sprites and data from the seeded
+// sequence, in this fixed order (the seed contract), then the backdrop style.
+void GenerateSeededWorld(int32_t atStartup) {
+    RunSeededStep("TBackground.Generate", [] { TBackground::Generate(VirtualWidth, VirtualHeight); });
+    RunSeededStep("TSquared.Generate", [] { TSquared::Generate(VirtualWidth, VirtualHeight); });
+    RunSeededStep("TInvader.Generate", [] { TInvader::Generate(150); });
+    RunSeededStep("TSpinner.Generate", [] { TSpinner::Generate(150); });
+    RunSeededStep("TSnake.Generate", [] { TSnake::Generate(65); });
+    RunSeededStep("TChaser.Generate", [] { TChaser::Generate(55); });
+    RunSeededStep("TMineLayer.Generate", [] { TMineLayer::Generate(30); });
+    RunSeededStep("TMine.Generate", [] { TMine::Generate(30); });
+    RunSeededStep("TAsteroid.Generate", [] { TAsteroid::Generate(45); });
+    RunSeededStep("TBoid.Generate", [] { TBoid::Generate(40); });
+    RunSeededStep("TPlayerShip.Generate", [] { Player->Generate(); });
+    RunSeededStep("TThief.Generate", [] { TThief::Generate(55); });
+    RunSeededStep("TShot.Generate", [] { TShot::Generate(); });
+    RunSeededStep("TGameOfLife.Init", [] { GameOfLife->Init(); });
+    RunSeededStep("TStarField.Init", [] { TStarField::Init(256); });
+    RunSeededStep("TGridHit.Generate", [] { TGridHit::Generate(VirtualWidth, VirtualHeight); });
+    RunSeededStep("TPestilence.Generate", [] { TPestilence::Generate(VirtualWidth, VirtualHeight, 35); });
+    RunSeededStep("TPestilenceNode.Generate", [] { TPestilenceNode::Generate(23); });
+    RunSeededStep("TPestilentInvader.Generate", [] { TPestilentInvader::Generate(55); });
+    RunSeededStep("discarded speed bonus", [] { frnd(-0.08, 0.115); });
+    RunSeededStep("input names, menu and effect set-up", [atStartup] {
+        LoadInputNames();
+        TMainMenu::Init();
+        if (atStartup == 1) {
+            TLightning::Init();
+            TBombHud::Init();
+            ParticleManager::Init();
+            TGlow::Init();
+            TShotGhost::Init();
+            TMotionBlur::Init();
+            TThrust::Init();
+        } else {
+            TShotGhost::RegetImage();
+            TMotionBlur::Init();
+        }
+    });
+    RunSeededStep("TDataProbe.Generate", [] { TDataProbe::Generate(55); });
+    RunSeededStep("TBoxedIn.Init", [] { TBoxedIn::Init(); });
+    RunSeededStep("TGridHit.Init", [] { TGridHit::Init(); });
+    RunSeededStep("TUpRising.Init", [] { TUpRising::Init(); });
+    RunSeededStep("twin exhaust", [] { TPlayerShip::TwinExhaust = irnd(0, 100) > 70 ? 1 : 0; });
+    RunSeededStep("discarded pace", [] { frnd(0.82, 1.15); });
+    RunSeededStep("TWater.Init", [] { Water->Init(); });
+
+    // 23. The backdrop style: exactly one draw either way.
+    RunSeededStep("backdrop style", [] {
+        if (BackgroundRandom == 1) {
+            BackgroundType = irnd(1, 15);
+            BackgroundSeedType = BackgroundType;
+        } else {
+            BackgroundSeedType = irnd(1, 15);
+        }
+    });
+}
 
 void StartupEarlySteps(plat::Backend backend) {
     // 1. The platform's modules.
@@ -210,11 +243,13 @@ void Startup(plat::Backend backend) {
 
     // 14-15. The core seed; from here on every draw belongs to the seed.
     ApplyCoreSeed();
+    SeededStepDone("core seed");
     TInvader::Generate(1);
+    SeededStepDone("TInvader.Generate(1)");
 
     // 16. The glow back-buffer and the pitch table.
     BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
-    tRender::Cls(255, 0, 0, 0);
+    tRender::Cls(0xFF000000);
     BuildPitchTable();
 
     // 17. The other fonts, then every font's page uploaded.
@@ -229,6 +264,7 @@ void Startup(plat::Backend backend) {
     // 18-20. Images, the seeded tree, the fades.
     LoadShellImages();
     TreeLogo::Render(1);
+    SeededStepDone("TreeLogo.Render(1)");
     LogoFade = TFade::CreateColorFade(10, 10, 10);
     PresentsFade = TFade::CreateColorFade(10, 10, 10);
     TitleFade = TFade::CreateColorFade(10, 10, 10);
@@ -241,16 +277,8 @@ void Startup(plat::Backend backend) {
     TMusicPlayer::Init();
     plat::SetBlend(plat::BLEND_ALPHA);
 
-    // 22. Generation.
-    GenerateWorldData();
-
-    // 23. The backdrop style: exactly one draw either way.
-    if (BackgroundRandom == 1) {
-        BackgroundType = irnd(1, 15);
-        BackgroundSeedType = BackgroundType;
-    } else {
-        BackgroundSeedType = irnd(1, 15);
-    }
+    // 22-23. Generation, then the backdrop style; a seed change runs the same.
+    GenerateSeededWorld(1);
 
     // 24. The only draw that a re-seed does not repeat.
     if (UniqueId.empty()) UniqueId = GenerateUniqueId(RandomSeed);
