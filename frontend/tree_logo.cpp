@@ -82,7 +82,7 @@ void TreeLogo::Init(int flag) {
     ScaleX = DisplayScale(plat::VirtualResolutionWidth(), plat::GraphicsWidth());
     ScaleY = DisplayScale(plat::VirtualResolutionHeight(), plat::GraphicsHeight());
     if (flag == 0 && !LogoImage)
-        LogoImage = plat::LoadImage(DataPath("graphics/vintralogo.png"), plat::kDefaultImageFlags);
+        LogoImage = LoadImageOrDie(DataPath("graphics/vintralogo.png"), plat::kDefaultImageFlags);
     Tilt = -5;
     BranchAngle = static_cast<float>(BranchAngle + std::sin(Tilt * kDegreesToRadians) * 2.0);
 }

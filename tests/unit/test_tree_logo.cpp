@@ -13,6 +13,7 @@
 #include "platform/core/stream.h"
 #include "platform/graphics.h"
 #include "shell/colors.h"
+#include "shell/loaders.h"
 #include "shell/secrets.h"
 #include "shell/settings.h"
 #include "tests/support/fixture_archive.h"
@@ -42,6 +43,8 @@ protected:
         Display(1024, 768, 1024, 768);
         TreeLogo::TreeImage = nullptr;
         TreeLogo::TreePixmap = nullptr;
+        // The label logo counts as loaded; the tests that load it reset it.
+        TreeLogo::LogoImage = plat::CreateImage(374, 564);
         savedSeed_ = RandomSeed;
         RandomSeed = "ZARNOK";
         ColorMode = 0;
@@ -334,14 +337,26 @@ TEST_F(TreeLogoTest, InitLoadsTheLabelLogoOnceAndOnlyWithFlagZero) {
     plat::SetBaseFolder(savedBase);
 }
 
-TEST_F(TreeLogoTest, AMissingLabelLogoIsNoFailure) {
+TEST_F(TreeLogoTest, AMissingLabelLogoStopsTheProgram) {
     testsupport::TempDir dir;
     const std::string savedBase = plat::BaseFolder();
     plat::SetBaseFolder(dir.Path());
     TreeLogo::LogoImage = nullptr;
-    TreeLogo::Init(0);
-    EXPECT_FALSE(TreeLogo::LogoImage);
+    struct Stop {
+        std::string message;
+    };
+    SetFatalErrorHandler([](const std::string& message) { throw Stop{message}; });
+    std::string message;
+    try {
+        TreeLogo::Init(0);
+    } catch (const Stop& stop) {
+        message = stop.message;
+    }
+    SetFatalErrorHandler(nullptr);
     plat::SetBaseFolder(savedBase);
+    EXPECT_EQ(message,
+              "The following image failed to load: ''data.big//graphics/vintralogo.png''.  Please reinstall the game.");
+    EXPECT_FALSE(TreeLogo::LogoImage);
 }
 
 }  // namespace

@@ -156,10 +156,6 @@ void tRender::Cls(uint32_t argb) {
     plat::SetViewport(vx, vy, vw, vh);
 }
 
-void tRender::Cls(int32_t alpha, int32_t red, int32_t green, int32_t blue) {
-    Cls(plat::PackARGB(alpha, red, green, blue));
-}
-
 void tRender::TextureRender_End() {
     plat::SetScale(1, 1);
     if (!g_inPass || !TargetImage) {

@@ -54,8 +54,6 @@ public:
     // Clears the whole current target (window or image) to the colour; the
     // alpha byte is not used (clears are opaque).
     static void Cls(uint32_t argb);
-    // Older form with separate components; use Cls(argb).
-    static void Cls(int32_t alpha, int32_t red, int32_t green, int32_t blue);
     // Ends the texture pass: the image holds the frame, drawing goes to the
     // window again with its own view, and the drawing scale is 1 x 1.
     static void TextureRender_End();
