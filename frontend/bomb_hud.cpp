@@ -5,3 +5,5 @@ plat::TList<TBombHud> TBombHud::List;
 void TBombHud::Init() {}
 
 void TBombHud::UpdateAll() {}
+
+void TBombHud::ReCache() {}

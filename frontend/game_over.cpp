@@ -4,6 +4,10 @@
 #include "shell/fade.h"
 #include "shell/sound.h"
 
+float GameOverFade = 0.0f;
+uint8_t GameOverInputFlushed = 0;
+std::string RunStats;
+
 void UpdateGameOver() {}
 
 void UpdateMusic() {

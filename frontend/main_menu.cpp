@@ -1,6 +1,7 @@
 #include "frontend/main_menu.h"
 
 plat::TList<TMainMenu> TMainMenu::List;
+std::string TooltipText;
 
 void TMainMenu::Init() {}
 

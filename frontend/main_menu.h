@@ -7,6 +7,10 @@
 
 #include "shell/object.h"
 
+// The tooltip under the pointer; "" = none (the menu, the score tables and
+// the seed screen set it).
+extern std::string TooltipText;
+
 class TMainMenu : public TObject {
 public:
     static plat::TList<TMainMenu> List;

@@ -5,6 +5,7 @@
 #include "shell/main_loop.h"
 
 int32_t AppSuspended = 0;
+int64_t PauseStartTime = 0;
 
 void HandleAppEvents() {
     switch (plat::PollAppEvent()) {

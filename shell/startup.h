@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,19 @@ void Startup(plat::Backend backend);
 // The steps of start-up before the display opens, on their own so that
 // tests can run them: module set-up, the instance lock, the archive checks.
 void StartupEarlySteps(plat::Backend backend);
+
+// The seeded generation that start-up and a seed change share, in
+// start-up's order: every type generates its sprites and data from the
+// seeded sequence (step 22), then the backdrop style is drawn (step 23).
+// atStartup 1 also sets up the effect types; a seed change only renews the
+// shot ghosts' image and the motion blur.
+void GenerateSeededWorld(int32_t atStartup);
+
+// Every seeded step reports its name once it has run, so that tests can
+// count the random draws of each step; without an observer nothing happens.
+using SeededStepObserver = std::function<void(const std::string& step)>;
+void SetSeededStepObserver(SeededStepObserver observer);
+void SeededStepDone(const char* step);
 
 // Stops a second copy of the game.
 void EnsureSingleInstance();

@@ -4,12 +4,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/graphics.h"
 #include "shell/object.h"
 
 class TBoid : public TObject {
 public:
     static plat::TList<TBoid> List;
+    // Generated variants 1 to SpriteCount; entry 0 stays empty.
+    static int32_t SpriteCount;
+    static std::vector<plat::ImagePtr> Images, GlowImages, FlashImages;
+    // Uploads every generated image again.
+    static void ReCache();
     static void Generate(int count);
     // One tick of every live object (from the world update).
     static void UpdateAll();

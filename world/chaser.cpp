@@ -1,6 +1,9 @@
 #include "world/chaser.h"
 
 plat::TList<TChaser> TChaser::List;
+int32_t TChaser::SpriteCount = 0;
+std::vector<plat::ImagePtr> TChaser::Images;
+std::vector<plat::ImagePtr> TChaser::GlowImages;
 
 void TChaser::Generate(int count) {}
 
@@ -9,3 +12,5 @@ void TChaser::UpdateAll() {}
 void TChaser::DrawAll() {}
 
 void TChaser::DrawAllGlow() {}
+
+void TChaser::ReCache() {}

@@ -1,6 +1,10 @@
 #include "world/data_probe.h"
 
 plat::TList<TDataProbe> TDataProbe::List;
+int32_t TDataProbe::SpriteCount = 0;
+std::vector<plat::ImagePtr> TDataProbe::Images;
+std::vector<plat::ImagePtr> TDataProbe::GlowImages;
+std::vector<plat::ImagePtr> TDataProbe::FlashImages;
 
 void TDataProbe::Generate(int count) {}
 
@@ -9,3 +13,5 @@ void TDataProbe::UpdateAll() {}
 void TDataProbe::DrawAll() {}
 
 void TDataProbe::DrawAllGlow() {}
+
+void TDataProbe::ReCache() {}

@@ -2,10 +2,51 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+// --- the run score ---------------------------------------------------------
 
 extern int64_t Score;
+extern int32_t Kills;                // enemies destroyed in the run
+extern int32_t BestKillAward;        // largest single kill award of the run
+extern int32_t Multiplier;           // score multiplier level 1 to 18
+extern int32_t AnnouncedMultiplier;  // multiplier level last announced
+extern int32_t FrenzyPoints;         // points toward a frenzy; 16 start one
 extern int32_t FrenzyUntil;  // end time (ms) of the running frenzy; 0 = none
 extern double FrenzyBar;     // the frenzy meter's fill, 0 to 16
+extern int32_t WipeOutCooldownUntil;  // no wipe-out bonus before this time (ms); 0 = none
+
+// --- pacing ------------------------------------------------------------------
+
+extern int32_t Level;                 // difficulty level 0 to 17
+extern int32_t LevelUpTime;           // time (ms) of the last level change
+extern int32_t EnemyBudget;           // weighted count of live enemies, adjusted
+extern float ProximityMeter;          // risk meter of enemies close to the ship
+extern int32_t DropLuck;              // offset of every enemy's power-up roll
+extern int32_t DropLuckUntilTick;     // tick the running breather ends; 0 = none
+extern int32_t DropLuckTicksGranted;  // breather ticks granted since the last level change
+extern int32_t DropLuckRenew;         // 1 = one more breather of 1000 ticks when this one ends
+extern int32_t CannonPityPending;     // 1 = the next power-up becomes a cannon upgrade
+extern float SpeedBonus;              // enters every enemy's top speed at its spawn
+extern int32_t OpeningWavePending;    // 1 until the opening wave is queued
+extern uint8_t SpecialPatternQueued;  // 1 once the special seed's opening pattern was queued
+extern int32_t BombStepBackUntil;     // no level step-back by a bomb before this time (ms)
+
+// --- near misses and the killer --------------------------------------------------
+
+extern std::string KilledBy;    // killer name of the enemy that destroyed the ship
+extern std::string NearMissID;  // the enemy that opened the near-miss window; "" = none
+
+// --- run statistics (the game-over screen and score submissions show them) --------
+// The ship's own (HitsTaken, DeathCannonLevel, ...) are in world/player_ship.h.
+
+extern int32_t InvincibleTime;      // total ms of bomb invincibility
+extern int32_t InvincibleSince;     // start (ms) of the running invincibility; 0 = none
+extern int32_t BombsUsed;           // bombs released
+extern int32_t BombsCollected;      // bomb power-ups collected
+extern int32_t CannonsCollected;    // cannon upgrades collected
+extern int32_t FrenziesTriggered;   // frenzies started
+extern int32_t FrenzyPointsEarned;  // 2 per frenzy point earned
 
 // Once per tick: enemy budget, level, spawn scheduling, multiplier, frenzy.
 void UpdateDirector();

@@ -1,6 +1,9 @@
 #include "world/invader.h"
 
 plat::TList<TInvader> TInvader::List;
+int32_t TInvader::SpriteCount = 0;
+std::vector<plat::ImagePtr> TInvader::Images;
+std::vector<plat::ImagePtr> TInvader::GlowImages;
 
 void TInvader::Generate(int count) {}
 
@@ -11,3 +14,5 @@ void TInvader::UpdateAll() {}
 void TInvader::DrawAll() {}
 
 void TInvader::DrawAllGlow() {}
+
+void TInvader::ReCache() {}

@@ -1,6 +1,9 @@
 #include "world/mine.h"
 
 plat::TList<TMine> TMine::List;
+int32_t TMine::SpriteCount = 0;
+std::vector<plat::ImagePtr> TMine::Images;
+std::vector<plat::ImagePtr> TMine::GlowImages;
 
 void TMine::Generate(int count) {}
 
@@ -9,3 +12,5 @@ void TMine::UpdateAll() {}
 void TMine::DrawAll() {}
 
 void TMine::DrawAllGlow(int lasersOnly) {}
+
+void TMine::ReCache() {}

@@ -1,6 +1,10 @@
 #include "world/mine_layer.h"
 
 plat::TList<TMineLayer> TMineLayer::List;
+int32_t TMineLayer::SpriteCount = 0;
+std::vector<plat::ImagePtr> TMineLayer::Images;
+std::vector<plat::ImagePtr> TMineLayer::GlowImages;
+std::vector<plat::ImagePtr> TMineLayer::FlashImages;
 
 void TMineLayer::Generate(int count) {}
 
@@ -9,3 +13,5 @@ void TMineLayer::UpdateAll() {}
 void TMineLayer::DrawAll() {}
 
 void TMineLayer::DrawAllGlow() {}
+
+void TMineLayer::ReCache() {}

@@ -1,6 +1,9 @@
 #include "world/pestilent_invader.h"
 
 plat::TList<TPestilentInvader> TPestilentInvader::List;
+int32_t TPestilentInvader::SpriteCount = 0;
+std::vector<plat::ImagePtr> TPestilentInvader::Images;
+std::vector<plat::ImagePtr> TPestilentInvader::GlowImages;
 
 void TPestilentInvader::Generate(int count) {}
 
@@ -9,3 +12,5 @@ void TPestilentInvader::UpdateAll() {}
 void TPestilentInvader::DrawAll() {}
 
 void TPestilentInvader::DrawAllGlow() {}
+
+void TPestilentInvader::ReCache() {}

@@ -5,3 +5,5 @@ plat::TList<TPlayerBomb> TPlayerBomb::List;
 void TPlayerBomb::UpdateAll() {}
 
 void TPlayerBomb::DrawAll() {}
+
+void TPlayerBomb::Init() {}

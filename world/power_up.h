@@ -10,6 +10,12 @@
 class TPowerUp : public TObject {
 public:
     static plat::TList<TPowerUp> List;
+    // Power-ups on the field now.
+    static int32_t FieldCount;
+    // Start of a run.
+    static void Init();
+    // Uploads both power-up images again.
+    static void ReCache();
     // One tick of every live object (from the world update).
     static void UpdateAll();
     // Draws every live object (plain path and sharp pass).

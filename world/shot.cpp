@@ -9,3 +9,7 @@ void TShot::UpdateAll() {}
 void TShot::DrawAll() {}
 
 void TShot::DrawAllGlow() {}
+
+void TShot::Init() {}
+
+void TShot::ReCache() {}

@@ -11,6 +11,10 @@ class TShot : public TObject {
 public:
     static plat::TList<TShot> List;
     static void Generate();
+    // Start of a run.
+    static void Init();
+    // Uploads both shot images again.
+    static void ReCache();
     // One tick of every live object (from the world update).
     static void UpdateAll();
     // Draws every live object (plain path and sharp pass).

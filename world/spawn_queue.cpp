@@ -3,3 +3,5 @@
 plat::TList<TSpawnQueue> TSpawnQueue::List;
 
 void TSpawnQueue::UpdateAll() {}
+
+void TSpawnQueue::Init() {}

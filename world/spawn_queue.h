@@ -10,6 +10,8 @@
 class TSpawnQueue : public TObject {
 public:
     static plat::TList<TSpawnQueue> List;
+    // Start of a run: an empty queue.
+    static void Init();
     // One tick of every live object (from the world update).
     static void UpdateAll();
 };

@@ -1,6 +1,9 @@
 #include "world/spinner.h"
 
 plat::TList<TSpinner> TSpinner::List;
+int32_t TSpinner::SpriteCount = 0;
+std::vector<plat::ImagePtr> TSpinner::Images;
+std::vector<plat::ImagePtr> TSpinner::GlowImages;
 
 void TSpinner::Generate(int count) {}
 
@@ -9,3 +12,5 @@ void TSpinner::UpdateAll() {}
 void TSpinner::DrawAll() {}
 
 void TSpinner::DrawAllGlow() {}
+
+void TSpinner::ReCache() {}

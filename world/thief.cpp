@@ -1,6 +1,10 @@
 #include "world/thief.h"
 
 plat::TList<TThief> TThief::List;
+int32_t TThief::SpriteCount = 0;
+std::vector<plat::ImagePtr> TThief::Images;
+std::vector<plat::ImagePtr> TThief::GlowImages;
+std::vector<plat::ImagePtr> TThief::FlashImages;
 
 void TThief::Generate(int count) {}
 
@@ -9,3 +13,5 @@ void TThief::UpdateAll() {}
 void TThief::DrawAll() {}
 
 void TThief::DrawAllGlow() {}
+
+void TThief::ReCache() {}

@@ -108,15 +108,20 @@ Sfmt19937& Shared() {
     return gen;
 }
 
+uint64_t g_drawCount = 0;
+
 }  // namespace
 
 void SeedRnd(int32_t seed) { Shared().Seed(static_cast<uint32_t>(seed)); }
 
 uint64_t Rand64() {
+    ++g_drawCount;
     Sfmt19937& gen = Shared();
     if (!gen.Seeded()) gen.Seed(0);
     return gen.Next64();
 }
+
+uint64_t RandDrawCount() { return g_drawCount; }
 
 double RandUnit() {
     const uint64_t v = Rand64();

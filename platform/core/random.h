@@ -27,6 +27,9 @@ uint64_t Rand64();
 // r = Rand64() / 2^64 in double precision: in [0, 1], reaching 1.0 only for
 // the very top outputs (about one in 2^54), which irnd clamps to its bound.
 double RandUnit();
+// Outputs the shared generator has given since the program started (every
+// draw takes one); tests count the draws of each generating step with it.
+uint64_t RandDrawCount();
 
 }  // namespace plat
 

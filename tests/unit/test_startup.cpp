@@ -52,7 +52,9 @@ TEST_F(StartupTest, DataFileSizeGate) {
     const Case cases[] = {{-1, false}, {0, false}, {10200000, false}, {10200001, true}};
     for (const Case& c : cases) {
         plat::DeleteFile(dir.File("data.big"));
-        if (c.size >= 0) ASSERT_TRUE(testsupport::WriteFileOfSize(dir.File("data.big"), c.size));
+        if (c.size >= 0) {
+            ASSERT_TRUE(testsupport::WriteFileOfSize(dir.File("data.big"), c.size));
+        }
         const std::string stop = EarlySteps();
         if (c.passes) {
             EXPECT_EQ(stop, "") << c.size;

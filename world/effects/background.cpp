@@ -7,3 +7,7 @@ void TBackground::Generate(int width, int height) {}
 void TBackground::UpdateAll() {}
 
 void TBackground::DrawAll(uint8_t half) {}
+
+void TBackground::Init() {}
+
+void TBackground::Reset() {}

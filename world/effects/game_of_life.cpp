@@ -7,3 +7,5 @@ void TGameOfLife::Init() {}
 int TGameOfLife::Update() { return 0; }
 
 void TGameOfLife::Draw() {}
+
+void TGameOfLife::Clear() {}

@@ -11,6 +11,8 @@ class TGameOfLife : public TObject {
 public:
     static plat::TList<TGameOfLife> List;
     void Init();
+    // Start of a run: no live cells.
+    void Clear();
     // One generation, seeded under the ship.
     int Update() override;
     // Every live cell.

@@ -9,3 +9,5 @@ void TGridHit::Init() {}
 void TGridHit::UpdateAll() {}
 
 void TGridHit::DrawAll(uint8_t half) {}
+
+void TGridHit::Reset() {}

@@ -7,3 +7,7 @@ void TSquared::Generate(int width, int height) {}
 void TSquared::UpdateAll() {}
 
 void TSquared::DrawAll(uint8_t half, uint8_t coloured) {}
+
+void TSquared::Init() {}
+
+void TSquared::Reset() {}

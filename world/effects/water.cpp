@@ -7,3 +7,5 @@ void TWater::Init() {}
 int TWater::Update() { return 0; }
 
 void TWater::Draw(uint8_t coloured) {}
+
+void TWater::Clear() {}

@@ -11,6 +11,8 @@ class TWater : public TObject {
 public:
     static plat::TList<TWater> List;
     void Init();
+    // Start of a run: still water.
+    void Clear();
     // One ripple step.
     int Update() override;
     // The water surface; coloured 1 uses the tinted colours.
