@@ -13,6 +13,7 @@
 #include "shell/colors.h"
 #include "shell/hotkeys.h"
 #include "shell/input.h"
+#include "shell/loaders.h"
 #include "shell/main_loop.h"
 #include "shell/new_run.h"
 #include "shell/prototypes.h"
@@ -117,16 +118,7 @@ void ApplyFeatureSeeds(const SpecialSeedMatch& match, bool playSounds) {
 }
 
 // Ends the program at once from the first-run seed screen, saving nothing.
-[[noreturn]] void EndProgramAtOnce() {
-    if (g_endHandler) {
-        g_endHandler();
-        std::abort();  // a test handler must not return
-    }
-    plat::ShowMouse();
-    plat::ShutdownGraphics();
-    std::fflush(stderr);
-    std::_Exit(0);
-}
+[[noreturn]] void EndProgramAtOnce() { EndWithoutSaving(g_endHandler); }
 
 bool AltF4Held() { return (KeyDown(kKeyLeftAlt) || KeyDown(kKeyRightAlt)) && KeyDown(kKeyF4); }
 

@@ -135,16 +135,7 @@ void PickDefault(const ModeList& widths, const ModeList& heights, int32_t& width
 
 // Stops the program at once, without saving, after the player declined the
 // recovery question.
-[[noreturn]] void EndWithoutSaving() {
-    if (g_endHandler) {
-        g_endHandler();
-        std::abort();  // a test handler must not return
-    }
-    plat::ShowMouse();
-    plat::ShutdownGraphics();
-    std::fflush(stderr);
-    std::_Exit(0);
-}
+[[noreturn]] void EndDeclined() { EndWithoutSaving(g_endHandler); }
 
 bool AskToRestoreDefault() {
     if (g_questionHandler) return g_questionHandler(kModeRecoveryQuestion);
@@ -193,7 +184,7 @@ void SelectDriver() {
 // The player's way out of a full-screen size the display does not offer:
 // a window of the default size of the current shape (or of the other one).
 void RecoverToDefaultWindow() {
-    if (!AskToRestoreDefault()) EndWithoutSaving();
+    if (!AskToRestoreDefault()) EndDeclined();
     int32_t width = Widescreen == 1 ? DefaultWideWidth : DefaultStandardWidth;
     int32_t height = Widescreen == 1 ? DefaultWideHeight : DefaultStandardHeight;
     if (width == 0 && height == 0) {

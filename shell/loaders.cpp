@@ -44,6 +44,17 @@ void FatalError(const std::string& message) {
     std::_Exit(1);
 }
 
+void EndWithoutSaving(const std::function<void()>& testHandler) {
+    if (testHandler) {
+        testHandler();
+        std::abort();  // a test handler must not return
+    }
+    plat::ShowMouse();
+    plat::ShutdownGraphics();
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
 plat::ImagePtr LoadImageOrDie(const std::string& source, int flags) {
     plat::ImagePtr image = plat::LoadImage(source, flags);
     if (!image) FatalError(ImageFailedMessage(source));

@@ -26,6 +26,11 @@ plat::BankPtr LoadBankOrDie(const std::string& source);
 // without saving anything.
 [[noreturn]] void FatalError(const std::string& message);
 
+// Ends the program at once, without a notice and without saving anything
+// (the player chose to leave where nothing may be kept). A test handler, when
+// given, runs instead and must not return.
+[[noreturn]] void EndWithoutSaving(const std::function<void()>& testHandler = nullptr);
+
 // Tests replace the ending: the handler runs instead of the notice and exit,
 // and must not return (a test handler throws).
 using FatalErrorHandler = std::function<void(const std::string&)>;
