@@ -255,6 +255,8 @@ void ReSeedWorld() {
 
 }  // namespace
 
+const char* FixedShipSeedShifted = kHardSeed;
+
 uint32_t SeedChecksum(const std::string& seed) {
     uint32_t sum = 0;
     for (size_t i = 0; i < seed.size(); ++i)

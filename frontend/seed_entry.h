@@ -17,6 +17,9 @@ extern float SeedDifficulty;  // percent, shown as "SEED DIFFICULTY"
 extern float BaseMultiplier;  // the seed's score factor, 0.125 to 1.75
 extern uint8_t SeedChanged;   // 1 once a seed change regenerated the sprites
 extern uint8_t PogoMode;      // the arena walls throw the ship back
+// The special seed that flies the fixed classic ship (the hard seed), in
+// ShiftString form like every special seed.
+extern const char* FixedShipSeedShifted;
 extern uint8_t NoExplosions;  // explosions run but are not drawn
 
 // Typed and adopted seeds are cleaned to this length.

@@ -38,7 +38,12 @@ namespace {
 // The get-ready countdown: play begins once 1000 ms of state 2 were drawn.
 void GetReadyTimer() {
     const int32_t now = plat::MilliSecs();
-    if (GetReadyStartTime == 0) GetReadyStartTime = now;
+    if (GetReadyStartTime == 0) {
+        GetReadyStartTime = now;
+        // Also the run's start until play begins, so a death during get-ready
+        // still has a sane run time.
+        RunStartTime = static_cast<float>(now);
+    }
     if (now - GetReadyStartTime > 1000) {
         GameState = STATE_PLAYING;
         RunStartTime = static_cast<float>(plat::MilliSecs());

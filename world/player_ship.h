@@ -1,21 +1,123 @@
-// The player's ship. Its prototype is the live ship, Player, which every enemy reads.
+// The player's ship. Its prototype is the live ship, Player, which every enemy
+// reads: the fields below are the run's ship state. Here are the reset at the
+// start of a run, the death and its explosion, the drawing of the ship with
+// its shield, muzzle flash and aim cursor, and the seeded ship sprites.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/graphics.h"
 #include "shell/object.h"
+
+// Run statistics of the ship's death, shown after the run.
+extern int32_t HitsTaken;        // lethal contacts while no bomb wave was alive
+extern float DeathTime;          // clock time (ms) of the death
+extern int32_t AverageTickRate;  // logic ticks per second over the run
+extern int32_t DeathLevel;       // the director's level at the death
+extern int32_t DeathCannonLevel; // HasShot at the death
 
 class TPlayerShip : public TObject {
 public:
+    float BlurSteps = 0.0f;        // ticks since the last motion-blur after-image
+    int32_t Invincible = 0;        // 1 while a released bomb protects the ship
+    float TurnSpeed = 0.0f;        // unused by the game's rules
+    float i = 0.0f;                // thrust-blob accumulator; ring angle of an immolation
+    float j = 0.0f;                // advances by Delta every tick
+    int32_t Alive = 1;             // 1 while the ship is in play
+    int32_t Dying = 0;             // 1 from the death until the game-over state
+    int32_t LastShotFired = 0;     // ms of the last volley
+    int32_t PrevShotFired = 0;     // ms of the volley before it
+    int32_t BounceTime = 0;        // end (ms) of the wall-rebound window; 0 = none
+    float MuzzleAlpha = 0.0f;      // age of the muzzle flash; shows below kMuzzleFlashAge
+    uint8_t SpeedUpSoundMute = 0;  // 1 = no speed-up sound when slow motion ends
+    int32_t HasBounce = 0;         // end (ms) of bouncy shots; 0 = none
+    int32_t HasShot = 0;           // extra cannons, 0 to 3
+    int32_t HasSuper = 0;          // end (ms) of super shots; 0 = none
+    int32_t HasShield = 0;         // shield level 0, 1 or 2
+    int32_t HasSlowmotion = 0;     // end (ms) of slow motion; -1 none, 0 ended
+    float ShotSpeed = 0.0f;        // px per tick
+    int32_t ShotInterval = 0;      // ms between volleys of the single cannon
+    int32_t HasBomb = 0;           // bombs in stock, 0 to 3
+    float EngineBoost = 0.0f;      // thrust upgrade
+    uint8_t Immolation = 0;        // 1 = fire an immolation ring next tick
+    float ShieldRot = 0.0f;        // degrees
+    float ShieldPulse = 0.0f;      // cos(ShieldRot / 4) / 16
+    float ShieldOffset = 0.0f;     // pattern row of the level-2 shield's scan line
+    float CursorX = 0.0f;          // the dual-analog aim vector
+    float CursorY = 0.0f;
+    float CursorXD = 0.0f;         // where the aim cursor is drawn
+    float CursorYD = 0.0f;
+    float AimDirection = 0.0f;     // degrees
+    int32_t MoveStartTime = 0;     // ms the current stretch of movement began; 0 = still
+    int32_t MobilityLevel = 0;     // the mobility bonus that comes next, 0 to 2
+
+    // The muzzle flash shows while MuzzleAlpha is below this.
+    static constexpr float kMuzzleFlashAge = 3.7f;
+
+    // Holds the ships made by Create (never the live ship).
     static plat::TList<TPlayerShip> List;
-    static uint8_t TwinExhaust;
-    void Generate();
-    // One tick of the live ship: steering, firing, timers.
+    // The ship colour from the core seed (red, green, blue); it tints the
+    // shield, the exhaust, the explosion and several backdrops.
+    static std::array<int32_t, 3> Color;
+    static int32_t LastCannonPickup;  // ms of the last cannon upgrade
+    static uint8_t TwinExhaust;       // 1 = two exhaust flames
+    static plat::ImagePtr Image;      // the seeded sprite, nose down
+    static plat::ImagePtr GlowImage;
+    static plat::ImagePtr ShieldImage;
+    static plat::ImagePtr ShieldMaskImage;
+    static plat::ImagePtr ShieldPatternImage;  // the maze-textured shield, 102 x 102
+    static plat::ImagePtr ShieldPatternGlowImage;
+    static plat::ImagePtr MuzzleImage;  // handle at the middle of its top edge
+
+    // --- type-level ---------------------------------------------------------
+
+    // Update on every ship of List.
+    static int UpdateAll();
+    // Loads the fixed ship images once, then builds the seeded sprite, its
+    // glow, the ship colour and the shield pattern.
+    static void Generate();
+    // The standard design: an 11 x 11 grid mirrored into a 13 x 14 sprite.
+    static void GeneratePlayer();
+    // The alternative design: a 16 x 16 grid mirrored into a 17 x 17 sprite.
+    static void GenerateAlternativePlayer();
+    // Uploads the generated images again after the graphics mode changed.
+    static void ReCache();
+    // Makes List with one ship in it, the first time only.
+    static void Create();
+    // The ship enlarged, with its glow (variant unused).
+    static void Preview(int32_t x, int32_t y, int32_t variant);
+    // The ship on a help page at the given rotation (frame unused).
+    static void HelpScreen(int32_t x, int32_t y, int32_t frame, int32_t rotation);
+    // Uploads frame 0 and centres the handle.
+    static void PrepareFrame(const plat::ImagePtr& image);
+    // a << 24 | r << 16 | g << 8 | b, unclamped: a channel above 255 spills
+    // into the next one.
+    static uint32_t ToRGBA(int32_t r, int32_t g, int32_t b, int32_t a);
+    // Whether the core seed is the one that flies the fixed ship.
+    static bool FixedShipSeed();
+
+    // --- the live ship ---------------------------------------------------------
+
+    // One tick: the per-tick field rules of the ship (shield animation, muzzle
+    // flash age, j, the rebound window). Steering and firing come with the
+    // controls.
     int Update() override;
+    // The shield's turn, pulse and scan line.
+    void AnimateShield();
+    // The ship is hit; a ship made by Create just leaves List.
+    int Destroy() override;
+    // The play values of a new run; flag shows the spawn mark.
+    void Reset(uint8_t flag);
+    // The death's flashes, explosions, shock wave, sparks and shake.
+    void Explode();
     // The ship with shield, muzzle flash and aim cursor.
     void Draw();
     // The ship's glow pass.
     void DrawGlow();
+
+private:
+    static bool listMade_;
 };

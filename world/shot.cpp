@@ -1,6 +1,8 @@
 #include "world/shot.h"
 
 plat::TList<TShot> TShot::List;
+plat::ImagePtr TShot::Image;
+plat::ImagePtr TShot::GlowImage;
 
 void TShot::Generate() {}
 

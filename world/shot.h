@@ -5,11 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics.h"
 #include "shell/object.h"
 
 class TShot : public TObject {
 public:
     static plat::TList<TShot> List;
+    // The generated shot sprite and its blurred glow.
+    static plat::ImagePtr Image;
+    static plat::ImagePtr GlowImage;
     static void Generate();
     // Start of a run.
     static void Init();

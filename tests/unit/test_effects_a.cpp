@@ -36,9 +36,8 @@
 #include "world/effects/lightning.h"
 #include "world/effects/score_register.h"
 #include "world/effects/shock_wave.h"
-
-extern int32_t FrenzyUntil;
-extern uint8_t NoExplosions;
+#include "frontend/seed_entry.h"
+#include "world/director.h"
 
 namespace {
 

@@ -82,6 +82,7 @@ TEST_F(MainLoopTest, GetReadyLastsMoreThanOneSecondOfDrawnFrames) {
     ASSERT_TRUE(RunMainLoopPass());
     const int32_t started = GetReadyStartTime;
     EXPECT_EQ(started, now);
+    EXPECT_FLOAT_EQ(RunStartTime, static_cast<float>(started));  // a death now has a sane run time
     now = started + 1000;
     logic.Init();
     ASSERT_TRUE(RunMainLoopPass());

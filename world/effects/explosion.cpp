@@ -8,14 +8,10 @@
 #include "shell/colors.h"
 #include "shell/fixed_rate.h"
 #include "shell/geometry.h"
+#include "frontend/seed_entry.h"
 #include "shell/loaders.h"
 #include "world/effects/blur.h"
 
-// The quiet special seed's switch: explosions are made and updated but not
-// drawn. The seed code owns it; this default only stands in until it
-// defines the switch itself.
-extern uint8_t NoExplosions;
-__attribute__((weak)) uint8_t NoExplosions = 0;
 
 plat::TList<TExplosion> TExplosion::List;
 plat::ImagePtr TExplosion::ColorImage, TExplosion::GreyImage, TExplosion::BigImage;

@@ -13,20 +13,9 @@ plat::ImagePtr TShotGhost::Image;
 
 namespace {
 
-// The shot glow image the ghosts repeat; empty while the shot type has no
-// glow image to give.
-template <class Shot>
-auto ShotGlowImage(int) -> decltype(plat::ImagePtr(Shot::GlowImage)) {
-    return Shot::GlowImage;
-}
-template <class Shot>
-plat::ImagePtr ShotGlowImage(long) {
-    return nullptr;
-}
-
 // Takes the shot's current glow image, centred and uploaded.
 void TakeShotGlowImage() {
-    TShotGhost::Image = ShotGlowImage<TShot>(0);
+    TShotGhost::Image = TShot::GlowImage;
     if (!TShotGhost::Image) return;
     plat::MidHandleImage(*TShotGhost::Image);
     TShotGhost::PrepareFrame(*TShotGhost::Image);
