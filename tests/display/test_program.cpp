@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "tests/support/game_process.h"
@@ -15,9 +18,24 @@ void RequireDisplay() {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A settings file with a core seed stored, so start-up goes past the
+// first-run seed screen into the main loop.
+void StoreSeed(const testsupport::GameInstall& install) {
+    std::ofstream(install.Folder() + "/settings.ini", std::ios::binary)
+        << "[Settings]\r\nFULL_SCREEN=0\r\nRANDOM_SEED=HELLO\r\nUNIQUE_ID=\r\n";
+}
+
 TEST(Program, StartsRunsAndEndsCleanlyOnCloseRequest) {
     RequireDisplay();
     testsupport::GameInstall install;
+    StoreSeed(install);
     testsupport::GameProcess game(install);
     ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the loop runs
@@ -35,11 +53,36 @@ TEST(Program, StartsRunsAndEndsCleanlyOnCloseRequest) {
     // SIGTERM reaches the game as the window system's close request.
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
+
+    // The normal end wrote the settings back: the player id drawn at start-up
+    // is kept, the seed too, with CR LF line ends.
+    const std::string settings = ReadFile(install.Folder() + "/settings.ini");
+    EXPECT_NE(settings.find("RANDOM_SEED=HELLO\r\n"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("UNIQUE_ID=\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("UNIQUE_ID="), std::string::npos) << settings;
+    EXPECT_FALSE(std::ifstream(install.Folder() + "/temp.ini").good());
+}
+
+TEST(Program, FirstRunShowsTheSeedScreenAndACloseRequestSavesNothing) {
+    RequireDisplay();
+    testsupport::GameInstall install;
+    testsupport::GameProcess game(install);
+    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(game.Running()) << game.Stderr();
+    EXPECT_NE(game.Stderr().find("Settings.ini - File could not be found, restoring default settings."),
+              std::string::npos);
+    const std::string before = ReadFile(install.Folder() + "/settings.ini");
+    ASSERT_NE(before.find("RANDOM_SEED=\r\n"), std::string::npos) << "the default copy asks for a seed";
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
+    EXPECT_EQ(ReadFile(install.Folder() + "/settings.ini"), before);
 }
 
 TEST(Program, RunsSilentlyWithoutASoundServer) {
     RequireDisplay();
     testsupport::GameInstall install;
+    StoreSeed(install);
     // No PulseAudio to reach and no ALSA card: the game must run silent.
     testsupport::GameProcess game(install, {"PULSE_SERVER=unix:/nonexistent/zarnok-no-sound", "AUDIODEV=none"});
     ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
