@@ -277,51 +277,51 @@ void Composer::Arp(int inst, int bar, int bars, const Prog& prog, const char* pa
     }
 }
 
-void Composer::Chords(int inst, int bar, int bars, const Prog& prog, const char* rhythm, int lowest,
-                      float vel, int extraOctave) {
-    std::string s = Compact(rhythm);
-    int total = bars * 16;
+namespace {
+
+// Walks a chord rhythm over `bars` bars: calls hit(step, mark, chord, length)
+// for every struck step, a hold ending at the next chord change.
+template <class Hit>
+void ForEachChordHit(int bars, const Prog& prog, const std::string& s, Hit hit) {
+    const int total = bars * 16;
     for (int i = 0; i < total; ++i) {
-        char c = s[i % s.size()];
+        const char c = s[i % s.size()];
         if (c == '.' || c == '-') continue;
         const Chord& ch = prog.At(i);
         int len = HeldSteps(s, i % s.size());
-        // Holding across a chord change ends at the change.
         for (int k = 1; k < len; ++k) {
             if (&prog.At(i + k) != &ch) {
                 len = k;
                 break;
             }
         }
-        float level = c == 'x' ? 1.0f : HitLevel(c);
-        std::vector<int> st = Stack(ch);
-        for (int t : st) Note(inst, bar * 16 + i, len, static_cast<float>(PlaceAbove((ch.root + t) % 12, lowest)), vel * level);
-        if (extraOctave > 0) Note(inst, bar * 16 + i, len, static_cast<float>(PlaceAbove(ch.root, lowest) - 12), vel * level);
+        hit(i, c, ch, len);
     }
+}
+
+}  // namespace
+
+void Composer::Chords(int inst, int bar, int bars, const Prog& prog, const char* rhythm, int lowest,
+                      float vel, int extraOctave) {
+    ForEachChordHit(bars, prog, Compact(rhythm), [&](int i, char c, const Chord& ch, int len) {
+        const float level = c == 'x' ? 1.0f : HitLevel(c);
+        for (int t : Stack(ch))
+            Note(inst, bar * 16 + i, len, static_cast<float>(PlaceAbove((ch.root + t) % 12, lowest)), vel * level);
+        if (extraOctave > 0)
+            Note(inst, bar * 16 + i, len, static_cast<float>(PlaceAbove(ch.root, lowest) - 12), vel * level);
+    });
 }
 
 void Composer::ChipChords(int inst, int bar, int bars, const Prog& prog, const char* rhythm,
                           int lowest, float vel) {
-    std::string s = Compact(rhythm);
-    int total = bars * 16;
-    for (int i = 0; i < total; ++i) {
-        char c = s[i % s.size()];
-        if (c == '.' || c == '-') continue;
-        const Chord& ch = prog.At(i);
-        int len = HeldSteps(s, i % s.size());
-        for (int k = 1; k < len; ++k) {
-            if (&prog.At(i + k) != &ch) {
-                len = k;
-                break;
-            }
-        }
-        std::vector<int> st = Stack(ch);
-        int root = PlaceAbove(ch.root, lowest);
-        int n = Note(inst, bar * 16 + i, len, static_cast<float>(root), vel * (c == 'x' ? 1.0f : HitLevel(c)));
+    ForEachChordHit(bars, prog, Compact(rhythm), [&](int i, char c, const Chord& ch, int len) {
+        const std::vector<int> st = Stack(ch);
+        const int root = PlaceAbove(ch.root, lowest);
+        const int n = Note(inst, bar * 16 + i, len, static_cast<float>(root), vel * (c == 'x' ? 1.0f : HitLevel(c)));
         NoteEv& ev = song_.notes[n];
         ev.arpCount = 0;
         for (size_t k = 1; k < st.size() && ev.arpCount < 3; ++k) ev.arp[ev.arpCount++] = static_cast<float>(st[k]);
-    }
+    });
 }
 
 int Composer::Melody(int inst, int bar, const char* tokens, int transpose, float vel, double stepOffset,
