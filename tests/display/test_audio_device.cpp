@@ -3,6 +3,8 @@
 // ends and closes cleanly. Skipped where no device is found.
 #include "platform/audio.h"
 #include "platform/core/clock.h"
+#include "platform/core/stream.h"
+#include "shell/secrets.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,23 @@ TEST_P(AudioDevice, StopsAPausedEffectAndClosesWhilePlaying) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     plat::ShutdownAudio();  // mid-sound: the stream stops and closes cleanly
     EXPECT_FALSE(plat::ChannelPlaying(other));
+}
+
+TEST_P(AudioDevice, PlaysTheGameOverJingleWithAnEffectOnTop) {
+    plat::SetArchivePassword(ZARNOK_DATA_BIG, secrets::BuiltInArchivePassword());
+    plat::BankPtr jingle = plat::LoadBank(std::string("zip::") + ZARNOK_DATA_BIG + "//music/gameover.ogg");
+    ASSERT_TRUE(jingle) << "the build makes data.big";
+    plat::Channel music = plat::AllocChannel();
+    plat::SetChannelVolume(music, 0.3f);
+    plat::StreamMusic(jingle, music, false);
+    plat::Channel effect = plat::AllocChannel();
+    plat::PlaySound(Beep(0.3), effect);
+    EXPECT_TRUE(plat::ChannelPlaying(music));
+    EXPECT_LT(MsUntilEnd(effect, 5000), 5000) << "the effect never ended beside the music";
+    // The six-second jingle plays in real time to its end.
+    const int64_t ms = MsUntilEnd(music, 20000);
+    EXPECT_FALSE(plat::ChannelPlaying(music)) << "the jingle never ended on " << plat::AudioOutputName();
+    EXPECT_GE(ms, 4500) << "the jingle ended before it could have been heard";
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, AudioDevice, ::testing::Values("", "pulse", "alsa"),
