@@ -127,6 +127,15 @@ public:
         PixmapPtr whole = Grab(windowW, windowH);
         return whole ? whole->Window(x, y, w, h) : nullptr;
     }
+
+    // --- draw batching: consecutive draws of the same texture, blend mode,
+    // primitive and line width go to the driver together.
+    //
+    // On gathers draws; off (the start value) sends each draw by itself.
+    virtual void SetBatching(bool on) {}
+    // Primitive runs handed to the driver so far (GL: glBegin or
+    // glDrawArrays calls); tests see from it whether draws were merged.
+    virtual long long Submissions() const { return 0; }
 };
 
 // The viewport as a top-down rectangle of window pixels, inside the window.
@@ -140,6 +149,12 @@ Backend* CreateHeadlessBackend();
 
 // The backend in use, or nullptr before InitGraphics / after a failed one.
 Backend* Active();
+
+// Turns draw batching on or off for the backend in use and for backends
+// started later (tests and benchmarks compare both ways). Off at start
+// unless ZARNOK_DRAW_BATCHING=1 is set.
+void SetDrawBatching(bool on);
+bool DrawBatching();
 
 // Where SDL input events (keys, mouse, controllers) go; nullptr until the
 // input module installs its sink.

@@ -1,5 +1,14 @@
 // The OpenGL backend: one SDL window and one compatibility-profile context
-// for the whole run, drawing in immediate mode.
+// for the whole run. With batching on, consecutive draws that share texture,
+// blend mode, primitive and line width are gathered into one client-side
+// vertex array (colour per vertex) and sent when anything else touches GL;
+// with batching off (the start value) every draw goes out by itself in
+// immediate mode.
+//
+// Batching stays off until it draws the same pixels: on Mesa's software
+// rasteriser a frame of thousands of sprites still comes out a pixel or two
+// apart (a colour given per vertex rounds a few texels differently from the
+// current colour, and so do several quads of one colour in one array draw).
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -17,12 +26,29 @@ namespace {
 
 // Input events kept while no raw sink is installed yet.
 constexpr size_t kMaxPendingRawEvents = 4096;
+// Vertices gathered before a run is sent anyway (a multiple of 4 and 2).
+constexpr size_t kMaxRunVertices = 1 << 16;
 
 int NextPowerOfTwo(int v) {
     int p = 1;
     while (p < v && p < (1 << 30)) p <<= 1;
     return p;
 }
+
+// The state shared by a run of gathered draws.
+struct Run {
+    GLenum mode = GL_QUADS;
+    GLuint texture = 0;  // 0: untextured
+    int blend = BLEND_ALPHA;
+    float lineWidth = 0;  // lines only
+    bool operator==(const Run& o) const {
+        return mode == o.mode && texture == o.texture && blend == o.blend && lineWidth == o.lineWidth;
+    }
+};
+// One gathered vertex: position, texture coordinates, colour.
+struct RunVertex {
+    float x, y, u, v, r, g, b, a;
+};
 
 class GLBackend final : public gfx::Backend {
 public:
@@ -35,6 +61,7 @@ public:
     void Shutdown(const std::vector<Image*>& liveImages) override {
         if (context_) {
             SDL_GL_MakeCurrent(window_, context_);
+            Flush();
             ReleaseTargets();
             for (Image* image : liveImages) ReleaseTextures(*image);
             SDL_GL_DeleteContext(context_);
@@ -68,6 +95,7 @@ public:
 
     bool OpenMode(int w, int h, bool fullscreen, int depth, int refresh) override {
         if (!videoUp_) return false;
+        Flush();
         if (!window_) {
             if (!CreateWindowAndContext(w, h)) return false;
         } else {
@@ -101,11 +129,13 @@ public:
     }
 
     void Close() override {
+        Flush();
         if (window_) SDL_HideWindow(window_);
         visible_ = false;
     }
 
     void SetView(const gfx::View& view) override {
+        Flush();
         view_ = view;
         windowView_ = view;
         if (!context_) return;
@@ -127,6 +157,7 @@ public:
 
     void Flip(bool sync) override {
         if (!context_) return;
+        Flush();
         int interval = sync ? 1 : 0;
         if (interval != swapInterval_) {
             SDL_GL_SetSwapInterval(interval);
@@ -137,6 +168,7 @@ public:
 
     void Clear(int r, int g, int b) override {
         if (!context_) return;
+        Flush();
         glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
         if (target_.image) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -182,6 +214,7 @@ public:
         if (!pm || pm->width <= 0 || pm->height <= 0 ||
             pm->pixels.size() != static_cast<size_t>(pm->width) * pm->height)
             return false;
+        Flush();
         GLuint name = image.textures[frame];
         if (name == 0) {
             glGenTextures(1, &name);
@@ -216,6 +249,7 @@ public:
 
     void ReleaseTextures(Image& image) override {
         if (!context_) return;
+        Flush();
         DropTarget(image);
         for (size_t i = 0; i < image.textures.size(); ++i) {
             GLuint name = image.textures[i];
@@ -229,56 +263,83 @@ public:
 
     void Draw(const gfx::DrawCall& call) override {
         if (!context_ || call.vertices.empty()) return;
+        Run run;
+        run.mode = PrimMode(call.prim);
+        run.blend = call.blend;
+        if (run.mode == GL_LINES) run.lineWidth = call.lineWidth;
         float us = 1, vs = 1;
         if (call.image) {
             Image& image = *call.image;
             if (call.frame < 0 || call.frame >= static_cast<int>(image.textures.size())) return;
-            GLuint name = image.textures[call.frame];
-            if (name == 0) return;
-            SetTextured(true);
-            Bind(name);
+            run.texture = image.textures[call.frame];
+            if (run.texture == 0) return;
             if (!npot_) {
                 us = static_cast<float>(image.width) / static_cast<float>(NextPowerOfTwo(image.width));
                 vs = static_cast<float>(image.height) / static_cast<float>(NextPowerOfTwo(image.height));
             }
-        } else {
-            SetTextured(false);
         }
-        ApplyBlend(call.blend);
         float dx = 0, dy = 0;
-        if (call.prim == gfx::DrawCall::Lines || call.prim == gfx::DrawCall::Points) {
-            // Thin primitives sit on pixel centres rather than pixel edges.
-            HalfPixel(dx, dy);
-            if (call.prim == gfx::DrawCall::Lines) ApplyLineWidth(call.lineWidth);
+        // Thin primitives sit on pixel centres rather than pixel edges.
+        if (run.mode == GL_LINES || run.mode == GL_POINTS) HalfPixel(dx, dy);
+        if (!batching_) {
+            DrawImmediate(call, run, us, vs, dx, dy);
+            return;
         }
-        glColor4f(call.r, call.g, call.b, call.a);
-        glBegin(PrimMode(call.prim));
-        for (const gfx::Vertex& v : call.vertices) {
-            if (call.image) glTexCoord2f(v.u * us, v.v * vs);
-            glVertex2f(v.x + dx, v.y + dy);
+        const size_t count = WholePrimitives(run.mode, call.vertices.size());
+        if (count == 0) return;
+        StartRun(run, count);
+        for (size_t i = 0; i < count; ++i) {
+            const gfx::Vertex& v = call.vertices[i];
+            pending_.push_back({v.x + dx, v.y + dy, run.texture ? v.u * us : 0.0f, run.texture ? v.v * vs : 0.0f,
+                                call.r, call.g, call.b, call.a});
         }
-        glEnd();
+        // A fan cannot share an array with the next one.
+        if (run.mode == GL_TRIANGLE_FAN) Flush();
     }
 
     void DrawBatch(BatchKind kind, int blend, float lineWidth, const std::vector<gfx::BatchPoint>& points) override {
         if (!context_ || points.empty()) return;
-        SetTextured(false);
-        ApplyBlend(blend);
+        Run run;
+        run.mode = kind == BatchKind::Lines ? GL_LINES : GL_QUADS;
+        run.blend = blend;
         float dx = 0, dy = 0;
         if (kind == BatchKind::Lines) {
             HalfPixel(dx, dy);
-            ApplyLineWidth(lineWidth);
+            run.lineWidth = lineWidth;
         }
-        glBegin(kind == BatchKind::Lines ? GL_LINES : GL_QUADS);
-        for (const gfx::BatchPoint& p : points) {
-            glColor4f(p.r, p.g, p.b, p.a);
-            glVertex2f(p.x + dx, p.y + dy);
+        if (!batching_) {
+            ApplyRunState(run);
+            ++submissions_;
+            glBegin(run.mode);
+            for (const gfx::BatchPoint& p : points) {
+                glColor4f(p.r, p.g, p.b, p.a);
+                glVertex2f(p.x + dx, p.y + dy);
+            }
+            glEnd();
+            return;
         }
-        glEnd();
+        // A raw batch goes out at once, after whatever was gathered before it.
+        Flush();
+        const size_t count = WholePrimitives(run.mode, points.size());
+        if (count == 0) return;
+        StartRun(run, count);
+        for (size_t i = 0; i < count; ++i) {
+            const gfx::BatchPoint& p = points[i];
+            pending_.push_back({p.x + dx, p.y + dy, 0.0f, 0.0f, p.r, p.g, p.b, p.a});
+        }
+        Flush();
     }
+
+    void SetBatching(bool on) override {
+        Flush();
+        batching_ = on;
+    }
+
+    long long Submissions() const override { return submissions_; }
 
     PixmapPtr Grab(int w, int h) override {
         if (!context_ || w <= 0 || h <= 0) return nullptr;
+        Flush();
         std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
         if (target_.image) bindFramebuffer_(GL_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
@@ -302,6 +363,7 @@ public:
 
     PixmapPtr GrabRect(int x, int y, int w, int h, int windowW, int windowH) override {
         if (!context_ || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > windowW || y + h > windowH) return nullptr;
+        Flush();
         std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
         if (target_.image) bindFramebuffer_(GL_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
@@ -327,6 +389,7 @@ public:
         if (!TargetsSupported() || frame < 0 || frame >= static_cast<int>(image.textures.size())) return false;
         const GLuint texture = image.textures[frame];
         if (texture == 0) return false;
+        Flush();
         auto found = targets_.find(&image);
         if (found != targets_.end()) {
             if (found->second.frame == frame && found->second.texture == texture) return true;
@@ -349,6 +412,7 @@ public:
 
     bool BeginTarget(Image& image, int frame) override {
         if (!PrepareTarget(image, frame)) return false;
+        Flush();
         if (target_.image) EndTarget();
         target_.image = &image;
         target_.fbo = targets_[&image].fbo;
@@ -364,6 +428,7 @@ public:
 
     void EndTarget() override {
         if (!target_.image) return;
+        Flush();
         bindFramebuffer_(GL_FRAMEBUFFER, 0);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         Image& image = *target_.image;
@@ -425,6 +490,9 @@ private:
         blend_ = -1;
         lineWidth_ = -1;
         swapInterval_ = -1;
+        arrays_ = false;
+        texCoordArray_ = false;
+        pending_.clear();
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         int major = version ? std::atoi(version) : 1;
         npot_ = major >= 2 || SDL_GL_ExtensionSupported("GL_ARB_texture_non_power_of_two");
@@ -591,6 +659,70 @@ private:
         }
     }
 
+    // Vertices of the whole primitives among count (GL drops a trailing
+    // partial quad or line the same way).
+    static size_t WholePrimitives(GLenum mode, size_t count) {
+        if (mode == GL_QUADS) return count - count % 4;
+        if (mode == GL_LINES) return count - count % 2;
+        return count;
+    }
+
+    // Makes the gathered run the one for these draws: a run of other state,
+    // or one that would grow too long, goes out first.
+    void StartRun(const Run& run, size_t count) {
+        if (!pending_.empty() && (!(run == run_) || pending_.size() + count > kMaxRunVertices)) Flush();
+        run_ = run;
+    }
+
+    // Sends the gathered vertices as one array draw.
+    void Flush() {
+        if (pending_.empty()) return;
+        ApplyRunState(run_);
+        SetClientArrays(run_.texture != 0);
+        const GLsizei stride = sizeof(RunVertex);
+        glVertexPointer(2, GL_FLOAT, stride, &pending_[0].x);
+        glColorPointer(4, GL_FLOAT, stride, &pending_[0].r);
+        if (run_.texture) glTexCoordPointer(2, GL_FLOAT, stride, &pending_[0].u);
+        ++submissions_;
+        glDrawArrays(run_.mode, 0, static_cast<GLsizei>(pending_.size()));
+        pending_.clear();
+    }
+
+    // One draw by itself in immediate mode (batching off).
+    void DrawImmediate(const gfx::DrawCall& call, const Run& run, float us, float vs, float dx, float dy) {
+        ApplyRunState(run);
+        glColor4f(call.r, call.g, call.b, call.a);
+        ++submissions_;
+        glBegin(run.mode);
+        for (const gfx::Vertex& v : call.vertices) {
+            if (run.texture) glTexCoord2f(v.u * us, v.v * vs);
+            glVertex2f(v.x + dx, v.y + dy);
+        }
+        glEnd();
+    }
+
+    // Texture, blend mode and line width of a run.
+    void ApplyRunState(const Run& run) {
+        SetTextured(run.texture != 0);
+        if (run.texture) Bind(run.texture);
+        ApplyBlend(run.blend);
+        if (run.mode == GL_LINES) ApplyLineWidth(run.lineWidth);
+    }
+
+    // Positions and colours always come from the array, texture
+    // coordinates only for textured runs.
+    void SetClientArrays(bool textured) {
+        if (!arrays_) {
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_COLOR_ARRAY);
+            arrays_ = true;
+        }
+        if (textured == texCoordArray_) return;
+        if (textured) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        else glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        texCoordArray_ = textured;
+    }
+
     void SetTextured(bool on) {
         if (on == textured_) return;
         if (on) glEnable(GL_TEXTURE_2D);
@@ -657,6 +789,14 @@ private:
     float lineWidth_ = -1;
     bool npot_ = true;
     PFNGLGENERATEMIPMAPPROC generateMipmap_ = nullptr;
+
+    // Draw batching: gathered draws and the state they share.
+    bool batching_ = false;
+    Run run_;
+    std::vector<RunVertex> pending_;
+    bool arrays_ = false;         // vertex and colour arrays enabled
+    bool texCoordArray_ = false;  // texture-coordinate array enabled
+    long long submissions_ = 0;
 
     // Render targets: the framebuffer object made for each target image,
     // and the one drawn into now (image null: the window's back buffer).

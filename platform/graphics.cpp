@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 
 #include "platform/core/png.h"
@@ -47,6 +48,11 @@ RawEventSink g_rawSink = nullptr;
 std::vector<std::weak_ptr<Image>> g_images;
 size_t g_pruneAt = 64;
 
+// Whether new backends batch their draws.
+bool g_drawBatching = [] {
+    const char* env = std::getenv("ZARNOK_DRAW_BATCHING");
+    return env && env[0] == '1';
+}();
 bool g_batchOpen = false;
 BatchKind g_batchKind = BatchKind::Lines;
 std::vector<gfx::BatchPoint> g_batch;
@@ -216,6 +222,13 @@ Image::~Image() {
 namespace gfx {
 
 Backend* Active() { return g_backend; }
+
+void SetDrawBatching(bool on) {
+    g_drawBatching = on;
+    if (g_backend) g_backend->SetBatching(on);
+}
+
+bool DrawBatching() { return g_drawBatching; }
 RawEventSink CurrentRawSink() { return g_rawSink; }
 const std::string& AppTitle() { return g_title; }
 
@@ -263,6 +276,7 @@ bool InitGraphics(Backend backend) {
         return false;
     }
     b->SetTitle(g_title);
+    b->SetBatching(g_drawBatching);
     g_backend = b;
     return true;
 }

@@ -3,10 +3,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/event_pump.h"
+#include "platform/gfx_backend.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -263,6 +267,217 @@ TEST_F(GLGraphics, LinesAndBatches) {
     EXPECT_EQ(grab->ReadPixel(220, 20), PackARGB(255, 255, 0, 0));
     EXPECT_EQ(grab->ReadPixel(190, 20), kBlack);
     EXPECT_EQ(grab->ReadPixel(220, 60), PackARGB(255, 0, 255, 0));
+}
+
+// Batching switched on or off for one test, back as it was afterwards.
+class BatchingSwitch {
+public:
+    explicit BatchingSwitch(bool on) : before_(plat::gfx::DrawBatching()) { plat::gfx::SetDrawBatching(on); }
+    ~BatchingSwitch() { plat::gfx::SetDrawBatching(before_); }
+    void Set(bool on) { plat::gfx::SetDrawBatching(on); }
+
+private:
+    bool before_;
+};
+
+// A sprite whose alpha falls off from the centre, tinted by (r, g, b).
+plat::PixmapPtr SoftSprite(int size, int r, int g, int b) {
+    plat::PixmapPtr pm = plat::CreatePixmap(size, size, 0);
+    const float c = (size - 1) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c)) / c;
+            const int a = std::clamp(static_cast<int>(255 * (1.0f - d)), 0, 255);
+            pm->WritePixel(x, y, PackARGB(a, r, g - (x * 7) % 60, b));
+        }
+    return pm;
+}
+
+// The images of the mixed frame: two sprite textures drawn interleaved, one
+// that is rewritten between its draws, and a render target.
+struct MixedScene {
+    plat::ImagePtr spark, ring, changing, target;
+};
+
+MixedScene MakeMixedScene() {
+    MixedScene s;
+    s.spark = plat::LoadImage(SoftSprite(16, 255, 200, 80), plat::IMG_FILTERED);
+    s.ring = plat::LoadImage(SoftSprite(24, 90, 160, 255), plat::IMG_MASKED);
+    s.changing = plat::CreateImage(8, 8, 1, plat::IMG_MASKED);
+    s.target = plat::CreateImage(64, 64, 1, plat::IMG_FILTERED);
+    return s;
+}
+
+// A busy frame that touches every way a run of draws can end: texture and
+// blend changes, rects, lines of two widths, points, an oval, raw batches,
+// an image rewritten and another dropped between draws, a render target,
+// a viewport change and a Cls inside it. The same every time it is drawn.
+void DrawMixedFrame(const MixedScene& s, uint32_t seed) {
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    plat::SetViewport(0, 0, 320, 240);
+    plat::SetClsColor(10, 20, 30);
+    plat::Cls();
+    plat::LockImage(*s.changing)->Clear(PackARGB(255, 200, 40, 40));
+    plat::UnlockImage(*s.changing);
+    for (int i = 0; i < 400; ++i) {
+        plat::SetBlend((i / 9) % 3 == 2 ? plat::BLEND_ALPHA : plat::BLEND_LIGHT);
+        if (i % 8 == 0) {
+            plat::SetColor(next(256), next(256), next(256));
+            plat::SetAlpha(next(101) / 100.0f);
+        }
+        plat::SetTransform(static_cast<float>(next(360)), 0.5f + next(100) / 50.0f, 0.5f + next(100) / 50.0f);
+        const bool spark = i % 12 < 8 || i % 11 == 0;
+        const float x = static_cast<float>(next(320)) + next(100) / 100.0f;
+        const float y = static_cast<float>(next(240)) + next(100) / 100.0f;
+        plat::DrawImage(spark ? *s.spark : *s.ring, x, y);
+        if (i % 17 == 0) plat::DrawSubImageRect(*s.ring, x, y, 30, 12, 4, 4, 12, 8, 6, 4);
+        plat::SetTransform(0, 1, 1);
+        if (i % 37 == 0) plat::DrawRect(x, y, 20.5f, 9.25f);
+        if (i % 23 == 0) {
+            plat::SetLineWidth(1.0f + i % 3);
+            plat::DrawLine(x, y, x + 40, y + next(30));
+            plat::DrawLine(x, y + 3, x - 30, y + 9);
+            plat::SetLineWidth(1);
+        }
+        if (i % 61 == 0) {
+            plat::Plot(x, y);
+            plat::Plot(x + 2, y);
+            plat::DrawOval(x, y, 18, 11);
+        }
+        if (i % 50 == 25) {
+            plat::BeginBatch(i % 100 == 25 ? plat::BatchKind::Quads : plat::BatchKind::Lines);
+            for (int k = 0; k < 8; ++k)
+                plat::BatchVertex(x + next(40), y + next(40), next(256), next(256), next(256), next(101) / 100.0f);
+            plat::EndBatch();
+        }
+        if (i % 29 == 0) plat::DrawImage(*s.changing, x, y);
+        if (i == 200) {
+            // The rewritten pixels only reach draws after the change.
+            plat::LockImage(*s.changing)->Clear(PackARGB(255, 40, 220, 90));
+            plat::UnlockImage(*s.changing);
+        }
+        if (i == 300) {
+            // Drawn and dropped before anything else reaches the driver.
+            plat::ImagePtr brief = plat::LoadImage(plat::CreatePixmap(6, 6, PackARGB(255, 250, 250, 0)));
+            plat::DrawImage(*brief, x, y);
+        }
+    }
+    if (plat::RenderTargetsAvailable() && plat::BeginRenderToImage(*s.target)) {
+        plat::SetClsColor(0, 0, 60);
+        plat::Cls();
+        plat::SetBlend(plat::BLEND_LIGHT);
+        for (int i = 0; i < 40; ++i) {
+            if (i % 10 == 0) plat::SetColor(next(256), 128, next(256));
+            plat::DrawImage(*s.spark, static_cast<float>(next(64)), static_cast<float>(next(64)));
+        }
+        plat::EndRenderToImage();
+    }
+    plat::SetBlend(plat::BLEND_ALPHA);
+    plat::SetColor(255, 255, 255);
+    plat::SetAlpha(0.8f);
+    plat::DrawImage(*s.target, 260, 190);
+    plat::SetViewport(40, 40, 120, 80);
+    plat::SetClsColor(60, 0, 0);
+    plat::Cls();
+    for (int mode : {plat::BLEND_SHADE, plat::BLEND_MASK, plat::BLEND_SOLID, plat::BLEND_LIGHT}) {
+        plat::SetBlend(mode);
+        for (int i = 0; i < 6; ++i) {
+            plat::SetColor(next(256), next(256), next(256));
+            plat::SetAlpha(next(101) / 100.0f);
+            plat::DrawImage(i % 2 ? *s.spark : *s.ring, 40.0f + next(120), 40.0f + next(80));
+            plat::DrawRect(40.0f + next(120), 40.0f + next(80), 7, 5);
+        }
+    }
+    plat::SetViewport(0, 0, 320, 240);
+}
+
+// The batched path (off by default) draws the same frame as the one-by-one
+// path. On Mesa's software rasteriser a per-vertex colour rounds a filtered
+// texel differently now and then, so a few pixels may differ by a step or
+// two; any fault in flushing or ordering changes far more than that.
+TEST_F(GLGraphics, BatchedDrawsMatchUnbatched) {
+    MixedScene scene = MakeMixedScene();
+    ASSERT_TRUE(scene.spark && scene.ring && scene.changing && scene.target);
+    plat::gfx::Backend* backend = plat::gfx::Active();
+    ASSERT_TRUE(backend);
+
+    for (uint32_t seed : {20240611u, 7u, 99991u}) {
+        SCOPED_TRACE(seed);
+        BatchingSwitch batching(false);
+        const long long start = backend->Submissions();
+        DrawMixedFrame(scene, seed);
+        plat::PixmapPtr one_by_one = plat::GrabBackBuffer();
+        const long long unbatchedRuns = backend->Submissions() - start;
+
+        batching.Set(true);
+        DrawMixedFrame(scene, seed);
+        plat::PixmapPtr batched = plat::GrabBackBuffer();
+        const long long batchedRuns = backend->Submissions() - start - unbatchedRuns;
+        plat::Flip(0);
+
+        ASSERT_TRUE(one_by_one && batched);
+        ASSERT_EQ(batched->pixels.size(), one_by_one->pixels.size());
+        int differing = 0, firstX = -1, firstY = -1, largest = 0;
+        for (size_t i = 0; i < batched->pixels.size(); ++i) {
+            const uint32_t a = batched->pixels[i], b = one_by_one->pixels[i];
+            if (a == b) continue;
+            if (differing++ == 0) {
+                firstX = static_cast<int>(i % batched->width);
+                firstY = static_cast<int>(i / batched->width);
+            }
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+        }
+        EXPECT_LE(differing, 8) << "first at " << firstX << "," << firstY;
+        EXPECT_LE(largest, 2) << "first at " << firstX << "," << firstY;
+        // The frame is busy enough to show a fault, and batching did merge draws.
+        std::vector<uint32_t> colours(batched->pixels);
+        std::sort(colours.begin(), colours.end());
+        EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 1000);
+        EXPECT_LT(batchedRuns * 2, unbatchedRuns) << batchedRuns << " runs against " << unbatchedRuns;
+    }
+}
+
+TEST_F(GLGraphics, DrawsOfOneStateGoOutAsOneRun) {
+    plat::ImagePtr a = plat::LoadImage(SoftSprite(8, 255, 255, 255));
+    plat::ImagePtr b = plat::LoadImage(SoftSprite(8, 255, 255, 255));
+    ASSERT_TRUE(a && b);
+    plat::PrepareImageFrame(*a);
+    plat::PrepareImageFrame(*b);
+    struct Case {
+        const char* what;
+        bool batching;
+        int switchEvery;  // draws of a before changing to b and back; 0: never
+        bool changeBlend;
+        int colourEvery;  // draws between colour and alpha changes
+        long long runs;
+    } cases[] = {
+        {"one texture, blend and colour", true, 0, false, 200, 1},
+        {"texture changes three times", true, 50, false, 200, 4},
+        {"colour and alpha change three times", true, 0, false, 50, 1},
+        {"blend changes every draw", true, 0, true, 200, 200},
+        {"batching off", false, 0, false, 200, 200},
+    };
+    plat::gfx::Backend* backend = plat::gfx::Active();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BatchingSwitch batching(c.batching);
+        plat::Cls();
+        const long long start = backend->Submissions();
+        for (int i = 0; i < 200; ++i) {
+            plat::SetBlend(c.changeBlend && i % 2 ? plat::BLEND_ALPHA : plat::BLEND_LIGHT);
+            const int shade = i / c.colourEvery;
+            plat::SetColor(60 + shade, 255 - shade, 100);
+            plat::SetAlpha(0.3f + shade / 10.0f);
+            const bool useB = c.switchEvery > 0 && (i / c.switchEvery) % 2 == 1;
+            plat::DrawImage(useB ? *b : *a, static_cast<float>(i), 100);
+        }
+        plat::GrabBackBuffer();
+        EXPECT_EQ(backend->Submissions() - start, c.runs);
+    }
 }
 
 TEST_F(GLGraphics, NotifyWritesToStderrWithoutABox) {

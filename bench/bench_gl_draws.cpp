@@ -1,0 +1,111 @@
+// A frame of 10,000 small additive sprites of one texture on the GL backend,
+// draws sent one by one (batching off) against gathered into runs (on).
+// Needs an X display (Xvfb with Mesa will do); without one it reports that
+// it skipped and exits cleanly.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/gfx_backend.h"
+#include "platform/graphics.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 768;
+constexpr int kSprites = 10000;
+
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+// The window and an 8 x 8 spark; the error text on failure.
+std::string OpenWindow(plat::ImagePtr& spark) {
+    setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
+    if (!plat::InitGraphics(plat::Backend::GL) || !plat::OpenGraphics(kWidth, kHeight, false))
+        return "the GL backend did not start";
+    plat::SetVirtualResolution(kWidth, kHeight);
+    plat::PixmapPtr pm = plat::CreatePixmap(8, 8, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int edge = std::min(std::min(x, 7 - x), std::min(y, 7 - y));
+            pm->WritePixel(x, y, plat::PackARGB(64 + edge * 60, 255, 200, 120));
+        }
+    spark = plat::LoadImage(pm, plat::IMG_FILTERED);
+    if (!spark) return "the sprite could not be made";
+    plat::PrepareImageFrame(*spark);
+    return "";
+}
+
+// Where the sprites go, with their fading alpha: the same every frame.
+struct Sprite {
+    float x, y, alpha;
+};
+
+std::vector<Sprite> Sprites() {
+    std::vector<Sprite> out;
+    out.reserve(kSprites);
+    uint32_t seed = 12345u;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < kSprites; ++i)
+        out.push_back({static_cast<float>(next(kWidth)), static_cast<float>(next(kHeight)), next(100) / 100.0f});
+    return out;
+}
+
+// Argument 0: batching off; 1: on.
+void BM_AdditiveSprites(benchmark::State& state) {
+    static plat::ImagePtr spark;
+    static const std::string error = OpenWindow(spark);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    static const std::vector<Sprite> sprites = Sprites();
+    plat::gfx::SetDrawBatching(state.range(0) == 1);
+    auto frame = [] {
+        plat::SetClsColor(0, 0, 0);
+        plat::Cls();
+        plat::SetBlend(plat::BLEND_LIGHT);
+        plat::SetColor(255, 255, 255);
+        for (const Sprite& s : sprites) {
+            plat::SetAlpha(s.alpha);
+            plat::DrawImage(*spark, s.x, s.y);
+        }
+        plat::Flip(0);
+    };
+    frame();
+    double totalMs = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["frame_ms"] = state.iterations() > 0 ? totalMs / static_cast<double>(state.iterations()) : 0.0;
+    state.counters["sprites"] = kSprites;
+}
+BENCHMARK(BM_AdditiveSprites)->ArgName("batching")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!HaveDisplay()) {
+        std::printf("bench_gl_draws: skipped, needs an X display (DISPLAY unset)\n");
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    plat::ShutdownGraphics();
+    return 0;
+}
