@@ -182,7 +182,7 @@ void TLightning::DrawGlow() {
     }
 }
 
-void TLightning::DrawGL() {
+void TLightning::EmitBolt(std::initializer_list<float> coreShifts, std::initializer_list<float> greyShifts) {
     if (!Shaped) return;
     plat::SetAlpha(Transparency);
     const float alpha = std::clamp(Transparency, 0.0f, 1.0f);
@@ -191,26 +191,14 @@ void TLightning::DrawGL() {
     ShownColor(kGrey, kGrey, kGrey, gr, gg, gb);
     for (int i = 1; i <= Steps - 1; ++i) {
         const Segment s{TargetX[i], TargetY[i], OriginX[i], OriginY[i]};
-        EmitShifted(s, 0.0f, cr, cg, cb, alpha);
-        EmitShifted(s, 0.0f, gr, gg, gb, alpha);
+        for (float d : coreShifts) EmitShifted(s, d, cr, cg, cb, alpha);
+        for (float d : greyShifts) EmitShifted(s, d, gr, gg, gb, alpha);
     }
 }
 
-void TLightning::DrawGlowGL() {
-    if (!Shaped) return;
-    plat::SetAlpha(Transparency);
-    const float alpha = std::clamp(Transparency, 0.0f, 1.0f);
-    int cr, cg, cb, gr, gg, gb;
-    ShownColor(CoreR, CoreG, CoreB, cr, cg, cb);
-    ShownColor(kGrey, kGrey, kGrey, gr, gg, gb);
-    for (int i = 1; i <= Steps - 1; ++i) {
-        const Segment s{TargetX[i], TargetY[i], OriginX[i], OriginY[i]};
-        EmitShifted(s, -0.5f, cr, cg, cb, alpha);
-        EmitShifted(s, 1.0f, cr, cg, cb, alpha);
-        EmitShifted(s, -1.0f, gr, gg, gb, alpha);
-        EmitShifted(s, 1.0f, gr, gg, gb, alpha);
-    }
-}
+void TLightning::DrawGL() { EmitBolt({0.0f}, {0.0f}); }
+
+void TLightning::DrawGlowGL() { EmitBolt({-0.5f, 1.0f}, {-1.0f, 1.0f}); }
 
 int TLightning::UpdateAll() {
     UpdateList(List);

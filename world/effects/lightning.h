@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,9 @@ public:
     int Destroy() override;
 
 private:
+    // The bolt into the open line batch, segment by segment: the core colour
+    // at each of its offsets, then the grey at each of its offsets.
+    void EmitBolt(std::initializer_list<float> coreShifts, std::initializer_list<float> greyShifts);
     // Not yet fired, or fired but not yet given a shape: nothing to show.
     bool Shaped = false;
 };
