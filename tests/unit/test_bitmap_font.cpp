@@ -14,7 +14,7 @@
 #include "platform/graphics.h"
 #include "shell/bitmap_font.h"
 #include "shell/loaders.h"
-#include "shell/secrets.h"
+#include "platform/core/secrets.h"
 #include "tests/support/test_paths.h"
 
 namespace {

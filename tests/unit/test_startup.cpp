@@ -8,8 +8,8 @@
 
 #include "platform/core/stream.h"
 #include "shell/loaders.h"
-#include "shell/prototypes.h"
-#include "shell/startup.h"
+#include "app/prototypes.h"
+#include "app/startup.h"
 #include "tests/support/fixture_archive.h"
 #include "tests/support/test_paths.h"
 
