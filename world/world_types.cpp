@@ -111,6 +111,23 @@ WorldType EnemyRow(const char* name, WorldOp update, WorldOp draw, WorldOp glow,
 uint8_t g_resetFlag = 0;
 int32_t g_atStartup = 0;
 
+// An effect type: a tick, one picture used in every pass unless given.
+template <class T>
+WorldType EffectRow(const char* name, WorldOp update, WorldOp draw) {
+    WorldType row;
+    row.name = name;
+    row.update = update;
+    row.draw = draw;
+    row.glow = draw;
+    row.sharp = draw;
+    row.clear = &ClearList<T>;
+    row.collect = &CollectList<T>;
+    return row;
+}
+
+// The table is built on first use, so that nothing depends on the order in
+// which the program's globals are set up.
+struct Table {
 // --- the rows ---------------------------------------------------------------------------
 
 const WorldType kInvader = EnemyRow<TInvader>(
@@ -266,20 +283,6 @@ const WorldType kBombHud = [] {
     row.reCache = &TBombHud::ReCache;
     return row;
 }();
-
-// An effect type: a tick, one picture used in every pass unless given.
-template <class T>
-WorldType EffectRow(const char* name, WorldOp update, WorldOp draw) {
-    WorldType row;
-    row.name = name;
-    row.update = update;
-    row.draw = draw;
-    row.glow = draw;
-    row.sharp = draw;
-    row.clear = &ClearList<T>;
-    row.collect = &CollectList<T>;
-    return row;
-}
 
 const WorldType kMotionBlur = [] {
     WorldType row = EffectRow<TMotionBlur>("TMotionBlur", {"TMotionBlur.UpdateAll", [] { TMotionBlur::UpdateAll(); }},
@@ -547,24 +550,31 @@ const std::vector<const WorldType*> kAllTypes = {
     &kStarField,  &kGridHit,    &kWater,
 };
 
+};
+
+const Table& T() {
+    static const Table table;
+    return table;
+}
+
 SeededStepObserver g_seededStepObserver;
 
 }  // namespace
 
-const std::vector<const WorldType*>& WorldTypes() { return kAllTypes; }
+const std::vector<const WorldType*>& WorldTypes() { return T().kAllTypes; }
 
 const WorldType* FindWorldType(const std::string& name) {
-    for (const WorldType* row : kAllTypes)
+    for (const WorldType* row : T().kAllTypes)
         if (name == row->name) return row;
     return nullptr;
 }
 
-const std::vector<const WorldOp*>& WorldUpdateOrder() { return kUpdateOrder; }
-const std::vector<const WorldOp*>& WorldPlainDrawOrder() { return kPlainDrawOrder; }
-const std::vector<const WorldOp*>& WorldGlowDrawOrder() { return kGlowDrawOrder; }
-const std::vector<const WorldOp*>& WorldSharpDrawOrder() { return kSharpDrawOrder; }
-const std::vector<const WorldType*>& WorldClearOrder() { return kClearOrder; }
-const std::vector<const WorldType*>& WorldReCacheOrder() { return kReCacheOrder; }
+const std::vector<const WorldOp*>& WorldUpdateOrder() { return T().kUpdateOrder; }
+const std::vector<const WorldOp*>& WorldPlainDrawOrder() { return T().kPlainDrawOrder; }
+const std::vector<const WorldOp*>& WorldGlowDrawOrder() { return T().kGlowDrawOrder; }
+const std::vector<const WorldOp*>& WorldSharpDrawOrder() { return T().kSharpDrawOrder; }
+const std::vector<const WorldType*>& WorldClearOrder() { return T().kClearOrder; }
+const std::vector<const WorldType*>& WorldReCacheOrder() { return T().kReCacheOrder; }
 
 void CreateWorldPrototypes() {
     Player = std::make_shared<TPlayerShip>();
@@ -580,30 +590,30 @@ void ReleaseWorldPrototypes() {
 
 void ClearGameObjects(uint8_t releaseImages) {
     if (releaseImages == 1)
-        for (const WorldType* row : kAllTypes)
+        for (const WorldType* row : T().kAllTypes)
             if (row->releaseSprites) row->releaseSprites();
-    for (const WorldType* row : kClearOrder) row->clear();
+    for (const WorldType* row : T().kClearOrder) row->clear();
     CollectWorldGarbage();
 }
 
 void CollectWorldGarbage() {
-    for (const WorldType* row : kClearOrder) row->collect();
+    for (const WorldType* row : T().kClearOrder) row->collect();
 }
 
 void ResetWorldTypes(uint8_t flag) {
     g_resetFlag = flag;
-    for (const WorldOp& step : kResetOrder) step.run();
+    for (const WorldOp& step : T().kResetOrder) step.run();
 }
 
 void ReCacheWorldTypes() {
-    for (const WorldType* row : kReCacheOrder) row->reCache();
+    for (const WorldType* row : T().kReCacheOrder) row->reCache();
 }
 
 int CountActiveEnemies() {
     // From this seed difficulty on, snakes and Pestilence nodes weigh less.
     const bool hard = SeedDifficulty >= 75.0f;
     int count = 0;
-    for (const WorldType* row : kAllTypes)
+    for (const WorldType* row : T().kAllTypes)
         if (row->enemyWeight) count += row->enemyWeight(hard);
     return count;
 }
@@ -616,7 +626,7 @@ void SeededStepDone(const char* step) {
 
 void GenerateSeededWorld(int32_t atStartup) {
     g_atStartup = atStartup;
-    for (const WorldOp* step : kGenerationOrder) {
+    for (const WorldOp* step : T().kGenerationOrder) {
         step->run();
         SeededStepDone(step->name);
     }

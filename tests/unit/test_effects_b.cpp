@@ -28,6 +28,7 @@
 #include "world/effects/shot_ghost.h"
 #include "world/effects/spawn_effect.h"
 #include "world/effects/thrust.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
@@ -36,9 +37,6 @@ using plat::DrawRecord;
 constexpr float kCentreX = 640.0f;
 constexpr float kCentreY = 384.0f;
 
-struct FatalStop : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 void DestroyEveryEffect() {
     TGlow::DestroyAll();

@@ -23,12 +23,10 @@
 #include "tests/support/fixture_archive.h"
 #include "tests/support/test_paths.h"
 #include "tools/assets/assets.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
-struct FatalStop : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 constexpr const char* kMissingNotice = "Settings.ini - File could not be found, restoring default settings.";
 

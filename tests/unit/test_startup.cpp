@@ -12,12 +12,10 @@
 #include "app/startup.h"
 #include "tests/support/fixture_archive.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
-struct FatalStop : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 class StartupTest : public ::testing::Test {
 protected:
