@@ -31,6 +31,8 @@ namespace {
 struct FakeChannel : plat::ChannelObject {};
 
 std::string savedBase;
+// The game-speed easing of the run.
+TFixedRateLogic* fixedRate = nullptr;
 
 // Every sound the ship, the shots, the bomb and the power-ups play.
 plat::SoundSamplePtr* const kSounds[] = {
@@ -56,12 +58,17 @@ void WorldTest::SetUpTestSuite() {
     plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
     plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
     SetFatalErrorHandler([](const std::string& message) { throw std::runtime_error(message); });
+    fixedRate = new TFixedRateLogic();
+    fixedRate->Create();
 }
 
 void WorldTest::TearDownTestSuite() {
     ClearWorld();
     Player.reset();
     SetFatalErrorHandler(nullptr);
+    FixedRateLogic = nullptr;
+    delete fixedRate;
+    fixedRate = nullptr;
     plat::SetBaseFolder(savedBase);
     plat::ShutdownGraphics();
 }
@@ -75,6 +82,8 @@ void WorldTest::SetUp() {
     for (plat::SoundSamplePtr* s : kSounds) *s = std::make_shared<plat::SoundSample>();
     plat::SeedRnd(4242);
 
+    FixedRateLogic = fixedRate;
+    fixedRate->ResetFPS();
     Delta = 1.0;
     TargetLogicRate = 200.0f;
     LogicRate = 200.0f;
@@ -142,6 +151,7 @@ void WorldTest::TearDown() {
     plat::ResetInput();
     plat::SetAudioLayerForTests(nullptr);
     plat::SetClockSource(nullptr);
+    FixedRateLogic = nullptr;
 }
 
 }  // namespace testsupport
