@@ -229,10 +229,11 @@ TEST_F(Shots, EnemyDestroyMatrix) {
         EXPECT_EQ(sound.Count(SndPlayerShotFizzle), c.effects ? 1u : 0u);
         if (c.effects) {
             ParticleManager::List.ForEach([&](ParticleManager& p) {
-                if (c.red)
+                if (c.red) {
                     EXPECT_GT(p.R, p.G + 200);
-                else
+                } else {
                     EXPECT_EQ(p.R, p.G);
+                }
             });
         }
     }
