@@ -16,3 +16,6 @@ void TAsteroid::DrawAll() {}
 void TAsteroid::DrawAllGlow() {}
 
 void TAsteroid::ReCache() {}
+
+// Refuses until the type's own placement rules are in: nothing is made.
+int TAsteroid::Spawn(int32_t x, int32_t y, uint8_t small) { return 0; }

@@ -15,3 +15,6 @@ void TBoid::DrawAll() {}
 void TBoid::DrawAllGlow() {}
 
 void TBoid::ReCache() {}
+
+// Refuses until the type's own placement rules are in: nothing is made.
+int TBoid::Spawn(int32_t x, int32_t y) { return 0; }

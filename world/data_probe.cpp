@@ -15,3 +15,6 @@ void TDataProbe::DrawAll() {}
 void TDataProbe::DrawAllGlow() {}
 
 void TDataProbe::ReCache() {}
+
+// Refuses until the type's own placement rules are in: nothing is made.
+int TDataProbe::Spawn(int32_t x, int32_t y, int32_t unused) { return 0; }

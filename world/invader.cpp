@@ -16,3 +16,6 @@ void TInvader::DrawAll() {}
 void TInvader::DrawAllGlow() {}
 
 void TInvader::ReCache() {}
+
+// Refuses until the type's own placement rules are in: nothing is made.
+int TInvader::Spawn(int32_t x, int32_t y, int32_t kind) { return 0; }

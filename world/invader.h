@@ -25,4 +25,10 @@ public:
     static void DrawAll();
     // Draws every live object into the glow texture.
     static void DrawAllGlow();
+
+    // --- placing ---------------------------------------------------------------
+
+    // Places one invader of the kind (2 follower, 4 evader, 6 panicer, 10 weaver)
+    // at (x, y) unless a rule refuses; the result is 0 either way.
+    static int Spawn(int32_t x, int32_t y, int32_t kind);
 };

@@ -15,3 +15,6 @@ void TMineLayer::DrawAll() {}
 void TMineLayer::DrawAllGlow() {}
 
 void TMineLayer::ReCache() {}
+
+// Refuses until the type's own placement rules are in: nothing is made.
+int TMineLayer::Spawn(int32_t x, int32_t y, int32_t advanced) { return 0; }

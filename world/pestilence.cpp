@@ -16,3 +16,6 @@ void TPestilence::ReCache() {}
 void TPestilence::Init() {}
 
 void TPestilence::Reset() {}
+
+// Refuses until the type's own placement rules are in: nothing is made.
+int TPestilence::Spawn(int32_t x, int32_t y) { return 0; }

@@ -26,4 +26,10 @@ public:
     static void UpdateAll();
     // Draws every live object (plain path and sharp pass).
     static void DrawAll();
+
+    // --- placing ---------------------------------------------------------------
+
+    // Marks the arena square under (x, y) for the stain to grow into; the
+    // result is 0.
+    static int Spawn(int32_t x, int32_t y);
 };

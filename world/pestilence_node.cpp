@@ -14,3 +14,6 @@ void TPestilenceNode::DrawAll() {}
 void TPestilenceNode::DrawAllGlow() {}
 
 void TPestilenceNode::ReCache() {}
+
+// Refuses until the type's own placement rules are in: nothing is made.
+int TPestilenceNode::Spawn(int32_t x, int32_t y) { return 0; }

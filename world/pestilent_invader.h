@@ -24,4 +24,10 @@ public:
     static void DrawAll();
     // Draws every live object into the glow texture.
     static void DrawAllGlow();
+
+    // --- placing ---------------------------------------------------------------
+
+    // Places one Pestilent invader at (x, y) with its killer name; the new
+    // object, or null when a counted spawn is refused.
+    static std::shared_ptr<TPestilentInvader> Spawn(int32_t x, int32_t y, int32_t counted, const std::string& name);
 };

@@ -2,6 +2,7 @@
 
 plat::TList<TPowerUp> TPowerUp::List;
 int32_t TPowerUp::FieldCount = 0;
+int32_t TPowerUp::LastSpawnTime = -1;
 
 void TPowerUp::UpdateAll() {}
 

@@ -12,6 +12,8 @@ public:
     static plat::TList<TPowerUp> List;
     // Power-ups on the field now.
     static int32_t FieldCount;
+    // Clock time (ms) of the last power-up that appeared; -1 none since Init.
+    static int32_t LastSpawnTime;
     // Start of a run.
     static void Init();
     // Uploads both power-up images again.

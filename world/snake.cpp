@@ -16,3 +16,9 @@ void TSnake::DrawAll() {}
 void TSnake::DrawAllGlow() {}
 
 void TSnake::ReCache() {}
+
+// Refuses until the type's own placement rules are in: nothing is made.
+std::shared_ptr<TSnake> TSnake::Spawn(float x, float y, int32_t length, int32_t heading, float xSpeed,
+                                      float ySpeed, int32_t sprite, int32_t counted) {
+    return nullptr;
+}

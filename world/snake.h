@@ -24,4 +24,11 @@ public:
     static void DrawAll();
     // Draws every live object into the glow texture.
     static void DrawAllGlow();
+
+    // --- placing ---------------------------------------------------------------
+
+    // Places a head at (x, y) with length segments trailing it; the new head,
+    // or null when a rule refuses.
+    static std::shared_ptr<TSnake> Spawn(float x, float y, int32_t length, int32_t heading, float xSpeed, float ySpeed,
+                                         int32_t sprite, int32_t counted);
 };

@@ -24,4 +24,10 @@ public:
     static void DrawAll();
     // Draws every live object into the glow texture.
     static void DrawAllGlow();
+
+    // --- placing ---------------------------------------------------------------
+
+    // Places one spinner (erratic 1: the erratic kind) at (x, y) unless a rule
+    // refuses; the result is 0 either way.
+    static int Spawn(int32_t x, int32_t y, int32_t erratic);
 };
