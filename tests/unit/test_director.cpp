@@ -4,6 +4,7 @@
 // the multiplier, the frenzy and the wipe-out bonus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +189,139 @@ TEST_F(DirectorTest, ScoreBandsSetLuckDelayBreathersAndCaps) {
         EXPECT_EQ(Level, c.levelAfter) << c.name;
         EXPECT_FLOAT_EQ(ProximityMeter, c.meterAfter) << c.name;
         EXPECT_EQ(rnd.Used(), 0u) << c.name;
+    }
+}
+
+// Every cell of the band table, probed just past its bound and on it, at
+// every base multiplier (each with its score scale) and a luck bias of -28.
+TEST_F(DirectorTest, EveryBandCellAtEveryBaseMultiplier) {
+    struct Rule {
+        float meter;
+        int budget;
+        int offset;
+    };
+    struct Breather {
+        float meter;
+        int budget;
+        int32_t ticks;
+        float drop;
+        int32_t levelDelay;
+    };
+    const struct Band {
+        const char* name;
+        int64_t score;  // a score inside the band, unscaled
+        int lapse;
+        Rule luck1, luck2;
+        Breather breather;
+        Rule luck3, bad;
+        int crowd;
+        int32_t crowdTicks;
+        float delayMeter;
+        int32_t delayHigh, delayLow;
+        int32_t cap;  // -1 none
+    } bands[] = {
+        {"B1", 1000, 1, {8, 25, 5}, {16, 30, 6}, {25, 30, 3850, 16, 1450}, {32, 35, 11}, {-10, 34, -5}, 40, 2950, 11,
+         240, 180, 4},
+        {"B2", 100000, 1, {8, 30, 4}, {16, 40, 5}, {28, 35, 3800, 17, 1650}, {35, 65, 10}, {-10, 45, -6}, 42, 2750, 12,
+         220, 170, 6},
+        {"B3", 400000, 0, {15, 30, 3}, {25, 40, 4}, {30, 42, 4625, 20, 1550}, {40, 55, 10}, {-10, 60, -9}, 46, 2705,
+         15, 190, 140, -1},
+        {"B4", 1000000, 0, {18, 30, 1}, {29, 40, 3}, {35, 47, 4500, 27, 1350}, {45, 60, 8}, {-8, 68, -10}, 50, 2650,
+         17, 190, 120, -1},
+        {"B5", 1800000, 0, {19, 35, 1}, {29, 40, 2}, {40, 50, 4200, 32, 1150}, {45, 65, 7}, {-8, 70, -10}, 54, 2350,
+         17, 180, 90, -1},
+        // Below 3520000 s: crowd 56 for 3400 ticks, delay 90 whatever the meter.
+        {"B6", 2500000, -1, {25, 35, 1}, {40, 44, 2}, {60, 54, 4100, 38, 1050}, {68, 54, 6}, {-8, 55, -12}, 56, 3400,
+         1e9f, 90, 90, -1},
+    };
+    const struct {
+        float base, scale;
+    } bases[] = {{0.125f, 0.3f}, {0.25f, 0.5f}, {0.5f, 0.75f}, {0.75f, 0.95f},
+                 {1.0f, 1.0f},   {1.25f, 1.0f}, {1.5f, 1.125f}, {1.75f, 1.125f}};
+    constexpr int b = -28;
+
+    for (const auto& base : bases) {
+        for (const Band& band : bands) {
+            const std::string where = std::string(band.name) + " at base " + std::to_string(base.base);
+            // One tick of the band with the given meter, budget and level.
+            auto run = [&](float meter, int budget, int32_t level = 7) {
+                Fresh();
+                BaseMultiplier = base.base;
+                Score = static_cast<int64_t>(static_cast<float>(band.score) * base.scale);
+                TPowerUp::LastSpawnTime = now - 7000;
+                ProximityMeter = meter;
+                Enemies(budget);
+                Level = band.name == std::string("B4") ? std::max(level, 7) : level;
+                UpdateDirector();
+            };
+            // Luck 1 and 2: past both bounds they assign; on either bound not.
+            run(band.luck1.meter + 0.5f, band.luck1.budget + 1);
+            EXPECT_EQ(DropLuck, b + band.luck1.offset) << where << " luck 1";
+            run(band.luck1.meter, band.luck1.budget + 1);
+            EXPECT_EQ(DropLuck, kUnsetLuck) << where << " luck 1, meter on its bound";
+            run(band.luck1.meter + 0.5f, band.luck1.budget);
+            EXPECT_EQ(DropLuck, kUnsetLuck) << where << " luck 1, budget on its bound";
+            run(band.luck2.meter + 0.5f, band.luck2.budget + 1);
+            EXPECT_EQ(DropLuck, b + band.luck2.offset) << where << " luck 2";
+            run(band.luck2.meter, band.luck2.budget + 1);
+            EXPECT_EQ(DropLuck, b + band.luck1.offset) << where << " luck 2 on its bound leaves luck 1";
+
+            // The breather: its ticks, the cooled meter, the held-back level clock.
+            run(band.breather.meter + 0.5f, band.breather.budget + 1);
+            EXPECT_EQ(DropLuckUntilTick, kQuietTick + band.breather.ticks) << where << " breather";
+            EXPECT_EQ(DropLuckTicksGranted, band.breather.ticks) << where << " breather";
+            EXPECT_FLOAT_EQ(ProximityMeter, band.breather.meter + 0.5f - band.breather.drop) << where << " breather";
+            EXPECT_EQ(LevelUpTime, now + band.breather.levelDelay) << where << " breather";
+            run(band.breather.meter, band.breather.budget + 1);
+            EXPECT_EQ(DropLuckUntilTick, 0) << where << " breather on its bound";
+
+            // Luck 3 reads the meter the breather has cooled.
+            const float luck3Meter = band.luck3.meter + 0.5f + band.breather.drop;
+            run(luck3Meter, band.luck3.budget + 1);
+            EXPECT_EQ(DropLuck, b + band.luck3.offset) << where << " luck 3";
+            run(luck3Meter - 0.5f, band.luck3.budget + 1);
+            EXPECT_EQ(DropLuck, b + band.luck2.offset) << where << " luck 3 on its bound leaves luck 2";
+
+            // Bad luck below both bounds.
+            run(band.bad.meter - 0.5f, band.bad.budget - 1);
+            EXPECT_EQ(DropLuck, b + band.bad.offset) << where << " bad luck";
+            run(band.bad.meter, band.bad.budget - 1);
+            EXPECT_EQ(DropLuck, kUnsetLuck) << where << " bad luck on its bound";
+            run(band.bad.meter - 0.5f, band.bad.budget);
+            EXPECT_EQ(DropLuck, kUnsetLuck) << where << " bad luck on its budget bound";
+
+            // The crowd breather, renewed once.
+            run(0, band.crowd + 1);
+            EXPECT_EQ(DropLuckUntilTick, kQuietTick + band.crowdTicks) << where << " crowd";
+            EXPECT_EQ(DropLuckRenew, 1) << where << " crowd";
+            run(0, band.crowd);
+            EXPECT_EQ(DropLuckUntilTick, 0) << where << " crowd on its bound";
+
+            // The spawn delay by the meter.
+            run(band.delayMeter + 0.5f, 1);
+            EXPECT_EQ(SpawnDelay, band.delayHigh) << where << " delay";
+            run(band.delayMeter == 1e9f ? 0.0f : band.delayMeter, 1);
+            EXPECT_EQ(SpawnDelay, band.delayLow) << where << " delay on its bound";
+
+            // A lapsing breather resets the meter and sets the band's luck.
+            Fresh();
+            BaseMultiplier = base.base;
+            Score = static_cast<int64_t>(static_cast<float>(band.score) * base.scale);
+            TPowerUp::LastSpawnTime = now - 7000;
+            Level = 7;
+            Enemies(1);
+            ProximityMeter = 5;
+            TickCount = 50;
+            DropLuckUntilTick = 49;
+            UpdateDirector();
+            EXPECT_EQ(DropLuck, b + band.lapse) << where << " lapse";
+            EXPECT_EQ(DropLuckUntilTick, 0) << where << " lapse";
+            EXPECT_FLOAT_EQ(ProximityMeter, 0.0f) << where << " lapse";
+
+            // The level cap.
+            run(0, 1, 9);
+            EXPECT_EQ(Level, band.cap < 0 ? 9 : band.cap) << where << " cap";
+        }
     }
 }
 
