@@ -392,10 +392,12 @@ void UpdateDirector() {
     t.score = static_cast<float>(Score);
     t.scale = DirectorScoreScale(BaseMultiplier);
 
-    // 1-3: budget and luck bias; the intro needs no more.
+    // 1-3: budget and luck bias; the intro needs no more. Nor does the
+    // pause: when F10 pauses in the middle of a pass, the rest of its ticks
+    // must not move the timers the pause has just put aside.
     MeasureBudget();
     t.bias = LuckBias(t.now);
-    if (GameState == STATE_INTRO) return;
+    if (GameState == STATE_INTRO || GameState == STATE_PAUSED) return;
 
     // 4: the special seed's opening storm, once per run.
     if (GameState == STATE_PLAYING && SpecialPatternQueued == 0 && OpeningPatternSeed(RandomSeed)) {

@@ -212,6 +212,9 @@ void TSpawnQueue::Empty() {
 }
 
 int TSpawnQueue::Update() {
+    // The queue stands still in the pause (the ticks that still run after F10
+    // paused in mid-pass).
+    if (GameState == STATE_PAUSED) return 0;
     const int32_t now = plat::MilliSecs();
     const bool due = now - Interval > 0;
     // The get-ready countdown only postpones.

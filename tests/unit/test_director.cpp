@@ -385,17 +385,22 @@ TEST_F(DirectorTest, HardSeedsShortenTheSpawnDelay) {
     EXPECT_EQ(SpawnDelay, 180 - 35);
 }
 
-TEST_F(DirectorTest, IntroOnlyMeasuresTheBudget) {
-    GameState = STATE_INTRO;
-    Enemies(3);
-    LevelUpTime = now - 100000;
-    OpeningWavePending = 1;
-    ScriptedRandom rnd;
-    UpdateDirector();
-    EXPECT_EQ(EnemyBudget, 3);
-    EXPECT_EQ(Level, 0);
-    EXPECT_EQ(SpawnDelay, kUnsetDelay);
-    EXPECT_EQ(rnd.Used(), 0u);
+TEST_F(DirectorTest, IntroAndPauseOnlyMeasureTheBudget) {
+    for (int32_t state : {STATE_INTRO, STATE_PAUSED}) {
+        Fresh();
+        GameState = state;
+        Enemies(3);
+        LevelUpTime = now - 100000;
+        OpeningWavePending = 1;
+        FrenzyUntil = now - 1;
+        ScriptedRandom rnd;
+        UpdateDirector();
+        EXPECT_EQ(EnemyBudget, 3) << state;
+        EXPECT_EQ(Level, 0) << state;
+        EXPECT_EQ(SpawnDelay, kUnsetDelay) << state;
+        EXPECT_EQ(FrenzyUntil, now - 1) << state;
+        EXPECT_EQ(rnd.Used(), 0u) << state;
+    }
 }
 
 // --- the level clock ---------------------------------------------------------------

@@ -270,6 +270,16 @@ TEST_F(SpawnQueueTest, GetReadyOnlyPostponesDueEntries) {
     EXPECT_TRUE(placed.empty());
 }
 
+TEST_F(SpawnQueueTest, PauseLeavesTheQueueAlone) {
+    GameState = STATE_PAUSED;
+    auto due = Entry(SPAWN_SPINNER, 900, 700, 1000);
+    ScriptedRandom rnd;
+    TSpawnQueue::UpdateAll();
+    EXPECT_TRUE(due->InList());
+    EXPECT_EQ(due->Interval, now - 1000);
+    EXPECT_EQ(rnd.Used(), 0u);
+}
+
 TEST_F(SpawnQueueTest, DueEntriesNearTheShipAreHeldBack) {
     const struct {
         const char* name;
