@@ -3,9 +3,19 @@
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "shell/geometry.h"
-#include "shell/main_loop.h"
-#include "shell/prototypes.h"
-#include "shell/startup.h"
+#include "shell/game_state.h"
+#include "world/asteroid.h"
+#include "world/boid.h"
+#include "world/chaser.h"
+#include "world/data_probe.h"
+#include "world/invader.h"
+#include "world/mine_layer.h"
+#include "world/pestilence_node.h"
+#include "world/player_ship.h"
+#include "world/snake.h"
+#include "world/spinner.h"
+#include "world/thief.h"
+#include "world/world_types.h"
 
 plat::TList<TSpawnQueue> TSpawnQueue::List;
 

@@ -7,18 +7,18 @@
 #include <memory>
 #include <vector>
 
-#include "frontend/seed_entry.h"
+#include "app/main_loop.h"
+#include "app/new_run.h"
+#include "app/prototypes.h"
+#include "app/startup.h"
 #include "platform/core/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "shell/fixed_rate.h"
-#include "shell/main_loop.h"
-#include "shell/new_run.h"
-#include "shell/prototypes.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
 #include "world/director.h"
+#include "world/seed.h"
 #include "world/spawn_queue.h"
 
 namespace {

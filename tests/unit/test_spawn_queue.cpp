@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
+#include "app/prototypes.h"
+#include "app/startup.h"
 #include "platform/core/clock.h"
-#include "shell/main_loop.h"
-#include "shell/prototypes.h"
-#include "shell/startup.h"
 #include "tests/support/scripted_random.h"
 #include "world/spawn_queue.h"
 

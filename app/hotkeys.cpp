@@ -1,7 +1,10 @@
-#include "shell/hotkeys.h"
+#include "app/hotkeys.h"
 
 #include <mutex>
 
+#include "app/main_loop.h"
+#include "app/prototypes.h"
+#include "app/startup.h"
 #include "frontend/game_over.h"
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"
@@ -12,16 +15,13 @@
 #include "shell/display.h"
 #include "shell/fade.h"
 #include "shell/fixed_rate.h"
+#include "shell/game_state.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
-#include "shell/prototypes.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
 #include "world/director.h"
 #include "world/effects/screen_shake.h"
 
-int32_t AppSuspended = 0;
 int32_t ReselectGraphics = 0;
 
 double PausedLogicRate = 0.0;

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-extern int32_t AppSuspended;      // 1 while the window is inactive
 extern int32_t ReselectGraphics;  // 1 = select the graphics again on the next resume
 
 // --- the pause: written when it begins, read when it ends ------------------

@@ -1,4 +1,4 @@
-#include "frontend/bomb_hud.h"
+#include "world/bomb_hud.h"
 
 plat::TList<TBombHud> TBombHud::List;
 
