@@ -11,8 +11,10 @@
 #include "platform/graphics.h"
 #include "shell/bitmap_font.h"
 #include "shell/colors.h"
+#include "shell/frame_pacing.h"
 #include "shell/hotkeys.h"
 #include "shell/input.h"
+#include "shell/loop_report.h"
 #include "shell/loaders.h"
 #include "shell/main_loop.h"
 #include "shell/new_run.h"
@@ -191,7 +193,8 @@ std::string RunSeedScreen(int32_t firstRun) {
             if (chosen.empty()) chosen = RandomSeedText();
             return chosen;
         }
-        plat::Flip(0);
+        ShowPacedFrame();
+        ReportShownFrame("seed screen");
     }
 }
 
