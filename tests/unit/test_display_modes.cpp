@@ -360,6 +360,24 @@ TEST_F(DisplayTest, RefusedFullScreenEndsTheProgramOnNo) {
     EXPECT_FALSE(plat::GraphicsOpen());
 }
 
+// With no box to ask in (no display for one, or boxes turned off), a "no"
+// would fail this start and every later one alike: the default window is
+// taken, and stderr says so.
+TEST_F(DisplayTest, RefusedFullScreenWithoutABoxTakesTheDefaultWindow) {
+    Desktop(1920, 1080, At32({{1280, 720}, {1600, 900}, {1920, 1080}}));
+    SetDisplayTestHandlers(nullptr, [] { throw ProgramStop("ended"); });
+    FullScreen = 1;
+    ScreenWidth = 1700;
+    ScreenHeight = 950;
+    testing::internal::CaptureStderr();
+    const std::string result = Open(0, 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(result, "");
+    EXPECT_EQ(FullScreen, 0);
+    EXPECT_EQ(Size(plat::GraphicsWidth(), plat::GraphicsHeight()), Size(DefaultWideWidth, DefaultWideHeight));
+    EXPECT_NE(said.find(std::string(kModeRecoveryQuestion) + "\n" + kNoBoxRecoveryNotice), std::string::npos) << said;
+}
+
 TEST_F(DisplayTest, ForcedSizesSkipTheCheckAndStayForced) {
     Desktop(1366, 768, At32({{1366, 768}}));
     FullScreen = 1;
