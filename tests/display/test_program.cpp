@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "tests/support/game_process.h"
 
@@ -37,9 +35,8 @@ TEST(Program, StartsRunsAndEndsCleanlyOnCloseRequest) {
     testsupport::GameInstall install;
     StoreSeed(install);
     testsupport::GameProcess game(install);
-    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the loop runs
-    ASSERT_TRUE(game.Running()) << game.Stderr();
+    ASSERT_TRUE(game.WaitForShown("main loop", 60000)) << game.Stderr();
+    ASSERT_TRUE(testsupport::WindowExists("Zarnok")) << game.Stderr();
 
     // A second copy stops with the instance notice; the first keeps running.
     testsupport::GameProcess second(install);
@@ -47,7 +44,6 @@ TEST(Program, StartsRunsAndEndsCleanlyOnCloseRequest) {
     EXPECT_NE(second.Stderr().find("Another instance of 'Zarnok' is already running.\nThis instance will now terminate."),
               std::string::npos)
         << second.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(game.Running());
 
     // SIGTERM reaches the game as the window system's close request.
@@ -67,9 +63,10 @@ TEST(Program, FirstRunShowsTheSeedScreenAndACloseRequestSavesNothing) {
     RequireDisplay();
     testsupport::GameInstall install;
     testsupport::GameProcess game(install);
-    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(game.Running()) << game.Stderr();
+    // The seed screen is drawn and shown, in the game's window, before anything else.
+    ASSERT_TRUE(game.WaitForShown("seed screen", 60000)) << game.Stderr();
+    ASSERT_TRUE(testsupport::WindowExists("Zarnok")) << game.Stderr();
+    EXPECT_EQ(game.Stderr().find("Zarnok: shown: main loop"), std::string::npos) << game.Stderr();
     EXPECT_NE(game.Stderr().find("Settings.ini - File could not be found, restoring default settings."),
               std::string::npos);
     const std::string before = ReadFile(install.Folder() + "/settings.ini");
@@ -85,11 +82,23 @@ TEST(Program, RunsSilentlyWithoutASoundServer) {
     StoreSeed(install);
     // No PulseAudio to reach and no ALSA card: the game must run silent.
     testsupport::GameProcess game(install, {"PULSE_SERVER=unix:/nonexistent/zarnok-no-sound", "AUDIODEV=none"});
-    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(game.Running()) << game.Stderr();
+    ASSERT_TRUE(game.WaitForShown("main loop", 60000)) << game.Stderr();
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
+}
+
+// With no display to reach, the game says so and stops: it never runs
+// unseen on a driver that shows nothing, holding the lock and saving a
+// window size on its end.
+TEST(Program, WithoutADisplayItSaysSoAndStops) {
+    testsupport::GameInstall install;
+    StoreSeed(install);
+    const std::string before = ReadFile(install.Folder() + "/settings.ini");
+    testsupport::GameProcess game(install, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(game.Wait(30000), 1) << game.Stderr();
+    EXPECT_NE(game.Stderr().find("no display was found"), std::string::npos) << game.Stderr();
+    EXPECT_EQ(game.Stderr().find("Zarnok: shown:"), std::string::npos) << game.Stderr();
+    EXPECT_EQ(ReadFile(install.Folder() + "/settings.ini"), before);
 }
 
 TEST(Program, MissingDataFileStopsWithItsMessage) {

@@ -44,11 +44,15 @@ GameProcess::GameProcess(const GameInstall& install, const std::vector<std::stri
     }
     env.push_back("XDG_RUNTIME_DIR=" + install.LockFolder());
     env.push_back("ZARNOK_NO_MESSAGE_BOXES=1");
-    // The caller's variables replace any of the same name.
+    env.push_back("ZARNOK_TEST_REPORT_FRAMES=1");
+    // Files the game cannot keep in its folder stay inside the install too.
+    env.push_back("XDG_DATA_HOME=" + install.Folder() + "/user-data");
+    // The caller's variables replace any of the same name; a bare name removes it.
     for (const auto& e : extraEnv) {
-        const std::string name = e.substr(0, e.find('=') + 1);
+        const size_t eq = e.find('=');
+        const std::string name = (eq == std::string::npos ? e : e.substr(0, eq)) + "=";
         for (auto it = env.begin(); it != env.end();) it = it->rfind(name, 0) == 0 ? env.erase(it) : it + 1;
-        env.push_back(e);
+        if (eq != std::string::npos) env.push_back(e);
     }
     std::vector<char*> envp;
     for (auto& s : env) envp.push_back(s.data());
@@ -102,6 +106,16 @@ std::string GameProcess::Stderr() const {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+bool GameProcess::WaitForStderr(const std::string& text, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (Stderr().find(text) != std::string::npos) return true;
+        if (!Running()) return Stderr().find(text) != std::string::npos;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 bool WindowExists(const std::string& title) {

@@ -27,7 +27,10 @@ private:
 
 class GameProcess {
 public:
-    // Starts the game binary with stderr captured into a file.
+    // Starts the game binary with stderr captured into a file. Each extra
+    // "NAME=value" replaces the variable of that name; a bare "NAME" removes
+    // it. ZARNOK_TEST_REPORT_FRAMES is set: the game says on stderr when it
+    // first shows a frame of each screen ("Zarnok: shown: main loop").
     GameProcess(const GameInstall& install, const std::vector<std::string>& extraEnv = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
@@ -40,6 +43,13 @@ public:
     int Wait(int timeoutMs);
     void Signal(int sig);
     std::string Stderr() const;
+    // Waits until stderr holds the text; false when the time runs out or the
+    // game ended without saying it.
+    bool WaitForStderr(const std::string& text, int timeoutMs);
+    // Waits for the first frame of a screen ("main loop", "seed screen").
+    bool WaitForShown(const std::string& screen, int timeoutMs) {
+        return WaitForStderr("Zarnok: shown: " + screen + "\n", timeoutMs);
+    }
 
 private:
     pid_t pid_ = -1;
