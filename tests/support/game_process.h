@@ -31,7 +31,10 @@ public:
     // "NAME=value" replaces the variable of that name; a bare "NAME" removes
     // it. ZARNOK_TEST_REPORT_FRAMES is set: the game says on stderr when it
     // first shows a frame of each screen ("Zarnok: shown: main loop").
-    GameProcess(const GameInstall& install, const std::vector<std::string>& extraEnv = {});
+    // `launcher` runs in front of the binary (a command and its arguments,
+    // such as one that drops root's rights), empty: none.
+    GameProcess(const GameInstall& install, const std::vector<std::string>& extraEnv = {},
+                const std::vector<std::string>& launcher = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
