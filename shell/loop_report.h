@@ -14,8 +14,10 @@ using LoopStepObserver = std::function<void(const std::string& step)>;
 void SetLoopStepObserver(LoopStepObserver observer);
 void LoopStepDone(const char* step);
 
-// Runs one step of a tick or a frame and reports it.
-inline void RunLoopStep(const char* name, void (*step)()) {
+// Runs one step of a tick or a frame (any callable; a result is dropped)
+// and reports it.
+template <class Step>
+void RunLoopStep(const char* name, Step&& step) {
     step();
     LoopStepDone(name);
 }

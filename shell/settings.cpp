@@ -427,8 +427,9 @@ void SyncFolderOf(const std::string& path) {
     close(fd);
 }
 
-// Writes temp.ini to disk and renames it over settings.ini, so that a crash
-// at any moment leaves the old or the new settings, never none.
+// Writes the new settings into a temporary beside settings.ini, flushes it
+// to disk and renames it over settings.ini, so that a crash at any moment
+// leaves the old or the new settings, never none.
 void ReplaceSettingsFile(const std::string& target, const std::string& bytes) {
     // The temporary is this process's own, beside settings.ini; what a
     // killed save left there goes first.
