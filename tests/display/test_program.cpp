@@ -20,9 +20,13 @@
 
 namespace {
 
-void RequireDisplay() {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+// GTEST_SKIP ends only the function it is in: tests skip through this macro.
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
 }
+#define REQUIRE_DISPLAY() \
+    if (!HaveDisplay()) GTEST_SKIP() << "no X display"
 
 // Waits until the file exists (it appears whole: it is renamed into place).
 bool WaitForFile(const std::string& path, int timeoutMs) {
@@ -49,7 +53,7 @@ void StoreSeed(const testsupport::GameInstall& install) {
 }
 
 TEST(Program, StartsRunsAndEndsCleanlyOnCloseRequest) {
-    RequireDisplay();
+    REQUIRE_DISPLAY();
     testsupport::GameInstall install;
     StoreSeed(install);
     testsupport::GameProcess game(install);
@@ -78,7 +82,7 @@ TEST(Program, StartsRunsAndEndsCleanlyOnCloseRequest) {
 }
 
 TEST(Program, FirstRunShowsTheSeedScreenAndACloseRequestSavesNothing) {
-    RequireDisplay();
+    REQUIRE_DISPLAY();
     testsupport::GameInstall install;
     testsupport::GameProcess game(install);
     // The seed screen is drawn and shown, in the game's window, before anything else.
@@ -95,7 +99,7 @@ TEST(Program, FirstRunShowsTheSeedScreenAndACloseRequestSavesNothing) {
 }
 
 TEST(Program, RunsSilentlyWithoutASoundServer) {
-    RequireDisplay();
+    REQUIRE_DISPLAY();
     testsupport::GameInstall install;
     StoreSeed(install);
     // No PulseAudio to reach and no ALSA card: the game must run silent.
@@ -123,7 +127,7 @@ TEST(Program, WithoutADisplayItSaysSoAndStops) {
 // and the lock all still work, the settings and screenshots in the user's
 // data folder, and the quit saves there instead of failing.
 TEST(Program, ReadOnlyInstallKeepsItsFilesInTheUsersDataFolder) {
-    RequireDisplay();
+    REQUIRE_DISPLAY();
     std::vector<std::string> launcher;
     if (geteuid() == 0) {
         // Root writes anywhere: the game runs as "nobody" instead.
@@ -165,7 +169,7 @@ TEST(Program, ReadOnlyInstallKeepsItsFilesInTheUsersDataFolder) {
 }
 
 TEST(Program, MissingDataFileStopsWithItsMessage) {
-    RequireDisplay();
+    REQUIRE_DISPLAY();
     testsupport::GameInstall install;
     std::remove((install.Folder() + "/data.big").c_str());
     testsupport::GameProcess game(install);
