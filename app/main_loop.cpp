@@ -14,6 +14,8 @@
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
 #include "app/hotkeys.h"
+#include "shell/frame_pacing.h"
+#include "shell/loop_report.h"
 #include "shell/virtual_screen.h"
 #include "shell/input.h"
 #include "app/new_run.h"
@@ -73,76 +75,77 @@ void WaitingTick(float step) {
 void UpdateState() {
     switch (GameState) {
         case STATE_MENU:
-            UpdateTitle();
+            RunLoopStep("UpdateTitle", UpdateTitle);
             break;
         case STATE_SCORES:
-            TScoreServer::Update();
+            RunLoopStep("TScoreServer.Update", [] { TScoreServer::Update(); });
             break;
         case STATE_HELP:
-            UpdateHelpPages();
+            RunLoopStep("UpdateHelpPages", UpdateHelpPages);
             break;
         default:
             break;
     }
-    UpdateGameSpeed();
-    HandleHotkeys();
-    UpdateDirector();
-    UpdateWorld();
+    RunLoopStep("UpdateGameSpeed", UpdateGameSpeed);
+    RunLoopStep("HandleHotkeys", HandleHotkeys);
+    RunLoopStep("UpdateDirector", UpdateDirector);
+    RunLoopStep("UpdateWorld", UpdateWorld);
     if (CursorType > 6 && GameState != STATE_PAUSED) CycleCursorColor(Delta);
 }
 
 void DrawState() {
     switch (GameState) {
         case STATE_INTRO:
-            DrawOverlay();
-            RunIntro();
+            RunLoopStep("DrawOverlay", DrawOverlay);
+            RunLoopStep("RunIntro", RunIntro);
             break;
         case STATE_MENU:
-            UpdateMusic();
-            DrawWorld();
-            DrawOverlay();
-            DrawTitle();
+            RunLoopStep("UpdateMusic", UpdateMusic);
+            RunLoopStep("DrawWorld", DrawWorld);
+            RunLoopStep("DrawOverlay", DrawOverlay);
+            RunLoopStep("DrawTitle", DrawTitle);
             break;
         case STATE_GET_READY:
-            GetReadyTimer();
-            DrawWorld();
-            DrawHud();
-            DrawOverlay();
+            RunLoopStep("GetReadyTimer", GetReadyTimer);
+            RunLoopStep("DrawWorld", DrawWorld);
+            RunLoopStep("DrawHud", DrawHud);
+            RunLoopStep("DrawOverlay", DrawOverlay);
             break;
         case STATE_PLAYING:
-            DrawWorld();
-            DrawHud();
-            UpdateMusic();
+            RunLoopStep("DrawWorld", DrawWorld);
+            RunLoopStep("DrawHud", DrawHud);
+            RunLoopStep("UpdateMusic", UpdateMusic);
             break;
         case STATE_PAUSED:
-            DrawWorld();
-            DrawHud();
-            DrawOverlay();
-            UpdateMusic();
+            RunLoopStep("DrawWorld", DrawWorld);
+            RunLoopStep("DrawHud", DrawHud);
+            RunLoopStep("DrawOverlay", DrawOverlay);
+            RunLoopStep("UpdateMusic", UpdateMusic);
             break;
         case STATE_GAME_OVER:
         case STATE_SCORES:
         case STATE_SUMMARY:
-            DrawWorld();
-            DrawOverlay();
-            UpdateMusic();
-            UpdateGameOver();
+            RunLoopStep("DrawWorld", DrawWorld);
+            RunLoopStep("DrawOverlay", DrawOverlay);
+            RunLoopStep("UpdateMusic", UpdateMusic);
+            RunLoopStep("UpdateGameOver", UpdateGameOver);
             break;
         case STATE_HELP:
-            DrawWorld();
-            DrawOverlay();
-            DrawHelpPages();
-            UpdateMusic();
+            RunLoopStep("DrawWorld", DrawWorld);
+            RunLoopStep("DrawOverlay", DrawOverlay);
+            RunLoopStep("DrawHelpPages", DrawHelpPages);
+            RunLoopStep("UpdateMusic", UpdateMusic);
             break;
         default:
             break;
     }
     if (GameState == STATE_INTRO) return;
     const bool mouseControl = InputMethod == 1 || InputMethod == 2;
-    if (mouseControl || (GameState != STATE_PLAYING && GameState != STATE_GET_READY)) DrawCursor();
+    if (mouseControl || (GameState != STATE_PLAYING && GameState != STATE_GET_READY))
+        RunLoopStep("DrawCursor", DrawCursor);
 }
 
-int PassSleepMs() { return (FullScreen == 1 || VSync == -1) ? 1 : 2; }
+int PassSleepMs() { return FrameDelayMs(); }
 
 bool RunMainLoopPass() {
     SkipDraw = 0;
@@ -162,6 +165,7 @@ bool RunMainLoopPass() {
         DrawState();
         const bool screenshot = GrabScreenshotOnF8();
         plat::Flip(VSync);
+        ReportShownFrame("main loop");
         if (screenshot) SaveScreenshot();
     }
     if (GraphicsReinitRequested == 1) {
@@ -194,7 +198,7 @@ void RunWaitingFrame() {
     HandlePauseKey();
     DrawState();
     const bool screenshot = GrabScreenshotOnF8();
-    plat::Flip(VSync);
+    ShowPacedFrame();
     if (screenshot) SaveScreenshot();
 
     if (QuitRequested != 0) {

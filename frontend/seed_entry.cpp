@@ -12,8 +12,10 @@
 #include "shell/bitmap_font.h"
 #include "shell/colors.h"
 #include "frontend/app_calls.h"
+#include "shell/frame_pacing.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
+#include "shell/loop_report.h"
 #include "shell/loaders.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
@@ -107,7 +109,8 @@ std::string RunSeedScreen(int32_t firstRun) {
             if (chosen.empty()) chosen = RandomSeedText();
             return chosen;
         }
-        plat::Flip(0);
+        ShowPacedFrame();
+        ReportShownFrame("seed screen");
     }
 }
 

@@ -50,10 +50,39 @@ struct RunVertex {
     float x, y, u, v, r, g, b, a;
 };
 
+// The video drivers that put nothing on any screen.
+bool IsInvisibleDriver(const char* driver) {
+    return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+}
+
+// Whether SDL_VIDEODRIVER (one name or a comma-separated list) names it.
+bool DriverRequested(const char* driver) {
+    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!wanted) return false;
+    const std::string list = wanted;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        if (SDL_strcasecmp(list.substr(start, end - start).c_str(), driver) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 class GLBackend final : public gfx::Backend {
 public:
     bool Init() override {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        // With no display to reach SDL settles for a driver that shows
+        // nothing: the game would run where no one sees it (holding the
+        // instance lock, saving a window size on its end). Only a player who
+        // asked for such a driver gets it.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && IsInvisibleDriver(driver) && !DriverRequested(driver)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return false;
+        }
         videoUp_ = true;
         return true;
     }

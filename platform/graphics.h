@@ -133,6 +133,10 @@ void PostAppEvent(AppEvent e);
 void Notify(const std::string& text, bool serious);
 // A yes/no box; without a display the answer is no.
 bool Confirm(const std::string& text);
+// Whether boxes can be shown at all (a display, and boxes not turned off):
+// without them a question has nobody to answer it, and the caller picks
+// the safe answer itself.
+bool QuestionBoxesAvailable();
 
 // --- drawing state ------------------------------------------------------
 

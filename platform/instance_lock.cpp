@@ -2,15 +2,64 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 
 namespace plat {
 namespace {
 
-// The lock lives in the user's runtime folder, or /tmp without one.
-std::string LockPath(const std::string& name) {
+int g_lockFd = -1;
+
+// A lock file that is ours: created or opened without following a link,
+// a plain file, and owned by this user, so that another local user cannot
+// lay it out in advance (a link elsewhere, or a file of theirs to hold).
+// -1 when there is no such file to be had.
+int OpenOwnLockFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The lock that always works: a socket bound to a name in the abstract
+// namespace (no file, nothing to create or pre-create), held by the process
+// and let go by the kernel when it ends. The name follows the lock file's
+// path, so that copies that would share the file share this too.
+enum class Taken { Yes, Busy, Failed };
+Taken BindAbstractSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return Taken::Failed;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string name = "zarnok-lock:" + path;
+    const size_t room = sizeof(addr.sun_path) - 1;  // sun_path[0] stays 0: abstract
+    if (name.size() > room) name = "zarnok-lock:" + std::to_string(std::hash<std::string>{}(path));
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    const socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0) {
+        const bool busy = errno == EADDRINUSE;
+        close(fd);
+        return busy ? Taken::Busy : Taken::Failed;
+    }
+    g_lockFd = fd;
+    return Taken::Yes;
+}
+
+}  // namespace
+
+std::string InstanceLockPath(const std::string& name) {
     std::string dir;
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) dir = run;
     else dir = "/tmp";
@@ -19,20 +68,22 @@ std::string LockPath(const std::string& name) {
     return dir + "/" + safe + "-" + std::to_string(getuid()) + ".lock";
 }
 
-int g_lockFd = -1;
-
-}  // namespace
-
 bool AcquireInstanceLock(const std::string& name) {
     if (g_lockFd >= 0) return true;
-    int fd = open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return true;  // cannot even create the file: do not stop the game for it
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return false;
+    const std::string path = InstanceLockPath(name);
+    const int fd = OpenOwnLockFile(path);
+    if (fd >= 0) {
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            return false;
+        }
+        g_lockFd = fd;  // kept open (and locked) for the rest of the process
+        return true;
     }
-    g_lockFd = fd;  // kept open (and locked) for the rest of the process
-    return true;
+    // No lock file to be had (a folder we cannot write, a link or another
+    // user's file in the way): the abstract socket keeps it to one copy.
+    // Should even that fail (no unix sockets at all), the game still runs.
+    return BindAbstractSocket(path) != Taken::Busy;
 }
 
 }  // namespace plat

@@ -1,5 +1,7 @@
 // One running copy per user: a lock file named after the window title, held
 // with flock until the process ends (the kernel releases it even on a crash).
+// When no lock file of our own can be had, a socket name in the abstract
+// namespace, derived from the lock file's path, stands in for it.
 #pragma once
 
 #include <string>
@@ -9,5 +11,8 @@ namespace plat {
 // Takes the lock; false when another process holds it. The lock is kept
 // until the process exits. Calling it again after success returns true.
 bool AcquireInstanceLock(const std::string& name);
+// The lock file of that name: in $XDG_RUNTIME_DIR, else /tmp, with the
+// user's id in its name.
+std::string InstanceLockPath(const std::string& name);
 
 }  // namespace plat

@@ -35,6 +35,8 @@ void Notify(const std::string& text, bool serious) {
     SDL_ShowSimpleMessageBox(kind, gfx::AppTitle().c_str(), text.c_str(), BoxParent());
 }
 
+bool QuestionBoxesAvailable() { return BoxesAllowed(); }
+
 bool Confirm(const std::string& text) {
     ToStderr(text);
     if (!BoxesAllowed()) return false;

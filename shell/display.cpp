@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/core/clock.h"
+#include "platform/core/data_folder.h"
 #include "platform/core/png.h"
 #include "platform/core/stream.h"
 #include "platform/graphics.h"
@@ -39,6 +40,7 @@ int32_t ScreenshotNumber = 0;
 const char* const kNoDisplayModesMessage =
     "No 3D capable hardware found.\nPlease check your hardware and/or update your drivers.";
 const char* const kModeRecoveryQuestion = "Unable initalize specified graphics mode.\nRestore default resolution?";
+const char* const kNoBoxRecoveryNotice = "No box can ask this here: the default window is opened.";
 
 namespace {
 
@@ -136,8 +138,14 @@ void PickDefault(const ModeList& widths, const ModeList& heights, int32_t& width
 // recovery question.
 [[noreturn]] void EndDeclined() { EndWithoutSaving(g_endHandler); }
 
+// With no box to ask in, "no" would end this start and every later one the
+// same way: the safe answer, the default window, is taken and said.
 bool AskToRestoreDefault() {
     if (g_questionHandler) return g_questionHandler(kModeRecoveryQuestion);
+    if (!plat::QuestionBoxesAvailable()) {
+        plat::Notify(std::string(kModeRecoveryQuestion) + "\n" + kNoBoxRecoveryNotice, false);
+        return true;
+    }
     return plat::Confirm(kModeRecoveryQuestion);
 }
 
@@ -379,7 +387,7 @@ std::string ScreenshotFileName(int32_t number) {
 
 void FindLastScreenshotNumber() {
     int64_t highest = 0;
-    for (const std::string& name : plat::ListFolder(plat::BaseFolder()))
+    for (const std::string& name : plat::ListFolder(plat::WritableDataFolder()))
         highest = std::max(highest, ScreenshotNumberOf(name));
     ScreenshotNumber = static_cast<int32_t>(highest);
 }
@@ -399,7 +407,7 @@ void SaveScreenshot() {
     do {
         if (ScreenshotNumber == std::numeric_limits<int32_t>::max()) return;
         ++ScreenshotNumber;
-        path = plat::ResolvePath(ScreenshotFileName(ScreenshotNumber));
+        path = plat::WritablePath(ScreenshotFileName(ScreenshotNumber));
     } while (plat::FileExists(path));
     plat::SavePng(*frame, path, kScreenshotPngLevel);
 }

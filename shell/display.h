@@ -34,6 +34,8 @@ extern int32_t ScreenshotNumber;  // the last screenshot written or found
 
 extern const char* const kNoDisplayModesMessage;
 extern const char* const kModeRecoveryQuestion;
+// Said on stderr after the recovery question when no box can ask it.
+extern const char* const kNoBoxRecoveryNotice;
 
 // Fills the four resolution lists and the two default window sizes from the
 // display's modes and the desktop size. Runs once at start-up, before the
@@ -55,7 +57,8 @@ int32_t ApplyResolution(int32_t width, int32_t height, uint8_t force);
 // the virtual cursor goes to the middle of the virtual screen.
 void CenterMouse();
 
-// At start-up: the highest number among the screenshots in the program's folder.
+// At start-up: the highest number among the screenshots in the folder the
+// game writes to (see plat::WritableDataFolder).
 void FindLastScreenshotNumber();
 // "pestilence_screenshot_" + the number (at least 5 digits) + ".png".
 std::string ScreenshotFileName(int32_t number);
@@ -64,7 +67,8 @@ bool ScreenshotKeyHit();
 // Takes the finished frame from the back buffer; call before it is shown.
 void GrabScreenshot();
 // Writes the grabbed frame (or, with none grabbed, the back buffer now) as
-// the next free numbered PNG in the program's folder. Failures stay silent.
+// the next free numbered PNG in the folder the game writes to. Failures
+// stay silent.
 void SaveScreenshot();
 
 // Tests replace the yes/no box of the mode recovery and the ending that

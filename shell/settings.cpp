@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/data_folder.h"
 #include "platform/core/stream.h"
 #include "platform/graphics.h"
 #include "shell/bindings.h"
@@ -64,7 +65,9 @@ int32_t ScoreServerPort = 80;
 
 namespace {
 
-constexpr const char* kSettingsFile = "settings.ini";
+// The settings file's name, in the folder the game writes to and as the
+// archive entry of the default copy.
+constexpr const char* kSettingsEntry = "settings.ini";
 constexpr const char* kTempFile = "temp.ini";
 constexpr const char* kDefaultServerHost = "127.0.0.1";
 constexpr int32_t kDefaultServerPort = 80;
@@ -424,12 +427,17 @@ void SyncFolderOf(const std::string& path) {
     close(fd);
 }
 
-// Writes temp.ini to disk and renames it over settings.ini, so that a crash
-// at any moment leaves the old or the new settings, never none.
-void ReplaceSettingsFile(const std::string& bytes) {
-    const std::string temp = plat::ResolvePath(kTempFile);
-    const std::string target = plat::ResolvePath(kSettingsFile);
-    FILE* f = std::fopen(temp.c_str(), "wb");
+// Writes the new settings into a temporary beside settings.ini, flushes it
+// to disk and renames it over settings.ini, so that a crash at any moment
+// leaves the old or the new settings, never none.
+void ReplaceSettingsFile(const std::string& target, const std::string& bytes) {
+    // The temporary is this process's own, beside settings.ini; what a
+    // killed save left there goes first.
+    const std::string base = target.substr(0, target.rfind('/') + 1) + kTempFile;
+    unlink(base.c_str());
+    plat::RemoveStaleTemps(base);
+    const std::string temp = plat::UniqueTempPath(base);
+    FILE* f = plat::OpenNewFile(temp);
     if (!f) FatalError(kCannotCreateNotice);
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = ok && std::fflush(f) == 0;
@@ -462,6 +470,8 @@ int32_t SettingsTextToInt(const std::string& text) {
     if (negative) return static_cast<int32_t>(-value);
     return static_cast<int32_t>(value >= kLimit ? kLimit - 1 : value);
 }
+
+std::string SettingsFilePath() { return plat::WritablePath(kSettingsEntry); }
 
 void ResetSettings() {
     FullScreen = 0;
@@ -506,12 +516,13 @@ void ResetSettings() {
 }
 
 void LoadSettings() {
-    std::optional<std::vector<std::string>> lines = plat::ReadLines(kSettingsFile);
+    const std::string file = SettingsFilePath();
+    std::optional<std::vector<std::string>> lines = plat::ReadLines(file);
     if (!lines) {
         plat::Notify(kMissingNotice, false);
-        const std::string source = DataPath(kSettingsFile);
+        const std::string source = DataPath(kSettingsEntry);
         lines = plat::ReadLines(source);
-        if (auto bytes = plat::ReadAll(source)) plat::WriteFileAtomic(kSettingsFile, *bytes);
+        if (auto bytes = plat::ReadAll(source)) plat::WriteFileAtomic(file, *bytes);
     }
     if (lines)
         for (const std::string& line : WithoutLineEnds(std::move(*lines))) ApplySettingLine(line);
@@ -522,12 +533,13 @@ void SaveSettings() {
     if (InputMethod == kInputMouseRelative)
         for (int row = 0; row <= kLastBindingRow; ++row)
             BindingTable[row][kInputMouse] = BindingTable[row][kInputMouseRelative];
-    const std::optional<std::vector<std::string>> lines = plat::ReadLines(kSettingsFile);
+    const std::string file = SettingsFilePath();
+    const std::optional<std::vector<std::string>> lines = plat::ReadLines(file);
     if (!lines) FatalError(kCannotOpenNotice);
     std::string out;
     for (const std::string& line : WithoutLineEnds(*lines)) {
         out += RewrittenLine(line);
         out += "\r\n";
     }
-    ReplaceSettingsFile(out);
+    ReplaceSettingsFile(file, out);
 }

@@ -54,8 +54,11 @@ extern std::string ScoreServiceKey;  // empty: the built-in score-service key
 extern std::string ScoreServerHost;
 extern int32_t ScoreServerPort;
 
-// Reads settings.ini from the program's folder (a default copy comes from
-// data.big when it is missing) and takes the active bindings.
+// Where settings.ini is read and written: the folder the game writes its
+// files to (the program's folder when writable, else the user's data folder).
+std::string SettingsFilePath();
+// Reads settings.ini (a default copy comes from data.big when it is
+// missing) and takes the active bindings.
 void LoadSettings();
 // Writes the settings back into settings.ini at program end, keeping every
 // line it does not own. A failing step ends the program through FatalError.

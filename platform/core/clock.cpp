@@ -44,8 +44,27 @@ void SetClockSource(std::function<int32_t()> source) {
     Source() = std::move(source);
 }
 
+static std::function<void(int)>& DelaySink() {
+    static std::function<void(int)> sink;
+    return sink;
+}
+
 void Delay(int ms) {
+    std::function<void(int)> sink;
+    {
+        std::lock_guard<std::mutex> lock(SourceLock());
+        sink = DelaySink();
+    }
+    if (sink) {
+        sink(ms);
+        return;
+    }
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SetDelaySink(std::function<void(int ms)> sink) {
+    std::lock_guard<std::mutex> lock(SourceLock());
+    DelaySink() = std::move(sink);
 }
 
 }  // namespace plat

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/core/archive.h"
+#include "platform/core/data_folder.h"
 
 namespace plat {
 
@@ -98,6 +99,14 @@ bool SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+FILE* OpenNewFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "wb");
+    if (!f) close(fd);
+    return f;
+}
+
 void SetBaseFolder(const std::string& folder) { BaseFolderStorage() = folder; }
 
 const std::string& BaseFolder() { return BaseFolderStorage(); }
@@ -173,8 +182,9 @@ bool RenameFile(const std::string& from, const std::string& to) {
 
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::string target = ResolvePath(path);
-    const std::string temp = target + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
+    RemoveStaleTemps(target);
+    const std::string temp = UniqueTempPath(target);
+    FILE* f = OpenNewFile(temp);
     if (!f) return false;
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = ok && std::fflush(f) == 0;

@@ -3,19 +3,39 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/core/stream.h"
 #include "tests/support/game_process.h"
 
 namespace {
 
-void RequireDisplay() {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+// GTEST_SKIP ends only the function it is in: tests skip through this macro.
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+#define REQUIRE_DISPLAY() \
+    if (!HaveDisplay()) GTEST_SKIP() << "no X display"
+
+// Waits until the file exists (it appears whole: it is renamed into place).
+bool WaitForFile(const std::string& path, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (plat::FileExists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return plat::FileExists(path);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -33,13 +53,12 @@ void StoreSeed(const testsupport::GameInstall& install) {
 }
 
 TEST(Program, StartsRunsAndEndsCleanlyOnCloseRequest) {
-    RequireDisplay();
+    REQUIRE_DISPLAY();
     testsupport::GameInstall install;
     StoreSeed(install);
     testsupport::GameProcess game(install);
-    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the loop runs
-    ASSERT_TRUE(game.Running()) << game.Stderr();
+    ASSERT_TRUE(game.WaitForShown("main loop", 60000)) << game.Stderr();
+    ASSERT_TRUE(testsupport::WindowExists("Zarnok")) << game.Stderr();
 
     // A second copy stops with the instance notice; the first keeps running.
     testsupport::GameProcess second(install);
@@ -47,7 +66,6 @@ TEST(Program, StartsRunsAndEndsCleanlyOnCloseRequest) {
     EXPECT_NE(second.Stderr().find("Another instance of 'Zarnok' is already running.\nThis instance will now terminate."),
               std::string::npos)
         << second.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(game.Running());
 
     // SIGTERM reaches the game as the window system's close request.
@@ -64,12 +82,13 @@ TEST(Program, StartsRunsAndEndsCleanlyOnCloseRequest) {
 }
 
 TEST(Program, FirstRunShowsTheSeedScreenAndACloseRequestSavesNothing) {
-    RequireDisplay();
+    REQUIRE_DISPLAY();
     testsupport::GameInstall install;
     testsupport::GameProcess game(install);
-    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(game.Running()) << game.Stderr();
+    // The seed screen is drawn and shown, in the game's window, before anything else.
+    ASSERT_TRUE(game.WaitForShown("seed screen", 60000)) << game.Stderr();
+    ASSERT_TRUE(testsupport::WindowExists("Zarnok")) << game.Stderr();
+    EXPECT_EQ(game.Stderr().find("Zarnok: shown: main loop"), std::string::npos) << game.Stderr();
     EXPECT_NE(game.Stderr().find("Settings.ini - File could not be found, restoring default settings."),
               std::string::npos);
     const std::string before = ReadFile(install.Folder() + "/settings.ini");
@@ -80,20 +99,77 @@ TEST(Program, FirstRunShowsTheSeedScreenAndACloseRequestSavesNothing) {
 }
 
 TEST(Program, RunsSilentlyWithoutASoundServer) {
-    RequireDisplay();
+    REQUIRE_DISPLAY();
     testsupport::GameInstall install;
     StoreSeed(install);
     // No PulseAudio to reach and no ALSA card: the game must run silent.
     testsupport::GameProcess game(install, {"PULSE_SERVER=unix:/nonexistent/zarnok-no-sound", "AUDIODEV=none"});
-    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(game.Running()) << game.Stderr();
+    ASSERT_TRUE(game.WaitForShown("main loop", 60000)) << game.Stderr();
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
 }
 
+// With no display to reach, the game says so and stops: it never runs
+// unseen on a driver that shows nothing, holding the lock and saving a
+// window size on its end.
+TEST(Program, WithoutADisplayItSaysSoAndStops) {
+    testsupport::GameInstall install;
+    StoreSeed(install);
+    const std::string before = ReadFile(install.Folder() + "/settings.ini");
+    testsupport::GameProcess game(install, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(game.Wait(30000), 1) << game.Stderr();
+    EXPECT_NE(game.Stderr().find("no display was found"), std::string::npos) << game.Stderr();
+    EXPECT_EQ(game.Stderr().find("Zarnok: shown:"), std::string::npos) << game.Stderr();
+    EXPECT_EQ(ReadFile(install.Folder() + "/settings.ini"), before);
+}
+
+// Installed where the player cannot write: the settings, the screenshots
+// and the lock all still work, the settings and screenshots in the user's
+// data folder, and the quit saves there instead of failing.
+TEST(Program, ReadOnlyInstallKeepsItsFilesInTheUsersDataFolder) {
+    REQUIRE_DISPLAY();
+    std::vector<std::string> launcher;
+    if (geteuid() == 0) {
+        // Root writes anywhere: the game runs as "nobody" instead.
+        if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root's rights";
+        launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    testsupport::GameInstall install;
+    const std::string data = install.Folder() + "/user-data";
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((data + "/zarnok").c_str(), 0700), 0);
+    std::ofstream(data + "/zarnok/settings.ini", std::ios::binary)
+        << "[Settings]\r\nFULL_SCREEN=0\r\nRANDOM_SEED=HELLO\r\nUNIQUE_ID=\r\n";
+    if (geteuid() == 0) {
+        for (const std::string& path : {data, data + "/zarnok", data + "/zarnok/settings.ini"})
+            ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << path;
+    }
+    ASSERT_EQ(chmod(install.Folder().c_str(), 0555), 0);
+    const std::vector<std::string> shipped = plat::ListFolder(install.Folder());
+
+    testsupport::GameProcess game(install, {"ZARNOK_TEST_SCREENSHOT_AFTER_MS=0"}, launcher);
+    ASSERT_TRUE(game.WaitForShown("main loop", 60000)) << game.Stderr();
+    const std::string shot = data + "/zarnok/pestilence_screenshot_00001.png";
+    ASSERT_TRUE(WaitForFile(shot, 30000)) << game.Stderr();
+    // The lock holds without its folder: a second copy still stops.
+    testsupport::GameProcess second(install, {}, launcher);
+    EXPECT_EQ(second.Wait(30000), 1) << second.Stderr();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
+
+    const std::string settings = ReadFile(data + "/zarnok/settings.ini");
+    EXPECT_NE(settings.find("RANDOM_SEED=HELLO\r\n"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("UNIQUE_ID=\r\n"), std::string::npos) << settings;
+    std::vector<std::string> after = plat::ListFolder(install.Folder());
+    after.erase(std::remove_if(after.begin(), after.end(),
+                               [](const std::string& name) { return name.rfind("stderr-", 0) == 0; }),
+                after.end());
+    EXPECT_EQ(after, shipped);
+    chmod(install.Folder().c_str(), 0700);
+}
+
 TEST(Program, MissingDataFileStopsWithItsMessage) {
-    RequireDisplay();
+    REQUIRE_DISPLAY();
     testsupport::GameInstall install;
     std::remove((install.Folder() + "/data.big").c_str());
     testsupport::GameProcess game(install);

@@ -27,7 +27,8 @@ GameInstall::GameInstall() {
     chmod(LockFolder().c_str(), 0700);
 }
 
-GameProcess::GameProcess(const GameInstall& install, const std::vector<std::string>& extraEnv) {
+GameProcess::GameProcess(const GameInstall& install, const std::vector<std::string>& extraEnv,
+                         const std::vector<std::string>& launcher) {
     static int counter = 0;
     stderrPath_ = install.Folder() + "/stderr-" + std::to_string(++counter) + ".txt";
 
@@ -43,12 +44,19 @@ GameProcess::GameProcess(const GameInstall& install, const std::vector<std::stri
         env.push_back(s);
     }
     env.push_back("XDG_RUNTIME_DIR=" + install.LockFolder());
-    env.push_back("ZARNOK_NO_MESSAGE_BOXES=1");
-    // The caller's variables replace any of the same name.
-    for (const auto& e : extraEnv) {
-        const std::string name = e.substr(0, e.find('=') + 1);
+    std::vector<std::string> settings = {
+        "ZARNOK_NO_MESSAGE_BOXES=1",
+        "ZARNOK_TEST_REPORT_FRAMES=1",
+        // Files the game cannot keep in its folder stay inside the install too.
+        "XDG_DATA_HOME=" + install.Folder() + "/user-data",
+    };
+    settings.insert(settings.end(), extraEnv.begin(), extraEnv.end());
+    // These replace any variable of the same name; a bare name removes it.
+    for (const auto& e : settings) {
+        const size_t eq = e.find('=');
+        const std::string name = (eq == std::string::npos ? e : e.substr(0, eq)) + "=";
         for (auto it = env.begin(); it != env.end();) it = it->rfind(name, 0) == 0 ? env.erase(it) : it + 1;
-        env.push_back(e);
+        if (eq != std::string::npos) env.push_back(e);
     }
     std::vector<char*> envp;
     for (auto& s : env) envp.push_back(s.data());
@@ -58,10 +66,13 @@ GameProcess::GameProcess(const GameInstall& install, const std::vector<std::stri
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::string bin = install.Binary();
-    char* argv[] = {bin.data(), nullptr};
+    std::vector<std::string> args = launcher;
+    args.push_back(install.Binary());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     // Started from another working directory on purpose: the game must use its own folder.
-    if (posix_spawn(&pid_, bin.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -102,6 +113,16 @@ std::string GameProcess::Stderr() const {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+bool GameProcess::WaitForStderr(const std::string& text, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (Stderr().find(text) != std::string::npos) return true;
+        if (!Running()) return Stderr().find(text) != std::string::npos;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 bool WindowExists(const std::string& title) {

@@ -27,8 +27,14 @@ private:
 
 class GameProcess {
 public:
-    // Starts the game binary with stderr captured into a file.
-    GameProcess(const GameInstall& install, const std::vector<std::string>& extraEnv = {});
+    // Starts the game binary with stderr captured into a file. Each extra
+    // "NAME=value" replaces the variable of that name; a bare "NAME" removes
+    // it. ZARNOK_TEST_REPORT_FRAMES is set: the game says on stderr when it
+    // first shows a frame of each screen ("Zarnok: shown: main loop").
+    // `launcher` runs in front of the binary (a command and its arguments,
+    // such as one that drops root's rights), empty: none.
+    GameProcess(const GameInstall& install, const std::vector<std::string>& extraEnv = {},
+                const std::vector<std::string>& launcher = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -40,6 +46,13 @@ public:
     int Wait(int timeoutMs);
     void Signal(int sig);
     std::string Stderr() const;
+    // Waits until stderr holds the text; false when the time runs out or the
+    // game ended without saying it.
+    bool WaitForStderr(const std::string& text, int timeoutMs);
+    // Waits for the first frame of a screen ("main loop", "seed screen").
+    bool WaitForShown(const std::string& screen, int timeoutMs) {
+        return WaitForStderr("Zarnok: shown: " + screen + "\n", timeoutMs);
+    }
 
 private:
     pid_t pid_ = -1;

@@ -17,4 +17,17 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+namespace {
+
+// Tests never write into the user's own data folder: a game folder that
+// cannot be written sends the files to $XDG_DATA_HOME/zarnok, which points
+// into a folder of this test process (tests may still set their own).
+struct PrivateUserDataFolder {
+    PrivateUserDataFolder() { setenv("XDG_DATA_HOME", dir.File("user-data").c_str(), 1); }
+    TempDir dir;
+};
+const PrivateUserDataFolder kPrivateUserDataFolder;
+
+}  // namespace
+
 }  // namespace testsupport

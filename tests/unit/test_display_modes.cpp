@@ -4,6 +4,7 @@
 // and numbered screenshots.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -38,6 +39,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
         plat::SetBaseFolder(dir.Path());
+        setenv("XDG_DATA_HOME", dir.File("user-data").c_str(), 1);
         ResetSettings();
         GameState = STATE_INTRO;
         GraphicsReinitRequested = GraphicsReinitForce = 0;
@@ -358,6 +360,24 @@ TEST_F(DisplayTest, RefusedFullScreenEndsTheProgramOnNo) {
     EXPECT_FALSE(plat::GraphicsOpen());
 }
 
+// With no box to ask in (no display for one, or boxes turned off), a "no"
+// would fail this start and every later one alike: the default window is
+// taken, and stderr says so.
+TEST_F(DisplayTest, RefusedFullScreenWithoutABoxTakesTheDefaultWindow) {
+    Desktop(1920, 1080, At32({{1280, 720}, {1600, 900}, {1920, 1080}}));
+    SetDisplayTestHandlers(nullptr, [] { throw ProgramStop("ended"); });
+    FullScreen = 1;
+    ScreenWidth = 1700;
+    ScreenHeight = 950;
+    testing::internal::CaptureStderr();
+    const std::string result = Open(0, 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(result, "");
+    EXPECT_EQ(FullScreen, 0);
+    EXPECT_EQ(Size(plat::GraphicsWidth(), plat::GraphicsHeight()), Size(DefaultWideWidth, DefaultWideHeight));
+    EXPECT_NE(said.find(std::string(kModeRecoveryQuestion) + "\n" + kNoBoxRecoveryNotice), std::string::npos) << said;
+}
+
 TEST_F(DisplayTest, ForcedSizesSkipTheCheckAndStayForced) {
     Desktop(1366, 768, At32({{1366, 768}}));
     FullScreen = 1;
@@ -529,6 +549,23 @@ TEST_F(DisplayTest, ScreenshotNumberScan) {
     EXPECT_EQ(ScreenshotNumber, 0);
 }
 
+// Screenshots go where the game writes its files: the user's data folder
+// once the program's folder cannot be written (here: it is missing).
+TEST_F(DisplayTest, ScreenshotsOfAnUnwritableInstallGoToTheUserDataFolder) {
+    Desktop(1366, 768, At32({{1366, 768}}));
+    ASSERT_EQ(Open(0, 0), "");
+    const std::string data = dir.File("user-data");  // XDG_DATA_HOME
+    plat::SetBaseFolder(dir.File("missing"));
+    FindLastScreenshotNumber();
+    ASSERT_EQ(ScreenshotNumber, 0);
+    SaveScreenshot();
+    EXPECT_TRUE(plat::FileExists(data + "/zarnok/pestilence_screenshot_00001.png"));
+    ScreenshotNumber = 0;
+    FindLastScreenshotNumber();  // the next start continues from there
+    EXPECT_EQ(ScreenshotNumber, 1);
+    plat::SetBaseFolder(dir.Path());
+}
+
 TEST_F(DisplayTest, ScreenshotFileNamesArePaddedToFiveDigits) {
     EXPECT_EQ(ScreenshotFileName(1), "pestilence_screenshot_00001.png");
     EXPECT_EQ(ScreenshotFileName(42), "pestilence_screenshot_00042.png");
@@ -575,6 +612,9 @@ TEST_F(DisplayTest, ScreenshotSavesTheFrameAndNeverOverwrites) {
 TEST_F(DisplayTest, ScreenshotFailuresStaySilent) {
     Desktop(1366, 768, At32({{1366, 768}}));
     ASSERT_EQ(Open(0, 0), "");
+    // Neither the program's folder nor a user data folder can be written.
+    ASSERT_TRUE(plat::WriteFileAtomic(dir.File("plain-file"), {1}));
+    setenv("XDG_DATA_HOME", dir.File("plain-file/data").c_str(), 1);
     plat::SetBaseFolder(dir.File("no/such/folder"));
     ScreenshotNumber = 0;
     SaveScreenshot();  // nothing to write into

@@ -499,4 +499,36 @@ TEST(GraphicsWithoutDisplay, GlInitFailsCleanly) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// With no display to reach, SDL would settle for a driver that shows
+// nothing; the game takes one only when SDL_VIDEODRIVER asked for it.
+TEST(GraphicsWithoutDisplay, InvisibleDriversOnlyWhenAskedFor) {
+    struct Case {
+        const char* driver;  // SDL_VIDEODRIVER, nullptr: not set
+        bool opens;
+    };
+    const Case cases[] = {
+        {nullptr, false},
+        {"", false},
+        {"offscreen", true},
+        {"dummy", true},
+        {"x11,offscreen", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+                if (c.driver)
+                    setenv("SDL_VIDEODRIVER", c.driver, 1);
+                else
+                    unsetenv("SDL_VIDEODRIVER");
+                const bool ok = plat::InitGraphics(plat::Backend::GL);
+                plat::ShutdownGraphics();
+                std::exit(ok == c.opens ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (c.driver ? c.driver : "(not set)");
+    }
+}
+
 }  // namespace

@@ -1,11 +1,23 @@
 // The main loop's tick scheduling and state timers, on the headless backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "platform/core/clock.h"
+#include "platform/core/stream.h"
 #include "platform/graphics.h"
+#include "platform/input.h"
+#include "shell/display.h"
 #include "shell/fixed_rate.h"
 #include "app/main_loop.h"
+#include "shell/loop_report.h"
 #include "shell/settings.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -27,8 +39,18 @@ protected:
         LogicRate = TargetLogicRate = 200.0f;
     }
     void TearDown() override {
+        SetLoopStepObserver(nullptr);
         plat::SetClockSource(nullptr);
         FixedRateLogic = nullptr;
+        ResetSettings();
+    }
+    // Follows the steps of the ticks and the frame; `onStep` may act on them.
+    void Follow(std::function<void(const std::string&)> onStep = nullptr) {
+        steps.clear();
+        SetLoopStepObserver([this, onStep](const std::string& step) {
+            steps.push_back(step);
+            if (onStep) onStep(step);
+        });
     }
     // Puts the ring in charge with the given past frame times.
     void UseRing(std::initializer_list<int> ms) {
@@ -40,7 +62,10 @@ protected:
 
     int32_t now = 1000000;
     TFixedRateLogic logic;
+    std::vector<std::string> steps;
 };
+
+using Steps = std::vector<std::string>;
 
 TEST_F(MainLoopTest, SixtyFramesASecondRunThreeWholeTicksAndAFraction) {
     UseRing({17, 17, 16});
@@ -107,6 +132,111 @@ TEST_F(MainLoopTest, PassSleepFollowsDisplayAndSync) {
     }
     FullScreen = 0;
     VSync = -1;
+}
+
+// What each state draws per frame, and the cursor: drawn last in every
+// state but the intro with mouse control, and also hidden during get-ready
+// and play with every other input method.
+TEST_F(MainLoopTest, DrawDispatchAndCursorByStateAndInputMethod) {
+    struct Case {
+        int32_t state;
+        Steps draws;
+    };
+    const Steps endScreens = {"DrawWorld", "DrawOverlay", "UpdateMusic", "UpdateGameOver"};
+    const Case cases[] = {
+        {STATE_INTRO, {"DrawOverlay", "RunIntro"}},
+        {STATE_MENU, {"UpdateMusic", "DrawWorld", "DrawOverlay", "DrawTitle"}},
+        {STATE_GET_READY, {"GetReadyTimer", "DrawWorld", "DrawHud", "DrawOverlay"}},
+        {STATE_PLAYING, {"DrawWorld", "DrawHud", "UpdateMusic"}},
+        {STATE_PAUSED, {"DrawWorld", "DrawHud", "DrawOverlay", "UpdateMusic"}},
+        {STATE_GAME_OVER, endScreens},
+        {STATE_SCORES, endScreens},
+        {STATE_SUMMARY, endScreens},
+        {STATE_HELP, {"DrawWorld", "DrawOverlay", "DrawHelpPages", "UpdateMusic"}},
+    };
+    for (int32_t method = 0; method <= 4; ++method) {
+        const bool mouse = method == 1 || method == 2;
+        for (const Case& c : cases) {
+            InputMethod = method;
+            GameState = c.state;
+            GetReadyStartTime = 0;
+            Follow();
+            DrawState();
+            Steps expected = c.draws;
+            const bool inPlay = c.state == STATE_PLAYING || c.state == STATE_GET_READY;
+            if (c.state != STATE_INTRO && (mouse || !inPlay)) expected.push_back("DrawCursor");
+            EXPECT_EQ(steps, expected) << "state " << c.state << ", input method " << method;
+        }
+    }
+}
+
+// A state changed inside the first tick of a pass is the state of the next
+// tick of the same pass and of the frame it draws.
+TEST_F(MainLoopTest, StateChangeInTheFirstTickTakesEffectOnTheSecond) {
+    int worlds = 0;
+    Follow([&](const std::string& step) {
+        if (step == "UpdateWorld" && ++worlds == 1) GameState = STATE_MENU;
+    });
+    now += 10;  // two whole ticks
+    ASSERT_TRUE(RunMainLoopPass());
+    const Steps expected = {
+        "UpdateGameSpeed", "HandleHotkeys", "UpdateDirector", "UpdateWorld",                  // playing
+        "UpdateTitle",     "UpdateGameSpeed", "HandleHotkeys", "UpdateDirector", "UpdateWorld",  // the menu
+        "UpdateMusic",     "DrawWorld",       "DrawOverlay",   "DrawTitle",      "DrawCursor",
+    };
+    EXPECT_EQ(steps, expected);
+}
+
+// F8 is read only in passes that draw: a hit during a skipped draw waits
+// for the next pass that draws, and then gives one screenshot.
+TEST_F(MainLoopTest, ScreenshotKeyIsKeptThroughASkippedDraw) {
+    testsupport::TempDir dir;
+    const std::string saved = plat::BaseFolder();
+    plat::SetBaseFolder(dir.Path());
+    ScreenshotNumber = 0;
+    constexpr int kF8 = 119;
+    plat::InjectKey(kF8, true);
+    plat::InjectKey(kF8, false);
+
+    Follow([](const std::string& step) {
+        if (step == "UpdateWorld") SkipDraw = 1;  // as after frames pumped by the score server
+    });
+    now += 10;
+    ASSERT_TRUE(RunMainLoopPass());
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "DrawWorld"), 0);
+    EXPECT_TRUE(plat::ListFolder(dir.Path()).empty());
+
+    Follow();
+    for (int pass = 0; pass < 2; ++pass) {
+        now += 10;
+        ASSERT_TRUE(RunMainLoopPass());
+    }
+    EXPECT_EQ(plat::ListFolder(dir.Path()), std::vector<std::string>{"pestilence_screenshot_00001.png"});
+    plat::SetBaseFolder(saved);
+}
+
+// A close request while the score server works ends the program from the
+// waiting frame, at once and with the settings written back.
+TEST_F(MainLoopTest, QuitDuringAWaitingFrameEndsTheProgramWithTheSettingsSaved) {
+    testsupport::TempDir dir;
+    { std::ofstream(dir.File("settings.ini"), std::ios::binary) << "[Settings]\r\nCURSOR_TYPE=2\r\n"; }
+    const std::string saved = plat::BaseFolder();
+    plat::SetBaseFolder(dir.Path());
+    GameState = STATE_SCORES;
+    EXPECT_EXIT(
+        {
+            CursorType = 9;
+            plat::PostAppEvent(plat::AppEvent::Terminate);
+            now += 10;
+            RunWaitingFrame();
+            std::exit(3);  // still running: the quit was not taken
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::ifstream in(dir.File("settings.ini"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "[Settings]\r\nCURSOR_TYPE=9\r\n");
+    plat::SetBaseFolder(saved);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // lines, the default copy from data.big and the crash-safe save.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -690,11 +693,23 @@ TEST_F(SettingsTest, WriterValueForms) {
 
 TEST_F(SettingsTest, SaveReplacesTheFileAndLeavesNoTemporary) {
     Load("CURSOR_TYPE=2\n");
-    WriteText(dir.File("temp.ini"), "left over from a crash\n");
+    // Left over by saves that were killed: the old single name, and the
+    // temporaries of a copy that no longer runs and of this process.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::vector<std::string> stale = {"temp.ini", "temp.ini.tmp", "temp.ini." + std::to_string(gone) + ".tmp",
+                                            "temp.ini." + std::to_string(getpid()) + ".tmp"};
+    for (const std::string& name : stale) WriteText(dir.File(name), "left over from a crash\n");
+    // A copy that still runs (pid 1 always does) may be in the middle of its save.
+    const std::string running = "temp.ini.1.tmp";
+    WriteText(dir.File(running), "being written\n");
+
     CursorType = 5;
     ASSERT_EQ(Save(), "");
     EXPECT_EQ(FileText(SettingsPath()), "CURSOR_TYPE=5\r\n");
-    EXPECT_FALSE(Exists(dir.File("temp.ini")));
+    EXPECT_EQ(plat::ListFolder(dir.Path()), (std::vector<std::string>{"settings.ini", running}));
 }
 
 TEST_F(SettingsTest, FailedSaveLeavesTheOldFileIntact) {
@@ -702,17 +717,34 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFileIntact) {
     Load(old);
     CursorType = 5;
 
-    // temp.ini cannot be created.
-    ASSERT_EQ(mkdir(dir.File("temp.ini").c_str(), 0755), 0);
+    // The temporary cannot be created: a folder is in its place.
+    const std::string temp = dir.File("temp.ini." + std::to_string(getpid()) + ".tmp");
+    ASSERT_EQ(mkdir(temp.c_str(), 0755), 0);
     EXPECT_EQ(Save(), "Temporary settings file can not be created, settings will not be retained.");
     EXPECT_EQ(FileText(SettingsPath()), old);
-    ASSERT_EQ(rmdir(dir.File("temp.ini").c_str()), 0);
+    ASSERT_EQ(rmdir(temp.c_str()), 0);
 
-    // temp.ini cannot be written: the disk is full.
-    ASSERT_EQ(symlink("/dev/full", dir.File("temp.ini").c_str()), 0);
-    EXPECT_EQ(Save(), "Temporary settings file can not be written, settings will not be retained.");
+    // A link in its place is not followed, whatever it points to.
+    ASSERT_EQ(symlink(dir.File("victim").c_str(), temp.c_str()), 0);
+    EXPECT_EQ(Save(), "");
+    EXPECT_FALSE(Exists(dir.File("victim")));
+    EXPECT_EQ(FileText(SettingsPath()), "CURSOR_TYPE=5\r\n");
+    WriteText(SettingsPath(), old);
+
+    // The temporary cannot be written: the disk is full (a file size limit
+    // of a few bytes stands in for it).
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const std::string result = Save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(result, "Temporary settings file can not be written, settings will not be retained.");
     EXPECT_EQ(FileText(SettingsPath()), old);
-    EXPECT_FALSE(Exists(dir.File("temp.ini")));
+    EXPECT_EQ(plat::ListFolder(dir.Path()), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(SettingsTest, SaveWithoutSettingsFileStopsWithoutWriting) {

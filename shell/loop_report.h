@@ -1,0 +1,27 @@
+// What the game's loops report about themselves: each step of a logic tick
+// and of a drawn frame to an observer (tests follow the dispatch by game
+// state with it), and the first frame shown of each screen on stderr when
+// ZARNOK_TEST_REPORT_FRAMES is set (whole-program tests wait for that line
+// instead of guessing how long start-up takes).
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Every step of UpdateState and DrawState reports its name once it has run;
+// without an observer nothing happens.
+using LoopStepObserver = std::function<void(const std::string& step)>;
+void SetLoopStepObserver(LoopStepObserver observer);
+void LoopStepDone(const char* step);
+
+// Runs one step of a tick or a frame (any callable; a result is dropped)
+// and reports it.
+template <class Step>
+void RunLoopStep(const char* name, Step&& step) {
+    step();
+    LoopStepDone(name);
+}
+
+// With ZARNOK_TEST_REPORT_FRAMES set, writes "Zarnok: shown: " + what to
+// stderr the first time a frame of that screen was shown; otherwise nothing.
+void ReportShownFrame(const std::string& what);
