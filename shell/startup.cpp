@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "frontend/game_over.h"
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"
 #include "frontend/seed_entry.h"
@@ -215,6 +216,11 @@ void StartupEarlySteps(plat::Backend backend) {
 
     // 7. The prototypes.
     CreatePrototypes();
+    // The game-over screens restart runs through the new-run reset.
+    RetryRunHook = [] {
+        ClearGameObjects(0);
+        ResetGame(1);
+    };
 }
 
 void Startup(plat::Backend backend) {
