@@ -102,22 +102,26 @@ void StepFades(int32_t now) {
     }
 }
 
+void DrawScoreText(const std::string& text, float x, float y) {
+    if (ScoreFont) ScoreFont->Draw(text, x, y);
+}
+
 void DrawScore() {
     const std::string score = PadZeros(std::to_string(std::max<int64_t>(Score, 0)), 8);
-    if (!ScoreFont) return;
     if (BestScore > Score) {
-        ScoreFont->Draw(score, 27.0f, 27.0f);
+        DrawScoreText(score, 27.0f, 27.0f);
         plat::SetScale(0.6f, 0.6f);
         plat::SetAlpha(0.8f - ScoreHudFade);
-        ScoreFont->Draw("HI", 27.0f, 64.0f);
-        ScoreFont->Draw(PadZeros(std::to_string(BestScore), 8), 65.0f, 64.0f);
+        DrawScoreText("HI", 27.0f, 64.0f);
+        DrawScoreText(PadZeros(std::to_string(BestScore), 8), 65.0f, 64.0f);
         plat::SetScale(1.0f, 1.0f);
         plat::SetAlpha(1.0f - ScoreHudFade);
         return;
     }
     // The run holds the best score.
-    ScoreFont->Draw("HI", static_cast<float>(ScoreFont->StringWidth(score)) + 40.0f, 27.0f);
-    ScoreFont->Draw(score, 27.0f, 27.0f);
+    const float width = ScoreFont ? static_cast<float>(ScoreFont->StringWidth(score)) : 0.0f;
+    DrawScoreText("HI", width + 40.0f, 27.0f);
+    DrawScoreText(score, 27.0f, 27.0f);
 }
 
 void RollHiscoreBop() {
