@@ -27,8 +27,8 @@
 
 float GameOverFade = 0.0f;
 uint8_t GameOverInputFlushed = 0;
-uint8_t NameEntryActive = 0;
 std::string RunStats;
+uint8_t NameEntryActive = 0;
 void (*RetryRunHook)() = nullptr;
 
 namespace {

@@ -6,8 +6,8 @@
 
 extern float GameOverFade;            // progress of the game-over screen, 0 to 1
 extern uint8_t GameOverInputFlushed;  // the input devices were flushed once after the death
-extern uint8_t NameEntryActive;       // 1 while the name entry is drawn (hotkeys and pause stay off)
 extern std::string RunStats;          // the run-statistics text of the name entry
+extern uint8_t NameEntryActive;       // 1 while the name entry runs (the hotkeys stay off)
 
 // Starts a new run after the game-over screens: empties the world and
 // resets the run (ClearGameObjects(0), then ResetGame(1)). Set by start-up;
