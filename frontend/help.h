@@ -1,8 +1,7 @@
 // Help pages and the mouse cursor.
 #pragma once
 
-// The cycling tint of the mouse cursor (cursor types 7 to 12).
-extern float CursorTintRed, CursorTintGreen, CursorTintBlue;
+#include "shell/loaders.h"
 
 void UpdateHelpPages();
 void DrawHelpPages();

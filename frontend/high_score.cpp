@@ -12,14 +12,15 @@
 #include "shell/bitmap_font.h"
 #include "shell/colors.h"
 #include "shell/fade.h"
-#include "shell/main_loop.h"
-#include "shell/secrets.h"
+#include "shell/game_state.h"
+#include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "world/player_ship.h"
 
 plat::TList<THighscore> THighscore::List;
 std::string HighscoreFile = "hiscores.dat";
+std::shared_ptr<THighscore> Highscore;
 int32_t BestScore = 0;
 std::string HighscoreCipherKey = secrets::BuiltInHiscoreKeyStored();
 

@@ -72,6 +72,10 @@ public:
     std::vector<uint8_t> FileBytes(const std::string& trailer) const;
 };
 
+// The live table: start-up and every new run load it, the game-over
+// screen adds the run to it.
+extern std::shared_ptr<THighscore> Highscore;
+
 // The shared table key as it is used (the stored form shifted back).
 std::string HighscoreKey();
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <limits>
 
-#include "frontend/bomb_hud.h"
+#include "world/bomb_hud.h"
 #include "frontend/game_over.h"
 #include "frontend/high_score.h"
 #include "frontend/intro.h"
@@ -17,11 +17,12 @@
 #include "shell/fade.h"
 #include "shell/geometry.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
-#include "shell/prototypes.h"
+#include "shell/loaders.h"
+#include "shell/game_state.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
 #include "shell/text.h"
 #include "shell/virtual_screen.h"
 #include "world/director.h"

@@ -2,7 +2,7 @@
 
 int32_t IntroStep = 1;
 
-plat::ImagePtr ImgCursor, ImgPresentStatic, ImgGameLogo, ImgGameBuzz, ImgFrenzyBar, ImgFrenzyMeter;
+plat::ImagePtr ImgPresentStatic, ImgGameLogo, ImgGameBuzz;
 
 void RunIntro() {}
 

@@ -8,7 +8,7 @@
 // The intro's step: 1 at program start, 5 once the intro is over.
 extern int32_t IntroStep;
 
-extern plat::ImagePtr ImgCursor, ImgPresentStatic, ImgGameLogo, ImgGameBuzz, ImgFrenzyBar, ImgFrenzyMeter;
+extern plat::ImagePtr ImgPresentStatic, ImgGameLogo, ImgGameBuzz;
 
 // Runs the intro for one drawn frame (state -1).
 void RunIntro();

@@ -14,12 +14,11 @@
 #include "shell/fixed_rate.h"
 #include "shell/input.h"
 #include "shell/loaders.h"
-#include "shell/main_loop.h"
+#include "shell/game_state.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
 #include "shell/text.h"
 #include "shell/virtual_screen.h"
-#include "world/effects/render.h"
+#include "shell/render.h"
 
 ModeList WideModeWidths{};
 ModeList WideModeHeights{};

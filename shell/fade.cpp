@@ -2,7 +2,7 @@
 
 #include "platform/core/clock.h"
 #include "shell/colors.h"
-#include "shell/startup.h"
+#include "shell/game_state.h"
 
 std::shared_ptr<TFade> LogoFade, PresentsFade, TitleFade, SpareFade;
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/core/clock.h"
-#include "shell/main_loop.h"
+#include "shell/game_state.h"
 
 double Delta = 1.0;
 float LogicRate = 200.0f;

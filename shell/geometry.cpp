@@ -3,8 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/prototypes.h"
-#include "shell/startup.h"
+#include "shell/game_state.h"
 
 namespace {
 
@@ -43,9 +42,13 @@ float Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
 
+bool (*ShipPosition)(float& x, float& y) = nullptr;
+
 float DistanceToPlayer(int32_t x, int32_t y) {
-    double px = Player ? Player->X : 0.0f;
-    double py = Player ? Player->Y : 0.0f;
+    float sx = 0.0f, sy = 0.0f;
+    if (!ShipPosition || !ShipPosition(sx, sy)) sx = sy = 0.0f;
+    double px = sx;
+    double py = sy;
     double dx = px - x;
     double dy = py - y;
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));

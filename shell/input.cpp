@@ -8,10 +8,8 @@
 #include "platform/input.h"
 #include "shell/bitmap_font.h"
 #include "shell/display.h"
-#include "shell/hotkeys.h"
-#include "shell/main_loop.h"
+#include "shell/game_state.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
 
 std::string InputNames[kInputNameCount];
 float JoyRestPositions[kJoyRestAxes] = {};

@@ -98,3 +98,8 @@ int PrecacheImageFrames(plat::Image& image) {
     for (int frame = 0; frame < image.FrameCount(); ++frame) plat::PrepareImageFrame(image, frame);
     return 0;
 }
+
+plat::ImagePtr ImgCursor, ImgFrenzyBar, ImgFrenzyMeter;
+float CursorTintRed = 250.0f;
+float CursorTintGreen = 20.0f;
+float CursorTintBlue = 20.0f;

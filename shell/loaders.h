@@ -43,3 +43,10 @@ int PrecacheImageFrames(plat::Image& image);
 std::string ImageFailedMessage(const std::string& source);
 std::string SoundFailedMessage(const std::string& source);
 std::string BankFailedMessage(const std::string& source);
+
+// Images that both the world and the screens draw: the mouse cursor (six
+// styles in one strip), the frenzy meter and its bar.
+extern plat::ImagePtr ImgCursor, ImgFrenzyBar, ImgFrenzyMeter;
+// The cycling tint of the mouse cursor (cursor types 7 to 12); the help
+// pages cycle it, the ship's aim cursor is drawn in it.
+extern float CursorTintRed, CursorTintGreen, CursorTintBlue;

@@ -16,8 +16,8 @@
 #include "shell/bindings.h"
 #include "shell/display.h"
 #include "shell/loaders.h"
-#include "shell/secrets.h"
-#include "shell/startup.h"
+#include "platform/core/secrets.h"
+#include "shell/game_state.h"
 #include "shell/text.h"
 
 int32_t FullScreen = 0;

@@ -11,9 +11,8 @@
 #include "shell/fixed_rate.h"
 #include "shell/geometry.h"
 #include "shell/loaders.h"
-#include "shell/main_loop.h"
+#include "shell/game_state.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
 #include "shell/text.h"
 
 plat::SoundSamplePtr SndEeShotty, SndEeKeen, SndMenuHover, SndMenuClick, SndMenuNo, SndGameStart, SndGameFrenzy,

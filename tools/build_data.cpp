@@ -10,7 +10,7 @@
 
 #include "platform/core/stream.h"
 #include "platform/core/zip_writer.h"
-#include "shell/secrets.h"
+#include "platform/core/secrets.h"
 #include "tools/assets/assets.h"
 
 int main(int argc, char** argv) {

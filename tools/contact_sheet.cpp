@@ -13,7 +13,7 @@
 #include "platform/core/pixmap.h"
 #include "platform/core/png.h"
 #include "platform/core/stream.h"
-#include "shell/secrets.h"
+#include "platform/core/secrets.h"
 #include "tools/assets/assets.h"
 #include "tools/assets/paint.h"
 

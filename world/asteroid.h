@@ -1,27 +1,11 @@
 // Asteroids.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
+#include "world/enemy.h"
 
-#include "platform/graphics.h"
-#include "shell/object.h"
-
-class TAsteroid : public TObject {
+class TAsteroid : public TEnemy<TAsteroid> {
 public:
-    static plat::TList<TAsteroid> List;
-    // Generated variants 1 to SpriteCount; entry 0 stays empty.
-    static int32_t SpriteCount;
-    static std::vector<plat::ImagePtr> Images, GlowImages, SmallImages, SmallGlowImages;
-    // Uploads every generated image again.
-    static void ReCache();
+    static inline SpriteTable SmallImages, SmallGlowImages;
+    static std::vector<SpriteTable*> SpriteTables() { return {&Images, &GlowImages, &SmallImages, &SmallGlowImages}; }
     static void Generate(int count);
-    // One tick of every live object (from the world update).
-    static void UpdateAll();
-    // Draws every live object (plain path and sharp pass).
-    static void DrawAll();
-    // Draws every live object into the glow texture.
-    static void DrawAllGlow();
 };

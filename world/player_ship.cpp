@@ -4,17 +4,15 @@
 #include <cstdint>
 #include <limits>
 
-#include "frontend/help.h"
-#include "frontend/intro.h"
+#include "shell/loaders.h"
 #include "platform/core/clock.h"
 #include "platform/graphics.h"
 #include "shell/colors.h"
 #include "shell/fixed_rate.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
+#include "shell/game_state.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
 #include "world/director.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"

@@ -12,7 +12,7 @@
 #include "shell/loaders.h"
 #include "shell/settings.h"
 #include "shell/text.h"
-#include "frontend/seed_entry.h"
+#include "world/seed.h"
 #include "world/effects/blur.h"
 #include "world/effects/maze.h"
 #include "world/player_ship.h"

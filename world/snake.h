@@ -1,27 +1,11 @@
 // Snakes: a head and its trailing segments.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
+#include "world/enemy.h"
 
-#include "platform/graphics.h"
-#include "shell/object.h"
-
-class TSnake : public TObject {
+class TSnake : public TEnemy<TSnake> {
 public:
-    static plat::TList<TSnake> List;
-    // Generated variants 1 to SpriteCount; entry 0 stays empty.
-    static int32_t SpriteCount;
-    static std::vector<plat::ImagePtr> BodyImages, BodyGlowImages, HeadImages, HeadGlowImages;
-    // Uploads every generated image again.
-    static void ReCache();
+    static inline SpriteTable BodyImages, BodyGlowImages, HeadImages, HeadGlowImages;
+    static std::vector<SpriteTable*> SpriteTables() { return {&BodyImages, &BodyGlowImages, &HeadImages, &HeadGlowImages}; }
     static void Generate(int count);
-    // One tick of every live object (from the world update).
-    static void UpdateAll();
-    // Draws every live object (plain path and sharp pass).
-    static void DrawAll();
-    // Draws every live object into the glow texture.
-    static void DrawAllGlow();
 };

@@ -1,17 +1,3 @@
 #include "world/thief.h"
 
-plat::TList<TThief> TThief::List;
-int32_t TThief::SpriteCount = 0;
-std::vector<plat::ImagePtr> TThief::Images;
-std::vector<plat::ImagePtr> TThief::GlowImages;
-std::vector<plat::ImagePtr> TThief::FlashImages;
-
 void TThief::Generate(int count) {}
-
-void TThief::UpdateAll() {}
-
-void TThief::DrawAll() {}
-
-void TThief::DrawAllGlow() {}
-
-void TThief::ReCache() {}

@@ -1,27 +1,11 @@
 // Thieves, which steal power-up levels.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
+#include "world/enemy.h"
 
-#include "platform/graphics.h"
-#include "shell/object.h"
-
-class TThief : public TObject {
+class TThief : public TEnemy<TThief> {
 public:
-    static plat::TList<TThief> List;
-    // Generated variants 1 to SpriteCount; entry 0 stays empty.
-    static int32_t SpriteCount;
-    static std::vector<plat::ImagePtr> Images, GlowImages, FlashImages;
-    // Uploads every generated image again.
-    static void ReCache();
+    static inline SpriteTable FlashImages;
+    static std::vector<SpriteTable*> SpriteTables() { return {&Images, &GlowImages, &FlashImages}; }
     static void Generate(int count);
-    // One tick of every live object (from the world update).
-    static void UpdateAll();
-    // Draws every live object (plain path and sharp pass).
-    static void DrawAll();
-    // Draws every live object into the glow texture.
-    static void DrawAllGlow();
 };

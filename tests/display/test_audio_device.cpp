@@ -4,7 +4,7 @@
 #include "platform/audio.h"
 #include "platform/core/clock.h"
 #include "platform/core/stream.h"
-#include "shell/secrets.h"
+#include "platform/core/secrets.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "shell/display.h"
 #include "shell/loaders.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/support/game_process.h"
 
 namespace {

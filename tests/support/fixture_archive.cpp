@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "platform/core/zip_writer.h"
-#include "shell/secrets.h"
+#include "platform/core/secrets.h"
 
 namespace testsupport {
 

@@ -16,7 +16,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/stream.h"
 #include "platform/core/zip_writer.h"
-#include "shell/secrets.h"
+#include "platform/core/secrets.h"
 #include "tests/support/fixture_archive.h"
 #include "tests/support/test_paths.h"
 

@@ -7,7 +7,7 @@
 #include "platform/audio_ogg.h"
 #include "platform/core/clock.h"
 #include "platform/core/stream.h"
-#include "shell/secrets.h"
+#include "platform/core/secrets.h"
 #include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>

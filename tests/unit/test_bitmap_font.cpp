@@ -14,16 +14,14 @@
 #include "platform/graphics.h"
 #include "shell/bitmap_font.h"
 #include "shell/loaders.h"
-#include "shell/secrets.h"
+#include "platform/core/secrets.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
 using plat::DrawRecord;
 
-struct FatalStop : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // The usual head of a generated table, page 64 x 64.
 const char kHead[] =

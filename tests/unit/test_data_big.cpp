@@ -19,9 +19,9 @@
 #include "platform/graphics.h"
 #include "shell/bitmap_font.h"
 #include "shell/loaders.h"
-#include "shell/secrets.h"
+#include "platform/core/secrets.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/support/test_paths.h"
 
 namespace {

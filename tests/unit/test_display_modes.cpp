@@ -16,12 +16,12 @@
 #include "shell/display.h"
 #include "shell/input.h"
 #include "shell/loaders.h"
-#include "shell/main_loop.h"
+#include "app/main_loop.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "shell/virtual_screen.h"
 #include "tests/support/test_paths.h"
-#include "world/effects/render.h"
+#include "shell/render.h"
 
 namespace {
 

@@ -24,11 +24,11 @@
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
-#include "shell/main_loop.h"
-#include "shell/secrets.h"
+#include "app/main_loop.h"
+#include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/support/fixture_archive.h"
 #include "tests/support/test_paths.h"
 #include "world/effects/explosion.h"
@@ -38,6 +38,7 @@
 #include "world/effects/shock_wave.h"
 #include "frontend/seed_entry.h"
 #include "world/director.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
@@ -101,38 +102,7 @@ std::shared_ptr<TBitmapFont> BoxFont() {
 
 // --- a recording sound layer ---------------------------------------------------
 
-struct FakeChannel : plat::ChannelObject {
-    bool playing = false;
-};
 
-class SoundLog : public plat::AudioLayer {
-public:
-    struct Play {
-        plat::SoundSamplePtr sound;
-        plat::Channel channel;
-    };
-    std::vector<Play> plays;
-    std::vector<plat::Channel> allocated;
-
-    plat::Channel AllocChannel() override {
-        allocated.push_back(std::make_shared<FakeChannel>());
-        return allocated.back();
-    }
-    void PlaySound(const plat::SoundSamplePtr& sound, const plat::Channel& channel) override {
-        plays.push_back({sound, channel});
-        if (channel) static_cast<FakeChannel*>(channel.get())->playing = true;
-    }
-    void SetChannelVolume(const plat::Channel&, float) override {}
-    void SetChannelPan(const plat::Channel&, float) override {}
-    void SetChannelRate(const plat::Channel&, float) override {}
-    bool ChannelPlaying(const plat::Channel& c) override {
-        return c && static_cast<FakeChannel*>(c.get())->playing;
-    }
-    void StopChannel(const plat::Channel&) override {}
-    void PauseChannel(const plat::Channel&) override {}
-    void ResumeChannel(const plat::Channel&) override {}
-    void StreamMusic(const plat::BankPtr&, const plat::Channel&, bool) override {}
-};
 
 // --- the fixture -----------------------------------------------------------------
 

@@ -18,9 +18,9 @@
 #include "shell/colors.h"
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
-#include "shell/secrets.h"
+#include "platform/core/secrets.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/support/fixture_archive.h"
 #include "tests/support/test_paths.h"
 #include "world/effects/glow.h"
@@ -28,6 +28,7 @@
 #include "world/effects/shot_ghost.h"
 #include "world/effects/spawn_effect.h"
 #include "world/effects/thrust.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
@@ -36,9 +37,6 @@ using plat::DrawRecord;
 constexpr float kCentreX = 640.0f;
 constexpr float kCentreY = 384.0f;
 
-struct FatalStop : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 void DestroyEveryEffect() {
     TGlow::DestroyAll();

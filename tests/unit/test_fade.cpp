@@ -7,7 +7,7 @@
 #include "platform/graphics.h"
 #include "shell/colors.h"
 #include "shell/fade.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/clock.h"
 #include "shell/fixed_rate.h"
-#include "shell/main_loop.h"
+#include "app/main_loop.h"
 
 namespace {
 

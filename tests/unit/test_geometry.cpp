@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "shell/geometry.h"
-#include "shell/prototypes.h"
-#include "shell/startup.h"
+#include "app/prototypes.h"
+#include "app/startup.h"
 
 namespace {
 

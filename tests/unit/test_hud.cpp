@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/bomb_hud.h"
+#include "world/bomb_hud.h"
 #include "frontend/game_over.h"
 #include "frontend/high_score.h"
 #include "frontend/hud.h"
-#include "frontend/intro.h"
+#include "shell/loaders.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/graphics.h"
@@ -19,11 +19,10 @@
 #include "shell/bindings.h"
 #include "shell/fixed_rate.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
-#include "shell/prototypes.h"
+#include "shell/game_state.h"
+#include "app/prototypes.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
 #include "world/director.h"
 #include "world/player_ship.h"
 

@@ -12,11 +12,11 @@
 #include "shell/bindings.h"
 #include "shell/bitmap_font.h"
 #include "shell/display.h"
-#include "shell/hotkeys.h"
+#include "app/hotkeys.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
+#include "app/main_loop.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 namespace {
 

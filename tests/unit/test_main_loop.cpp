@@ -4,7 +4,7 @@
 #include "platform/core/clock.h"
 #include "platform/graphics.h"
 #include "shell/fixed_rate.h"
-#include "shell/main_loop.h"
+#include "app/main_loop.h"
 #include "shell/settings.h"
 
 namespace {

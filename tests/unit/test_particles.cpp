@@ -17,12 +17,13 @@
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
-#include "shell/main_loop.h"
-#include "shell/secrets.h"
+#include "app/main_loop.h"
+#include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "tests/support/test_paths.h"
 #include "world/effects/particles.h"
 #include "world/effects/screen_shake.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
@@ -523,9 +524,6 @@ TEST_F(ParticlesTest, StreaksFollowTheShakenOrigin) {
 
 // --- the sprite -----------------------------------------------------------------
 
-struct FatalStop : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 TEST_F(ParticlesTest, InitLoadsTheSpriteOnceAndReCachePreparesItAgain) {
     const std::string archive = ZARNOK_DATA_BIG;

@@ -21,11 +21,11 @@
 #include "shell/colors.h"
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
-#include "shell/main_loop.h"
-#include "shell/secrets.h"
+#include "app/main_loop.h"
+#include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "shell/text.h"
 #include "world/director.h"
 #include "world/effects/explosion.h"
@@ -39,6 +39,7 @@
 #include "world/player_bomb.h"
 #include "frontend/seed_entry.h"
 #include "world/player_ship.h"
+#include "tests/support/fakes.h"
 
 // The stored text of the fixed-ship seed (ShiftString form).
 
@@ -154,22 +155,7 @@ const plat::Pixmap& Sprite() { return *TPlayerShip::Image->frames[0]; }
 
 // --- the fixture ---------------------------------------------------------------
 
-struct FakeChannel : plat::ChannelObject {};
 
-class SoundLog : public plat::AudioLayer {
-public:
-    std::vector<plat::SoundSamplePtr> plays;
-    plat::Channel AllocChannel() override { return std::make_shared<FakeChannel>(); }
-    void PlaySound(const plat::SoundSamplePtr& sound, const plat::Channel&) override { plays.push_back(sound); }
-    void SetChannelVolume(const plat::Channel&, float) override {}
-    void SetChannelPan(const plat::Channel&, float) override {}
-    void SetChannelRate(const plat::Channel&, float) override {}
-    bool ChannelPlaying(const plat::Channel&) override { return false; }
-    void StopChannel(const plat::Channel&) override {}
-    void PauseChannel(const plat::Channel&) override {}
-    void ResumeChannel(const plat::Channel&) override {}
-    void StreamMusic(const plat::BankPtr&, const plat::Channel&, bool) override {}
-};
 
 class PlayerShipTest : public ::testing::Test {
 protected:

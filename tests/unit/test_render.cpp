@@ -10,7 +10,7 @@
 
 #include "platform/graphics.h"
 #include "shell/display.h"
-#include "world/effects/render.h"
+#include "shell/render.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/core/random.h"
 #include "platform/graphics.h"
 #include "shell/fixed_rate.h"
-#include "shell/main_loop.h"
+#include "app/main_loop.h"
 #include "world/effects/screen_shake.h"
 
 namespace {

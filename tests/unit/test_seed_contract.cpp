@@ -33,13 +33,15 @@
 #include "shell/bitmap_font.h"
 #include "shell/colors.h"
 #include "shell/loaders.h"
-#include "shell/main_loop.h"
-#include "shell/prototypes.h"
-#include "shell/secrets.h"
+#include "app/main_loop.h"
+#include "app/prototypes.h"
+#include "platform/core/secrets.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
+#include "app/startup.h"
+#include "world/world_types.h"
 #include "shell/text.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
@@ -110,6 +112,18 @@ const Generated kGenerated[] = {
          f.Value(BackgroundType);
          f.Value(BackgroundSeedType);
      }},
+    // Every world type of the table that keeps a bank of generated sprites
+    // joins here by itself once its generator makes them.
+    {"world type sprites",
+     [](Fingerprint& f) {
+         for (const WorldType* row : WorldTypes()) {
+             if (!row->spriteTables || !row->spriteCount || *row->spriteCount <= 0) continue;
+             f.Bytes(row->name, std::strlen(row->name));
+             f.Value(*row->spriteCount);
+             for (const std::vector<plat::ImagePtr>* table : row->spriteTables())
+                 for (const plat::ImagePtr& image : *table) f.Image(image);
+         }
+     }},
 };
 
 // What one path produced: every seeded step with the draws made since the
@@ -166,9 +180,6 @@ const StoredWorld kStored[] = {
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
 
-struct FatalStop : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // --- the fixture ------------------------------------------------------------------
 
@@ -255,6 +266,8 @@ protected:
         for (const Generated& g : kGenerated) {
             Fingerprint f;
             g.add(f);
+            // A kind that made nothing yet leaves the stored values alone.
+            if (f.Hash() == Fingerprint().Hash()) break;
             w.parts.push_back(f.Hash());
         }
         recording = World();

@@ -17,18 +17,16 @@
 #include "shell/bindings.h"
 #include "shell/display.h"
 #include "shell/loaders.h"
-#include "shell/secrets.h"
+#include "platform/core/secrets.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "tests/support/fixture_archive.h"
 #include "tests/support/test_paths.h"
 #include "tools/assets/assets.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
-struct FatalStop : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 constexpr const char* kMissingNotice = "Settings.ini - File could not be found, restoring default settings.";
 

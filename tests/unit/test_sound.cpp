@@ -6,11 +6,11 @@
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "shell/fixed_rate.h"
-#include "shell/main_loop.h"
-#include "shell/prototypes.h"
+#include "app/main_loop.h"
+#include "app/prototypes.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "shell/text.h"
 
 #include <gtest/gtest.h>

@@ -8,16 +8,14 @@
 
 #include "platform/core/stream.h"
 #include "shell/loaders.h"
-#include "shell/prototypes.h"
-#include "shell/startup.h"
+#include "app/prototypes.h"
+#include "app/startup.h"
 #include "tests/support/fixture_archive.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
-struct FatalStop : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 class StartupTest : public ::testing::Test {
 protected:

@@ -14,7 +14,7 @@
 #include "platform/graphics.h"
 #include "shell/colors.h"
 #include "shell/loaders.h"
-#include "shell/secrets.h"
+#include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "tests/support/fixture_archive.h"
 #include "tests/support/test_paths.h"

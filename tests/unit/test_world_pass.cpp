@@ -15,73 +15,46 @@
 #include "shell/colors.h"
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
-#include "shell/main_loop.h"
-#include "shell/prototypes.h"
-#include "shell/secrets.h"
+#include "app/main_loop.h"
+#include "app/prototypes.h"
+#include "platform/core/secrets.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "world/director.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"
 #include "world/effects/lightning.h"
 #include "world/effects/particles.h"
-#include "world/effects/render.h"
+#include "shell/render.h"
 #include "world/effects/screen_shake.h"
 #include "world/effects/shock_wave.h"
 #include "world/effects/world_renderer.h"
+#include "world/world_types.h"
 
 namespace {
 
 using plat::DrawRecord;
 using Names = std::vector<std::string>;
 
-const Names kTypeUpdates = {
-    "TMotionBlur.UpdateAll",  "ParticleManager.UpdateAll",   "TGlow.UpdateAll",
-    "TShot.UpdateAll",        "TShotGhost.UpdateAll",        "TThrust.UpdateAll",
-    "TBombHud.UpdateAll",     "TPlayerShip.Update",          "TInvader.UpdateAll",
-    "TPlayerBomb.UpdateAll",  "TFlash.UpdateAll",            "TExplosion.UpdateAll",
-    "TShockWave.UpdateAll",   "TPowerUp.UpdateAll",          "TSpawnEffect.UpdateAll",
-    "TSpinner.UpdateAll",     "TChaser.UpdateAll",           "TMineLayer.UpdateAll",
-    "TMine.UpdateAll",        "TAsteroid.UpdateAll",         "TBoid.UpdateAll",
-    "TThief.UpdateAll",       "TPestilentInvader.UpdateAll", "TLightning.UpdateAll",
-    "TPestilence.UpdateAll",  "TPestilenceNode.UpdateAll",   "TScoreRegister.UpdateAll",
-    "TDataProbe.UpdateAll",   "TSnake.UpdateAll",            "TSpawnQueue.UpdateAll",
-    "ScreenShake.Update",
-};
+// The names of one walk of the world-type table, as the pass traces them.
+Names NamesOf(const std::vector<const WorldOp*>& walk) {
+    Names out;
+    for (const WorldOp* op : walk)
+        if (op->run) out.push_back(op->name);
+    return out;
+}
+const Names kTypeUpdates = NamesOf(WorldUpdateOrder());
+const Names kPlainDraws = NamesOf(WorldPlainDrawOrder());
+const Names kGlowDraws = NamesOf(WorldGlowDrawOrder());
+const Names kSharpDraws = NamesOf(WorldSharpDrawOrder());
 
-const Names kPlainDraws = {
-    "TPestilence.DrawAll",   "TMotionBlur.DrawAll",    "TPestilenceNode.DrawAll", "TShot.DrawAll",
-    "TSpawnEffect.DrawAll",  "TInvader.DrawAll",       "TSpinner.DrawAll",        "TSnake.DrawAll",
-    "TChaser.DrawAll",       "TMine.DrawAll",          "TMine.DrawAllGlow(1)",    "TMineLayer.DrawAll",
-    "TAsteroid.DrawAll",     "TBoid.DrawAll",          "TThief.DrawAll",          "TPestilentInvader.DrawAll",
-    "TDataProbe.DrawAll",    "TThrust.DrawAll",        "TPlayerShip.Draw",        "TPowerUp.DrawAll",
-    "TShotGhost.DrawAll",    "ParticleManager.DrawAll", "TGlow.DrawAll",          "TExplosion.DrawAll(1)",
-    "TShockWave.DrawAll",    "TFlash.DrawAll",         "TLightning.DrawAll",      "TScoreRegister.DrawAll",
-    "TPlayerBomb.DrawAll",
-};
-
-const Names kGlowDraws = {
-    "TPestilence.DrawAll",       "TMotionBlur.DrawAll",         "TPestilenceNode.DrawAllGlow",
-    "TShot.DrawAllGlow",         "TSpawnEffect.DrawAll",        "TPowerUp.DrawAllGlow",
-    "TInvader.DrawAllGlow",      "TSpinner.DrawAllGlow",        "TSnake.DrawAllGlow",
-    "TChaser.DrawAllGlow",       "TMine.DrawAllGlow(0)",        "TMineLayer.DrawAllGlow",
-    "TAsteroid.DrawAllGlow",     "TBoid.DrawAllGlow",           "TThief.DrawAllGlow",
-    "TDataProbe.DrawAllGlow",    "TPestilentInvader.DrawAllGlow", "TThrust.DrawAll",
-    "TPlayerShip.DrawGlow",      "TShotGhost.DrawAll",          "ParticleManager.DrawAllGlow",
-    "TGlow.DrawAll",             "TExplosion.DrawAllGlow",      "TShockWave.DrawAll",
-    "TFlash.DrawAllGlow",        "TLightning.DrawAllGlow",      "TScoreRegister.DrawAllGlow",
-};
-
-const Names kSharpDraws = {
-    "TPestilence.DrawAll",  "TPestilenceNode.DrawAll", "TShot.DrawAll",          "TSpawnEffect.DrawAll",
-    "TInvader.DrawAll",     "TSpinner.DrawAll",        "TSnake.DrawAll",         "TChaser.DrawAll",
-    "TMine.DrawAll",        "TMineLayer.DrawAll",      "TAsteroid.DrawAll",      "TBoid.DrawAll",
-    "TThief.DrawAll",       "TPestilentInvader.DrawAll", "TDataProbe.DrawAll",   "TPowerUp.DrawAll",
-    "TShotGhost.DrawAll",   "TThrust.DrawAll",         "TGlow.DrawAll",          "TExplosion.DrawAll(0)",
-    "TShockWave.DrawAll",   "TLightning.DrawAll",      "TScoreRegister.DrawAll", "TPlayerShip.Draw",
-    "ParticleManager.DrawAll", "TPlayerBomb.DrawAll",
-};
+// Where a step stands in a walk; -1 when it is not in it.
+int IndexOf(const Names& walk, const std::string& name) {
+    for (size_t i = 0; i < walk.size(); ++i)
+        if (walk[i] == name) return static_cast<int>(i);
+    return -1;
+}
 
 Names Join(std::initializer_list<Names> parts) {
     Names out;
@@ -259,6 +232,43 @@ TEST_F(WorldPass, UpdateRunsTheBackdropThenEveryTypeInTheFixedOrder) {
         Update();
         EXPECT_EQ(StepNames(), Join({c.backdrop, kTypeUpdates}));
     }
+}
+
+// The facts the walks' orders must keep, whatever else moves in them.
+TEST(WorldWalks, KeepTheOrderRulesOfTheArena) {
+    const char* const enemies[] = {"TInvader", "TSpinner", "TChaser", "TMineLayer", "TMine", "TAsteroid",
+                                   "TBoid", "TThief", "TPestilentInvader", "TDataProbe", "TSnake"};
+    const int ship = IndexOf(kTypeUpdates, "TPlayerShip.Update");
+    const int queue = IndexOf(kTypeUpdates, "TSpawnQueue.UpdateAll");
+    ASSERT_GE(ship, 0);
+    ASSERT_GE(queue, 0);
+    // The ship moves after the shots and before every enemy; due spawns
+    // appear once every enemy has moved; the shake is the last step.
+    EXPECT_LT(IndexOf(kTypeUpdates, "TShot.UpdateAll"), ship);
+    for (const char* enemy : enemies) {
+        SCOPED_TRACE(enemy);
+        const int update = IndexOf(kTypeUpdates, std::string(enemy) + ".UpdateAll");
+        EXPECT_GT(update, ship);
+        EXPECT_LT(update, queue);
+        // Every enemy is drawn on the plain path, into the glow texture and
+        // in the sharp pass, under the ship on the plain path.
+        EXPECT_GE(IndexOf(kPlainDraws, std::string(enemy) + ".DrawAll"), 0);
+        EXPECT_LT(IndexOf(kPlainDraws, std::string(enemy) + ".DrawAll"), IndexOf(kPlainDraws, "TPlayerShip.Draw"));
+        EXPECT_GE(IndexOf(kSharpDraws, std::string(enemy) + ".DrawAll"), 0);
+    }
+    EXPECT_EQ(kTypeUpdates.back(), "ScreenShake.Update");
+    // The exhaust lies under the ship; the bomb's ripple is drawn last.
+    EXPECT_LT(IndexOf(kPlainDraws, "TThrust.DrawAll"), IndexOf(kPlainDraws, "TPlayerShip.Draw"));
+    EXPECT_EQ(kPlainDraws.back(), "TPlayerBomb.DrawAll");
+    EXPECT_EQ(kSharpDraws.back(), "TPlayerBomb.DrawAll");
+    // The plain path draws the mine lasers sharp right after the mines.
+    EXPECT_EQ(IndexOf(kPlainDraws, "TMine.DrawAllGlow(1)"), IndexOf(kPlainDraws, "TMine.DrawAll") + 1);
+    // After-images, flashes and lasers show only through the texture.
+    for (const char* glowOnly : {"TMotionBlur.DrawAll", "TFlash.DrawAll", "TFlash.DrawAllGlow", "TMine.DrawAllGlow(0)"})
+        EXPECT_EQ(IndexOf(kSharpDraws, glowOnly), -1) << glowOnly;
+    // No step runs twice in one walk.
+    for (const Names* walk : {&kTypeUpdates, &kPlainDraws, &kGlowDraws, &kSharpDraws})
+        for (const std::string& name : *walk) EXPECT_EQ(std::count(walk->begin(), walk->end(), name), 1) << name;
 }
 
 TEST_F(WorldPass, CellularBackdropsStepOnTheirOwnClock) {

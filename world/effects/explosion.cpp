@@ -8,7 +8,7 @@
 #include "shell/colors.h"
 #include "shell/fixed_rate.h"
 #include "shell/geometry.h"
-#include "frontend/seed_entry.h"
+#include "world/seed.h"
 #include "shell/loaders.h"
 #include "world/effects/blur.h"
 

@@ -5,7 +5,7 @@
 #include "platform/core/random.h"
 #include "platform/graphics.h"
 #include "shell/fixed_rate.h"
-#include "shell/main_loop.h"
+#include "shell/game_state.h"
 
 float ScreenShake::ShakeX = 0.0f;
 float ScreenShake::ShakeY = 0.0f;

@@ -3,31 +3,27 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "frontend/bomb_hud.h"
-#include "frontend/intro.h"
 #include "platform/core/clock.h"
 #include "platform/graphics.h"
 #include "shell/colors.h"
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
-#include "shell/prototypes.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
+#include "shell/game_state.h"
+#include "shell/loaders.h"
+#include "world/world_types.h"
 #include "world/director.h"
-#include "world/effects/explosion.h"
-#include "world/effects/flash.h"
-#include "world/effects/glow.h"
-#include "world/effects/lightning.h"
-#include "world/effects/motion_blur.h"
-#include "world/effects/particles.h"
-#include "world/effects/render.h"
-#include "world/effects/score_register.h"
+#include "shell/render.h"
 #include "world/effects/screen_shake.h"
-#include "world/effects/shock_wave.h"
-#include "world/effects/shot_ghost.h"
-#include "world/effects/spawn_effect.h"
+#include "world/effects/background.h"
+#include "world/effects/boxed_in.h"
+#include "world/effects/game_of_life.h"
+#include "world/effects/grid_hit.h"
+#include "world/effects/squared.h"
 #include "world/effects/star_field.h"
-#include "world/effects/thrust.h"
+#include "world/effects/up_rising.h"
+#include "world/effects/water.h"
+#include "world/player_ship.h"
 
 int32_t LifeUpdateTime = 0;
 int32_t WaterUpdateTime = 0;
@@ -57,156 +53,14 @@ void TraceCall(const char* name, std::initializer_list<double> args) {
     g_trace(text);
 }
 
-// One step of a fixed list: its name for the trace and the call itself.
-struct WorldStep {
-    const char* name;
-    void (*run)();
-};
-
-void RunSteps(const WorldStep* steps, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        Trace(steps[i].name);
-        steps[i].run();
+// Runs one walk of the world-type table, each step traced by its name.
+void RunSteps(const std::vector<const WorldOp*>& steps) {
+    for (const WorldOp* step : steps) {
+        if (!step->run) continue;
+        Trace(step->name);
+        step->run();
     }
 }
-
-template <size_t N>
-void RunSteps(const WorldStep (&steps)[N]) {
-    RunSteps(steps, N);
-}
-
-// Every type's tick after the backdrop. Objects made during the pass by a
-// later type are updated in the same tick; the ship moves after the shots and
-// before every enemy; due spawns appear after all enemies have moved.
-const WorldStep kTypeUpdates[] = {
-    {"TMotionBlur.UpdateAll", [] { TMotionBlur::UpdateAll(); }},
-    {"ParticleManager.UpdateAll", [] { ParticleManager::UpdateAll(); }},
-    {"TGlow.UpdateAll", [] { TGlow::UpdateAll(); }},
-    {"TShot.UpdateAll", [] { TShot::UpdateAll(); }},
-    {"TShotGhost.UpdateAll", [] { TShotGhost::UpdateAll(); }},
-    {"TThrust.UpdateAll", [] { TThrust::UpdateAll(); }},
-    {"TBombHud.UpdateAll", [] { TBombHud::UpdateAll(); }},
-    {"TPlayerShip.Update", [] { if (Player) Player->Update(); }},
-    {"TInvader.UpdateAll", [] { TInvader::UpdateAll(); }},
-    {"TPlayerBomb.UpdateAll", [] { TPlayerBomb::UpdateAll(); }},
-    {"TFlash.UpdateAll", [] { TFlash::UpdateAll(); }},
-    {"TExplosion.UpdateAll", [] { TExplosion::UpdateAll(); }},
-    {"TShockWave.UpdateAll", [] { TShockWave::UpdateAll(); }},
-    {"TPowerUp.UpdateAll", [] { TPowerUp::UpdateAll(); }},
-    {"TSpawnEffect.UpdateAll", [] { TSpawnEffect::UpdateAll(); }},
-    {"TSpinner.UpdateAll", [] { TSpinner::UpdateAll(); }},
-    {"TChaser.UpdateAll", [] { TChaser::UpdateAll(); }},
-    {"TMineLayer.UpdateAll", [] { TMineLayer::UpdateAll(); }},
-    {"TMine.UpdateAll", [] { TMine::UpdateAll(); }},
-    {"TAsteroid.UpdateAll", [] { TAsteroid::UpdateAll(); }},
-    {"TBoid.UpdateAll", [] { TBoid::UpdateAll(); }},
-    {"TThief.UpdateAll", [] { TThief::UpdateAll(); }},
-    {"TPestilentInvader.UpdateAll", [] { TPestilentInvader::UpdateAll(); }},
-    {"TLightning.UpdateAll", [] { TLightning::UpdateAll(); }},
-    {"TPestilence.UpdateAll", [] { TPestilence::UpdateAll(); }},
-    {"TPestilenceNode.UpdateAll", [] { TPestilenceNode::UpdateAll(); }},
-    {"TScoreRegister.UpdateAll", [] { TScoreRegister::UpdateAll(); }},
-    {"TDataProbe.UpdateAll", [] { TDataProbe::UpdateAll(); }},
-    {"TSnake.UpdateAll", [] { TSnake::UpdateAll(); }},
-    {"TSpawnQueue.UpdateAll", [] { TSpawnQueue::UpdateAll(); }},
-    {"ScreenShake.Update", [] { ScreenShake::Update(); }},
-};
-
-// The world straight onto the screen, back to front, after the backdrop.
-const WorldStep kPlainDraws[] = {
-    {"TPestilence.DrawAll", [] { TPestilence::DrawAll(); }},
-    {"TMotionBlur.DrawAll", [] { TMotionBlur::DrawAll(); }},
-    {"TPestilenceNode.DrawAll", [] { TPestilenceNode::DrawAll(); }},
-    {"TShot.DrawAll", [] { TShot::DrawAll(); }},
-    {"TSpawnEffect.DrawAll", [] { TSpawnEffect::DrawAll(); }},
-    {"TInvader.DrawAll", [] { TInvader::DrawAll(); }},
-    {"TSpinner.DrawAll", [] { TSpinner::DrawAll(); }},
-    {"TSnake.DrawAll", [] { TSnake::DrawAll(); }},
-    {"TChaser.DrawAll", [] { TChaser::DrawAll(); }},
-    {"TMine.DrawAll", [] { TMine::DrawAll(); }},
-    {"TMine.DrawAllGlow(1)", [] { TMine::DrawAllGlow(1); }},
-    {"TMineLayer.DrawAll", [] { TMineLayer::DrawAll(); }},
-    {"TAsteroid.DrawAll", [] { TAsteroid::DrawAll(); }},
-    {"TBoid.DrawAll", [] { TBoid::DrawAll(); }},
-    {"TThief.DrawAll", [] { TThief::DrawAll(); }},
-    {"TPestilentInvader.DrawAll", [] { TPestilentInvader::DrawAll(); }},
-    {"TDataProbe.DrawAll", [] { TDataProbe::DrawAll(); }},
-    {"TThrust.DrawAll", [] { TThrust::DrawAll(); }},
-    {"TPlayerShip.Draw", [] { if (Player) Player->Draw(); }},
-    {"TPowerUp.DrawAll", [] { TPowerUp::DrawAll(); }},
-    {"TShotGhost.DrawAll", [] { TShotGhost::DrawAll(); }},
-    {"ParticleManager.DrawAll", [] { ParticleManager::DrawAll(); }},
-    {"TGlow.DrawAll", [] { TGlow::DrawAll(); }},
-    {"TExplosion.DrawAll(1)", [] { TExplosion::DrawAll(true); }},
-    {"TShockWave.DrawAll", [] { TShockWave::DrawAll(); }},
-    {"TFlash.DrawAll", [] { TFlash::DrawAll(); }},
-    {"TLightning.DrawAll", [] { TLightning::DrawAll(); }},
-    {"TScoreRegister.DrawAll", [] { TScoreRegister::DrawAll(); }},
-    {"TPlayerBomb.DrawAll", [] { TPlayerBomb::DrawAll(); }},
-};
-
-// What goes into the glow texture after the backdrop: the glow images of the
-// enemies, the lasers, the after-images, flashes and the soft effects.
-const WorldStep kGlowDraws[] = {
-    {"TPestilence.DrawAll", [] { TPestilence::DrawAll(); }},
-    {"TMotionBlur.DrawAll", [] { TMotionBlur::DrawAll(); }},
-    {"TPestilenceNode.DrawAllGlow", [] { TPestilenceNode::DrawAllGlow(); }},
-    {"TShot.DrawAllGlow", [] { TShot::DrawAllGlow(); }},
-    {"TSpawnEffect.DrawAll", [] { TSpawnEffect::DrawAll(); }},
-    {"TPowerUp.DrawAllGlow", [] { TPowerUp::DrawAllGlow(); }},
-    {"TInvader.DrawAllGlow", [] { TInvader::DrawAllGlow(); }},
-    {"TSpinner.DrawAllGlow", [] { TSpinner::DrawAllGlow(); }},
-    {"TSnake.DrawAllGlow", [] { TSnake::DrawAllGlow(); }},
-    {"TChaser.DrawAllGlow", [] { TChaser::DrawAllGlow(); }},
-    {"TMine.DrawAllGlow(0)", [] { TMine::DrawAllGlow(0); }},
-    {"TMineLayer.DrawAllGlow", [] { TMineLayer::DrawAllGlow(); }},
-    {"TAsteroid.DrawAllGlow", [] { TAsteroid::DrawAllGlow(); }},
-    {"TBoid.DrawAllGlow", [] { TBoid::DrawAllGlow(); }},
-    {"TThief.DrawAllGlow", [] { TThief::DrawAllGlow(); }},
-    {"TDataProbe.DrawAllGlow", [] { TDataProbe::DrawAllGlow(); }},
-    {"TPestilentInvader.DrawAllGlow", [] { TPestilentInvader::DrawAllGlow(); }},
-    {"TThrust.DrawAll", [] { TThrust::DrawAll(); }},
-    {"TPlayerShip.DrawGlow", [] { if (Player) Player->DrawGlow(); }},
-    {"TShotGhost.DrawAll", [] { TShotGhost::DrawAll(); }},
-    {"ParticleManager.DrawAllGlow", [] { ParticleManager::DrawAllGlow(); }},
-    {"TGlow.DrawAll", [] { TGlow::DrawAll(); }},
-    {"TExplosion.DrawAllGlow", [] { TExplosion::DrawAllGlow(); }},
-    {"TShockWave.DrawAll", [] { TShockWave::DrawAll(); }},
-    {"TFlash.DrawAllGlow", [] { TFlash::DrawAllGlow(); }},
-    {"TLightning.DrawAllGlow", [] { TLightning::DrawAllGlow(); }},
-    {"TScoreRegister.DrawAllGlow", [] { TScoreRegister::DrawAllGlow(); }},
-};
-
-// The sharp picture under the glow. The backdrop, the after-images, the
-// flashes and the mine lasers show only through the texture.
-const WorldStep kSharpDraws[] = {
-    {"TPestilence.DrawAll", [] { TPestilence::DrawAll(); }},
-    {"TPestilenceNode.DrawAll", [] { TPestilenceNode::DrawAll(); }},
-    {"TShot.DrawAll", [] { TShot::DrawAll(); }},
-    {"TSpawnEffect.DrawAll", [] { TSpawnEffect::DrawAll(); }},
-    {"TInvader.DrawAll", [] { TInvader::DrawAll(); }},
-    {"TSpinner.DrawAll", [] { TSpinner::DrawAll(); }},
-    {"TSnake.DrawAll", [] { TSnake::DrawAll(); }},
-    {"TChaser.DrawAll", [] { TChaser::DrawAll(); }},
-    {"TMine.DrawAll", [] { TMine::DrawAll(); }},
-    {"TMineLayer.DrawAll", [] { TMineLayer::DrawAll(); }},
-    {"TAsteroid.DrawAll", [] { TAsteroid::DrawAll(); }},
-    {"TBoid.DrawAll", [] { TBoid::DrawAll(); }},
-    {"TThief.DrawAll", [] { TThief::DrawAll(); }},
-    {"TPestilentInvader.DrawAll", [] { TPestilentInvader::DrawAll(); }},
-    {"TDataProbe.DrawAll", [] { TDataProbe::DrawAll(); }},
-    {"TPowerUp.DrawAll", [] { TPowerUp::DrawAll(); }},
-    {"TShotGhost.DrawAll", [] { TShotGhost::DrawAll(); }},
-    {"TThrust.DrawAll", [] { TThrust::DrawAll(); }},
-    {"TGlow.DrawAll", [] { TGlow::DrawAll(); }},
-    {"TExplosion.DrawAll(0)", [] { TExplosion::DrawAll(false); }},
-    {"TShockWave.DrawAll", [] { TShockWave::DrawAll(); }},
-    {"TLightning.DrawAll", [] { TLightning::DrawAll(); }},
-    {"TScoreRegister.DrawAll", [] { TScoreRegister::DrawAll(); }},
-    {"TPlayerShip.Draw", [] { if (Player) Player->Draw(); }},
-    {"ParticleManager.DrawAll", [] { ParticleManager::DrawAll(); }},
-    {"TPlayerBomb.DrawAll", [] { TPlayerBomb::DrawAll(); }},
-};
 
 // Milliseconds between two steps of a cellular backdrop at the current rate.
 float BackdropStepInterval(float base) { return base + 1000.0f / LogicRate; }
@@ -295,7 +149,7 @@ void DrawPlainPath() {
         DrawShapeOrWaterBackdrop(1);
     }
     plat::SetAlpha(1.0f);
-    RunSteps(kPlainDraws);
+    RunSteps(WorldPlainDrawOrder());
 }
 
 // Dark lines every 9 pixels over the glow texture: slow motion and its easing
@@ -382,7 +236,7 @@ void DrawGlowPath() {
     plat::SetBlend(plat::BLEND_ALPHA);
     DrawShapeOrWaterBackdrop(0);
 
-    RunSteps(kGlowDraws);
+    RunSteps(WorldGlowDrawOrder());
     if (LogicRate < 200.0f || ColorMode == 1) DrawScanLines();
     if (FrenzyUntil != 0) DrawFrenzyMeterGlow();
 
@@ -395,7 +249,7 @@ void DrawGlowPath() {
     Trace("tRender.Cls");
     tRender::Cls(ClearColor);
 
-    RunSteps(kSharpDraws);
+    RunSteps(WorldSharpDrawOrder());
     CompositeGlowTexture();
 
     Trace("tRender.BackBufferRender_End");
@@ -422,7 +276,7 @@ void UpdateWorld() {
         WaterUpdateTime = now;
     }
     UpdateShapeBackdrop();
-    RunSteps(kTypeUpdates);
+    RunSteps(WorldUpdateOrder());
 }
 
 void DrawWorld() {

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-extern int32_t AppSuspended;
 extern int64_t PauseStartTime;  // clock (ms) when the pause began
 
 // Once per pass, first thing: focus changes and the close request.

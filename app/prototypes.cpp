@@ -1,7 +1,12 @@
-#include "shell/prototypes.h"
+#include "app/prototypes.h"
+
+#include "app/hotkeys.h"
+#include "app/new_run.h"
+#include "frontend/app_calls.h"
+#include "frontend/game_over.h"
+#include "shell/input.h"
 
 std::unique_ptr<TFixedRateLogic> FixedRateLogicProto;
-std::shared_ptr<TPlayerShip> Player;
 std::shared_ptr<TShot> ShotProto;
 std::shared_ptr<TPlayerBomb> PlayerBombProto;
 std::shared_ptr<TInvader> InvaderProto;
@@ -18,7 +23,6 @@ std::shared_ptr<TPestilence> PestilenceProto;
 std::shared_ptr<TPestilenceNode> PestilenceNodeProto;
 std::shared_ptr<TPestilentInvader> PestilentInvaderProto;
 std::shared_ptr<TPowerUp> PowerUpProto;
-std::shared_ptr<THighscore> Highscore;
 std::shared_ptr<TScoreRegister> ScoreRegisterProto;
 std::shared_ptr<TBombHud> BombHudProto;
 std::shared_ptr<TThrust> ThrustProto;
@@ -36,11 +40,9 @@ std::shared_ptr<TBoxedIn> BoxedInProto;
 std::shared_ptr<TSquared> SquaredProto;
 std::shared_ptr<TUpRising> UpRisingProto;
 std::shared_ptr<TGridHit> GridHitProto;
-std::shared_ptr<TWater> Water;
 std::shared_ptr<TMainMenu> MainMenuProto;
 std::shared_ptr<TOnlineHighScore> OnlineHighScore;
 std::shared_ptr<TScoreServer> ScoreServerProto;
-std::shared_ptr<TGameOfLife> GameOfLife;
 
 const char* const kClientVersion = "127";
 const char* const kScoreScript = "/pes_scores/_hgh.php";
@@ -50,11 +52,34 @@ std::string ScoreServiceHost() { return "127.0.0.1"; }
 
 int ScoreServicePort() { return 80; }
 
+namespace {
+
+// The input names and the menu texts, made in the middle of generation.
+void SetUpScreenTexts() {
+    LoadInputNames();
+    TMainMenu::Init();
+}
+
+// What the screens and the world ask of the top of the program.
+void ConnectAppCalls() {
+    appcalls::HandleAppEvents = &HandleAppEvents;
+    appcalls::ResetGame = &ResetGame;
+    appcalls::ReSeedWorld = &ReSeedWorld;
+    ScreenTextsSetUp = &SetUpScreenTexts;
+    RetryRunHook = [] {
+        ClearGameObjects(0);
+        ResetGame(1);
+    };
+}
+
+}  // namespace
+
 void CreatePrototypes() {
+    ConnectAppCalls();
     FixedRateLogicProto = std::make_unique<TFixedRateLogic>();
     FixedRateLogic = FixedRateLogicProto.get();
     FixedRateLogic->Create();
-    Player = std::make_shared<TPlayerShip>();
+    CreateWorldPrototypes();
     ShotProto = std::make_shared<TShot>();
     PlayerBombProto = std::make_shared<TPlayerBomb>();
     InvaderProto = std::make_shared<TInvader>();
@@ -89,19 +114,15 @@ void CreatePrototypes() {
     SquaredProto = std::make_shared<TSquared>();
     UpRisingProto = std::make_shared<TUpRising>();
     GridHitProto = std::make_shared<TGridHit>();
-    Water = std::make_shared<TWater>();
     MainMenuProto = std::make_shared<TMainMenu>();
     OnlineHighScore = TOnlineHighScore::InitHighScore(kClientVersion, ScoreServiceHost(), kScoreScript, ScoreServicePort());
     ScoreServerProto = std::make_shared<TScoreServer>();
-    GameOfLife = std::make_shared<TGameOfLife>();
 }
 
 void ReleasePrototypes() {
-    GameOfLife.reset();
     ScoreServerProto.reset();
     OnlineHighScore.reset();
     MainMenuProto.reset();
-    Water.reset();
     GridHitProto.reset();
     UpRisingProto.reset();
     SquaredProto.reset();
@@ -136,7 +157,7 @@ void ReleasePrototypes() {
     InvaderProto.reset();
     PlayerBombProto.reset();
     ShotProto.reset();
-    Player.reset();
+    ReleaseWorldPrototypes();
     FixedRateLogic = nullptr;
     FixedRateLogicProto.reset();
 }

@@ -1,10 +1,9 @@
-#include "shell/hotkeys.h"
+#include "app/hotkeys.h"
 
 #include "platform/graphics.h"
 #include "shell/fixed_rate.h"
-#include "shell/main_loop.h"
+#include "app/main_loop.h"
 
-int32_t AppSuspended = 0;
 int64_t PauseStartTime = 0;
 
 void HandleAppEvents() {

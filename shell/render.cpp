@@ -1,4 +1,4 @@
-#include "world/effects/render.h"
+#include "shell/render.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,10 @@
-#include "frontend/bomb_hud.h"
+#include "world/bomb_hud.h"
 
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
-#include "shell/prototypes.h"
-#include "shell/startup.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
+#include "shell/game_state.h"
 
 plat::TList<TBombHud> TBombHud::List;
 plat::ImagePtr TBombHud::Image;

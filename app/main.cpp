@@ -1,7 +1,7 @@
 // Zarnok: program entry.
 #include "platform/graphics.h"
-#include "shell/main_loop.h"
-#include "shell/startup.h"
+#include "app/main_loop.h"
+#include "app/startup.h"
 
 int main() {
     Startup(plat::Backend::GL);

@@ -4,28 +4,8 @@
 
 #include <cstdint>
 
-// Game states.
-enum : int32_t {
-    STATE_INTRO = -1,
-    STATE_SUMMARY = 0,    // game-over summary after the name entry
-    STATE_PLAYING = 1,
-    STATE_GET_READY = 2,
-    STATE_PAUSED = 3,
-    STATE_MENU = 4,
-    STATE_SCORES = 5,     // score screens, see ScoreScreen
-    STATE_GAME_OVER = 6,  // right after the ship's death
-    STATE_HELP = 666,
-};
+#include "shell/game_state.h"
 
-extern int32_t GameState;
-extern int32_t ScoreScreen;
-extern int32_t QuitRequested;
-extern uint8_t SkipDraw;
-extern uint8_t GraphicsReinitRequested;
-extern uint8_t GraphicsReinitForce;
-extern int32_t TickCount;
-extern int32_t GetReadyStartTime;
-extern float RunStartTime;
 
 // One logic tick of the current state.
 void UpdateState();

@@ -1,13 +1,18 @@
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
-#include "frontend/game_over.h"
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"
+#include "frontend/app_calls.h"
 #include "frontend/seed_entry.h"
+#include "app/hotkeys.h"
+#include "world/world_types.h"
+#include "world/seed.h"
+#include "world/invader.h"
+#include "world/effects/up_rising.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/core/stream.h"
@@ -18,28 +23,18 @@
 #include "shell/fixed_rate.h"
 #include "shell/input.h"
 #include "shell/loaders.h"
-#include "shell/main_loop.h"
-#include "shell/new_run.h"
-#include "shell/prototypes.h"
-#include "shell/secrets.h"
+#include "app/main_loop.h"
+#include "app/new_run.h"
+#include "app/prototypes.h"
+#include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "world/director.h"
 #include "world/effects/particles.h"
-#include "world/effects/render.h"
+#include "shell/render.h"
 #include "world/effects/star_field.h"
 
-std::string AppTitle;
-int32_t DesktopWidth = 0;
-int32_t DesktopHeight = 0;
-int32_t Widescreen = 0;
-int32_t VirtualWidth = 1024;
-int32_t VirtualHeight = 768;
-int32_t ArenaWidth = 1024;
-int32_t ArenaHeight = 768;
-float VirtualCursorX = 512.0f;
-float VirtualCursorY = 384.0f;
 int32_t AnotherInstance = 0;
 std::unique_ptr<std::mutex> CancelMutex;
 std::unique_ptr<std::mutex> ServerMutex;
@@ -49,12 +44,6 @@ const char* const kAnotherInstanceMessage =
     "Another instance of 'Zarnok' is already running.\nThis instance will now terminate.";
 
 std::string ArchivePassword() { return secrets::BuiltInArchivePassword(); }
-
-int32_t IsWideDesktop(int32_t width, int32_t height) {
-    if (height <= 0) return 0;
-    const double ratio = static_cast<double>(width) / static_cast<double>(height);
-    return ratio >= static_cast<double>(1.38f) ? 1 : 0;
-}
 
 void EnsureSingleInstance() {
     if (!plat::AcquireInstanceLock(AppTitle)) {
@@ -96,80 +85,7 @@ void LoadShellImages() {
     PrecacheImageFrames(*ImgFrenzyMeter);
 }
 
-SeededStepObserver g_seededStepObserver;
-
-// Runs one seeded step and reports it.
-template <class Step>
-void RunSeededStep(const char* name, Step&& step) {
-    step();
-    SeededStepDone(name);
-}
-
 }  // namespace
-
-void SetSeededStepObserver(SeededStepObserver observer) { g_seededStepObserver = std::move(observer); }
-
-void SeededStepDone(const char* step) {
-    if (g_seededStepObserver) g_seededStepObserver(step);
-}
-
-// Steps 22 and 23: every type generates its sprites and data from the seeded
-// sequence, in this fixed order (the seed contract), then the backdrop style.
-void GenerateSeededWorld(int32_t atStartup) {
-    RunSeededStep("TBackground.Generate", [] { TBackground::Generate(VirtualWidth, VirtualHeight); });
-    RunSeededStep("TSquared.Generate", [] { TSquared::Generate(VirtualWidth, VirtualHeight); });
-    RunSeededStep("TInvader.Generate", [] { TInvader::Generate(150); });
-    RunSeededStep("TSpinner.Generate", [] { TSpinner::Generate(150); });
-    RunSeededStep("TSnake.Generate", [] { TSnake::Generate(65); });
-    RunSeededStep("TChaser.Generate", [] { TChaser::Generate(55); });
-    RunSeededStep("TMineLayer.Generate", [] { TMineLayer::Generate(30); });
-    RunSeededStep("TMine.Generate", [] { TMine::Generate(30); });
-    RunSeededStep("TAsteroid.Generate", [] { TAsteroid::Generate(45); });
-    RunSeededStep("TBoid.Generate", [] { TBoid::Generate(40); });
-    RunSeededStep("TPlayerShip.Generate", [] { Player->Generate(); });
-    RunSeededStep("TThief.Generate", [] { TThief::Generate(55); });
-    RunSeededStep("TShot.Generate", [] { TShot::Generate(); });
-    RunSeededStep("TGameOfLife.Init", [] { GameOfLife->Init(); });
-    RunSeededStep("TStarField.Init", [] { TStarField::Init(256); });
-    RunSeededStep("TGridHit.Generate", [] { TGridHit::Generate(VirtualWidth, VirtualHeight); });
-    RunSeededStep("TPestilence.Generate", [] { TPestilence::Generate(VirtualWidth, VirtualHeight, 35); });
-    RunSeededStep("TPestilenceNode.Generate", [] { TPestilenceNode::Generate(23); });
-    RunSeededStep("TPestilentInvader.Generate", [] { TPestilentInvader::Generate(55); });
-    RunSeededStep("discarded speed bonus", [] { frnd(-0.08, 0.115); });
-    RunSeededStep("input names, menu and effect set-up", [atStartup] {
-        LoadInputNames();
-        TMainMenu::Init();
-        if (atStartup == 1) {
-            TLightning::Init();
-            TBombHud::Init();
-            ParticleManager::Init();
-            TGlow::Init();
-            TShotGhost::Init();
-            TMotionBlur::Init();
-            TThrust::Init();
-        } else {
-            TShotGhost::RegetImage();
-            TMotionBlur::Init();
-        }
-    });
-    RunSeededStep("TDataProbe.Generate", [] { TDataProbe::Generate(55); });
-    RunSeededStep("TBoxedIn.Init", [] { TBoxedIn::Init(); });
-    RunSeededStep("TGridHit.Init", [] { TGridHit::Init(); });
-    RunSeededStep("TUpRising.Init", [] { TUpRising::Init(); });
-    RunSeededStep("twin exhaust", [] { TPlayerShip::TwinExhaust = irnd(0, 100) > 70 ? 1 : 0; });
-    RunSeededStep("discarded pace", [] { frnd(0.82, 1.15); });
-    RunSeededStep("TWater.Init", [] { Water->Init(); });
-
-    // 23. The backdrop style: exactly one draw either way.
-    RunSeededStep("backdrop style", [] {
-        if (BackgroundRandom == 1) {
-            BackgroundType = irnd(1, 15);
-            BackgroundSeedType = BackgroundType;
-        } else {
-            BackgroundSeedType = irnd(1, 15);
-        }
-    });
-}
 
 void StartupEarlySteps(plat::Backend backend) {
     // 1. The platform's modules.
@@ -216,11 +132,6 @@ void StartupEarlySteps(plat::Backend backend) {
 
     // 7. The prototypes.
     CreatePrototypes();
-    // The game-over screens restart runs through the new-run reset.
-    RetryRunHook = [] {
-        ClearGameObjects(0);
-        ResetGame(1);
-    };
 }
 
 void Startup(plat::Backend backend) {

@@ -1,4 +1,4 @@
-#include "shell/main_loop.h"
+#include "app/main_loop.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -13,25 +13,15 @@
 #include "platform/graphics.h"
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
-#include "shell/hotkeys.h"
+#include "app/hotkeys.h"
 #include "shell/virtual_screen.h"
 #include "shell/input.h"
-#include "shell/new_run.h"
-#include "shell/prototypes.h"
+#include "app/new_run.h"
+#include "app/prototypes.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/director.h"
 #include "world/effects/world_renderer.h"
-
-int32_t GameState = STATE_INTRO;
-int32_t ScoreScreen = 0;
-int32_t QuitRequested = 0;
-uint8_t SkipDraw = 0;
-uint8_t GraphicsReinitRequested = 0;
-uint8_t GraphicsReinitForce = 0;
-int32_t TickCount = 0;
-int32_t GetReadyStartTime = 0;
-float RunStartTime = 0.0f;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "frontend/bomb_hud.h"
+#include "world/bomb_hud.h"
 #include "frontend/high_score.h"
 #include "frontend/main_menu.h"
 #include "frontend/online_high_score.h"
@@ -45,9 +45,9 @@
 #include "world/spawn_queue.h"
 #include "world/spinner.h"
 #include "world/thief.h"
+#include "world/world_types.h"
 
 extern std::unique_ptr<TFixedRateLogic> FixedRateLogicProto;
-extern std::shared_ptr<TPlayerShip> Player;
 extern std::shared_ptr<TShot> ShotProto;
 extern std::shared_ptr<TPlayerBomb> PlayerBombProto;
 extern std::shared_ptr<TInvader> InvaderProto;
@@ -64,7 +64,6 @@ extern std::shared_ptr<TPestilence> PestilenceProto;
 extern std::shared_ptr<TPestilenceNode> PestilenceNodeProto;
 extern std::shared_ptr<TPestilentInvader> PestilentInvaderProto;
 extern std::shared_ptr<TPowerUp> PowerUpProto;
-extern std::shared_ptr<THighscore> Highscore;
 extern std::shared_ptr<TScoreRegister> ScoreRegisterProto;
 extern std::shared_ptr<TBombHud> BombHudProto;
 extern std::shared_ptr<TThrust> ThrustProto;
@@ -82,11 +81,9 @@ extern std::shared_ptr<TBoxedIn> BoxedInProto;
 extern std::shared_ptr<TSquared> SquaredProto;
 extern std::shared_ptr<TUpRising> UpRisingProto;
 extern std::shared_ptr<TGridHit> GridHitProto;
-extern std::shared_ptr<TWater> Water;
 extern std::shared_ptr<TMainMenu> MainMenuProto;
 extern std::shared_ptr<TOnlineHighScore> OnlineHighScore;
 extern std::shared_ptr<TScoreServer> ScoreServerProto;
-extern std::shared_ptr<TGameOfLife> GameOfLife;
 
 // The score service's defaults.
 extern const char* const kClientVersion;
@@ -94,7 +91,8 @@ extern const char* const kScoreScript;
 std::string ScoreServiceHost();
 int ScoreServicePort();
 
-// Creates every prototype in the fixed order.
+// Creates every prototype in the fixed order, and connects the calls the
+// screens and the world make to the top of the program.
 void CreatePrototypes();
 // Releases them again (program end).
 void ReleasePrototypes();

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "world/world_types.h"
+
 // Run state of the screens around a run, cleared by every new run.
 
-// Empties every type's live list; with releaseImages 1 the generated
-// sprite images are dropped too, so that the next generation replaces them.
-void ClearGameObjects(uint8_t releaseImages);
 // Resets the run state and every type's run state, and reloads the local
 // table. The flag goes to the ship's Reset: 0 at start-up and after a
 // re-seed, 1 when a run starts from the menu or a retry.
@@ -19,6 +18,7 @@ void ReCacheAll();
 // Once per drawn frame of the online score screen: the bomb control starts
 // a new run.
 void CheckRetryKey();
-// The weighted count of live enemies the director's budget is measured
-// against.
-int CountActiveEnemies();
+// A seed change from the menu or a score screen: the whole world is
+// generated again with the draws of start-up, in start-up's order, and the
+// game returns to the menu.
+void ReSeedWorld();

@@ -1,0 +1,633 @@
+#include "world/world_types.h"
+
+#include <utility>
+
+#include "platform/core/random.h"
+#include "shell/game_state.h"
+#include "shell/geometry.h"
+#include "shell/settings.h"
+#include "world/seed.h"
+#include "world/asteroid.h"
+#include "world/boid.h"
+#include "world/bomb_hud.h"
+#include "world/chaser.h"
+#include "world/data_probe.h"
+#include "world/effects/background.h"
+#include "world/effects/boxed_in.h"
+#include "world/effects/explosion.h"
+#include "world/effects/flash.h"
+#include "world/effects/game_of_life.h"
+#include "world/effects/glow.h"
+#include "world/effects/grid_hit.h"
+#include "world/effects/lightning.h"
+#include "world/effects/motion_blur.h"
+#include "world/effects/particles.h"
+#include "world/effects/score_register.h"
+#include "world/effects/screen_shake.h"
+#include "world/effects/shock_wave.h"
+#include "world/effects/shot_ghost.h"
+#include "world/effects/spawn_effect.h"
+#include "world/effects/squared.h"
+#include "world/effects/star_field.h"
+#include "world/effects/thrust.h"
+#include "world/effects/up_rising.h"
+#include "world/effects/water.h"
+#include "world/invader.h"
+#include "world/mine.h"
+#include "world/mine_layer.h"
+#include "world/pestilence.h"
+#include "world/pestilence_node.h"
+#include "world/pestilent_invader.h"
+#include "world/player_bomb.h"
+#include "world/player_ship.h"
+#include "world/power_up.h"
+#include "world/shot.h"
+#include "world/snake.h"
+#include "world/spawn_queue.h"
+#include "world/spinner.h"
+#include "world/thief.h"
+
+std::shared_ptr<TPlayerShip> Player;
+std::shared_ptr<TWater> Water;
+std::shared_ptr<TGameOfLife> GameOfLife;
+
+void (*ScreenTextsSetUp)() = [] {};
+
+namespace {
+
+// The shell measures sound distances from the live ship.
+bool LiveShipPosition(float& x, float& y) {
+    if (!Player) return false;
+    x = Player->X;
+    y = Player->Y;
+    return true;
+}
+[[maybe_unused]] const bool kShipPositionProvided = (ShipPosition = &LiveShipPosition, true);
+
+}  // namespace
+
+namespace {
+
+// A snake counts per complete group of this many segments.
+constexpr int kSnakeGroup = 20;
+
+void DestroyEvery(ParticleList& list) {
+    if (list.Empty()) return;
+    list.ForEach([&list](ParticleManager& spark) {
+        spark.Destroy();
+        list.Remove(&spark);
+    });
+}
+
+// The list operations every listed type shares.
+template <class T>
+void ClearList() { DestroyEvery(T::List); }
+template <class T>
+void CollectList() { T::List.Collect(); }
+template <class T>
+int CountOne(bool) { return static_cast<int>(T::List.Count()); }
+
+// The row of an enemy type: the tick, the three draws, its sprite bank and
+// one unit of the enemy count per live object.
+template <class T>
+WorldType EnemyRow(const char* name, WorldOp update, WorldOp draw, WorldOp glow, WorldOp generate) {
+    WorldType row;
+    row.name = name;
+    row.update = update;
+    row.draw = draw;
+    row.glow = glow;
+    row.sharp = draw;
+    row.generate = generate;
+    row.clear = &ClearList<T>;
+    row.collect = &CollectList<T>;
+    row.reCache = &T::ReCache;
+    row.releaseSprites = &T::ReleaseSprites;
+    row.spriteTables = &T::SpriteTables;
+    row.spriteCount = &T::SpriteCount;
+    row.enemyWeight = &CountOne<T>;
+    return row;
+}
+
+uint8_t g_resetFlag = 0;
+int32_t g_atStartup = 0;
+
+// An effect type: a tick, one picture used in every pass unless given.
+template <class T>
+WorldType EffectRow(const char* name, WorldOp update, WorldOp draw) {
+    WorldType row;
+    row.name = name;
+    row.update = update;
+    row.draw = draw;
+    row.glow = draw;
+    row.sharp = draw;
+    row.clear = &ClearList<T>;
+    row.collect = &CollectList<T>;
+    return row;
+}
+
+// The table is built on first use, so that nothing depends on the order in
+// which the program's globals are set up.
+struct Table {
+// --- the rows ---------------------------------------------------------------------------
+
+const WorldType kInvader = EnemyRow<TInvader>(
+    "TInvader", {"TInvader.UpdateAll", [] { TInvader::UpdateAll(); }},
+    {"TInvader.DrawAll", [] { TInvader::DrawAll(); }}, {"TInvader.DrawAllGlow", [] { TInvader::DrawAllGlow(); }},
+    {"TInvader.Generate", [] { TInvader::Generate(150); }});
+const WorldType kSpinner = EnemyRow<TSpinner>(
+    "TSpinner", {"TSpinner.UpdateAll", [] { TSpinner::UpdateAll(); }},
+    {"TSpinner.DrawAll", [] { TSpinner::DrawAll(); }}, {"TSpinner.DrawAllGlow", [] { TSpinner::DrawAllGlow(); }},
+    {"TSpinner.Generate", [] { TSpinner::Generate(150); }});
+const WorldType kSnake = [] {
+    WorldType row = EnemyRow<TSnake>(
+        "TSnake", {"TSnake.UpdateAll", [] { TSnake::UpdateAll(); }}, {"TSnake.DrawAll", [] { TSnake::DrawAll(); }},
+        {"TSnake.DrawAllGlow", [] { TSnake::DrawAllGlow(); }}, {"TSnake.Generate", [] { TSnake::Generate(65); }});
+    // A snake weighs per complete group of segments, less on a hard seed.
+    row.enemyWeight = [](bool hard) {
+        const int segments = static_cast<int>(TSnake::List.Count());
+        const int groups = (segments - segments % kSnakeGroup) / kSnakeGroup;
+        return hard ? groups : groups * 3;
+    };
+    return row;
+}();
+const WorldType kChaser = EnemyRow<TChaser>(
+    "TChaser", {"TChaser.UpdateAll", [] { TChaser::UpdateAll(); }}, {"TChaser.DrawAll", [] { TChaser::DrawAll(); }},
+    {"TChaser.DrawAllGlow", [] { TChaser::DrawAllGlow(); }}, {"TChaser.Generate", [] { TChaser::Generate(55); }});
+const WorldType kMineLayer = EnemyRow<TMineLayer>(
+    "TMineLayer", {"TMineLayer.UpdateAll", [] { TMineLayer::UpdateAll(); }},
+    {"TMineLayer.DrawAll", [] { TMineLayer::DrawAll(); }},
+    {"TMineLayer.DrawAllGlow", [] { TMineLayer::DrawAllGlow(); }},
+    {"TMineLayer.Generate", [] { TMineLayer::Generate(30); }});
+const WorldType kMine = [] {
+    WorldType row = EnemyRow<TMine>(
+        "TMine", {"TMine.UpdateAll", [] { TMine::UpdateAll(); }}, {"TMine.DrawAll", [] { TMine::DrawAll(); }},
+        {"TMine.DrawAllGlow(0)", [] { TMine::DrawAllGlow(0); }}, {"TMine.Generate", [] { TMine::Generate(30); }});
+    row.extra = {"TMine.DrawAllGlow(1)", [] { TMine::DrawAllGlow(1); }};
+    row.enemyWeight = nullptr;  // mines are not counted
+    return row;
+}();
+const WorldType kAsteroid = EnemyRow<TAsteroid>(
+    "TAsteroid", {"TAsteroid.UpdateAll", [] { TAsteroid::UpdateAll(); }},
+    {"TAsteroid.DrawAll", [] { TAsteroid::DrawAll(); }},
+    {"TAsteroid.DrawAllGlow", [] { TAsteroid::DrawAllGlow(); }},
+    {"TAsteroid.Generate", [] { TAsteroid::Generate(45); }});
+const WorldType kBoid = EnemyRow<TBoid>(
+    "TBoid", {"TBoid.UpdateAll", [] { TBoid::UpdateAll(); }}, {"TBoid.DrawAll", [] { TBoid::DrawAll(); }},
+    {"TBoid.DrawAllGlow", [] { TBoid::DrawAllGlow(); }}, {"TBoid.Generate", [] { TBoid::Generate(40); }});
+const WorldType kThief = EnemyRow<TThief>(
+    "TThief", {"TThief.UpdateAll", [] { TThief::UpdateAll(); }}, {"TThief.DrawAll", [] { TThief::DrawAll(); }},
+    {"TThief.DrawAllGlow", [] { TThief::DrawAllGlow(); }}, {"TThief.Generate", [] { TThief::Generate(55); }});
+const WorldType kDataProbe = EnemyRow<TDataProbe>(
+    "TDataProbe", {"TDataProbe.UpdateAll", [] { TDataProbe::UpdateAll(); }},
+    {"TDataProbe.DrawAll", [] { TDataProbe::DrawAll(); }},
+    {"TDataProbe.DrawAllGlow", [] { TDataProbe::DrawAllGlow(); }},
+    {"TDataProbe.Generate", [] { TDataProbe::Generate(55); }});
+const WorldType kPestilentInvader = EnemyRow<TPestilentInvader>(
+    "TPestilentInvader", {"TPestilentInvader.UpdateAll", [] { TPestilentInvader::UpdateAll(); }},
+    {"TPestilentInvader.DrawAll", [] { TPestilentInvader::DrawAll(); }},
+    {"TPestilentInvader.DrawAllGlow", [] { TPestilentInvader::DrawAllGlow(); }},
+    {"TPestilentInvader.Generate", [] { TPestilentInvader::Generate(55); }});
+const WorldType kPestilenceNode = [] {
+    WorldType row = EnemyRow<TPestilenceNode>(
+        "TPestilenceNode", {"TPestilenceNode.UpdateAll", [] { TPestilenceNode::UpdateAll(); }},
+        {"TPestilenceNode.DrawAll", [] { TPestilenceNode::DrawAll(); }},
+        {"TPestilenceNode.DrawAllGlow", [] { TPestilenceNode::DrawAllGlow(); }},
+        {"TPestilenceNode.Generate", [] { TPestilenceNode::Generate(23); }});
+    // A node weighs double, except on a hard seed.
+    row.enemyWeight = [](bool hard) {
+        const int nodes = static_cast<int>(TPestilenceNode::List.Count());
+        return hard ? nodes : nodes * 2;
+    };
+    return row;
+}();
+const WorldType kPestilence = [] {
+    WorldType row = EnemyRow<TPestilence>(
+        "TPestilence", {"TPestilence.UpdateAll", [] { TPestilence::UpdateAll(); }},
+        {"TPestilence.DrawAll", [] { TPestilence::DrawAll(); }},
+        {"TPestilence.DrawAll", [] { TPestilence::DrawAll(); }},
+        {"TPestilence.Generate", [] { TPestilence::Generate(VirtualWidth, VirtualHeight, 35); }});
+    // The cells go back to their start state instead of being destroyed one by one.
+    row.clear = [] {
+        if (!TPestilence::List.Empty()) TPestilence::Reset();
+    };
+    row.enemyWeight = nullptr;
+    return row;
+}();
+
+// The ship is the one object of its type's list and the type's prototype.
+const WorldType kPlayerShip = [] {
+    WorldType row;
+    row.name = "TPlayerShip";
+    row.update = {"TPlayerShip.Update", [] { if (Player) Player->Update(); }};
+    row.draw = {"TPlayerShip.Draw", [] { if (Player) Player->Draw(); }};
+    row.glow = {"TPlayerShip.DrawGlow", [] { if (Player) Player->DrawGlow(); }};
+    row.sharp = row.draw;
+    row.generate = {"TPlayerShip.Generate", [] { Player->Generate(); }};
+    row.clear = &ClearList<TPlayerShip>;
+    row.collect = &CollectList<TPlayerShip>;
+    row.reCache = &TPlayerShip::ReCache;
+    return row;
+}();
+
+const WorldType kShot = [] {
+    WorldType row;
+    row.name = "TShot";
+    row.update = {"TShot.UpdateAll", [] { TShot::UpdateAll(); }};
+    row.draw = {"TShot.DrawAll", [] { TShot::DrawAll(); }};
+    row.glow = {"TShot.DrawAllGlow", [] { TShot::DrawAllGlow(); }};
+    row.sharp = row.draw;
+    row.generate = {"TShot.Generate", [] { TShot::Generate(); }};
+    row.clear = &ClearList<TShot>;
+    row.collect = &CollectList<TShot>;
+    row.reCache = &TShot::ReCache;
+    return row;
+}();
+
+const WorldType kPlayerBomb = [] {
+    WorldType row;
+    row.name = "TPlayerBomb";
+    row.update = {"TPlayerBomb.UpdateAll", [] { TPlayerBomb::UpdateAll(); }};
+    row.draw = {"TPlayerBomb.DrawAll", [] { TPlayerBomb::DrawAll(); }};
+    row.sharp = row.draw;  // the ripple is drawn from the finished glow texture
+    row.clear = &ClearList<TPlayerBomb>;
+    row.collect = &CollectList<TPlayerBomb>;
+    return row;
+}();
+
+const WorldType kPowerUp = [] {
+    WorldType row;
+    row.name = "TPowerUp";
+    row.update = {"TPowerUp.UpdateAll", [] { TPowerUp::UpdateAll(); }};
+    row.draw = {"TPowerUp.DrawAll", [] { TPowerUp::DrawAll(); }};
+    row.glow = {"TPowerUp.DrawAllGlow", [] { TPowerUp::DrawAllGlow(); }};
+    row.sharp = row.draw;
+    row.clear = &ClearList<TPowerUp>;
+    row.collect = &CollectList<TPowerUp>;
+    row.reCache = &TPowerUp::ReCache;
+    return row;
+}();
+
+const WorldType kSpawnQueue = [] {
+    WorldType row;
+    row.name = "TSpawnQueue";
+    row.update = {"TSpawnQueue.UpdateAll", [] { TSpawnQueue::UpdateAll(); }};
+    row.clear = &ClearList<TSpawnQueue>;
+    row.collect = &CollectList<TSpawnQueue>;
+    return row;
+}();
+
+const WorldType kBombHud = [] {
+    WorldType row;
+    row.name = "TBombHud";
+    row.update = {"TBombHud.UpdateAll", [] { TBombHud::UpdateAll(); }};
+    row.reCache = &TBombHud::ReCache;
+    return row;
+}();
+
+const WorldType kMotionBlur = [] {
+    WorldType row = EffectRow<TMotionBlur>("TMotionBlur", {"TMotionBlur.UpdateAll", [] { TMotionBlur::UpdateAll(); }},
+                                           {"TMotionBlur.DrawAll", [] { TMotionBlur::DrawAll(); }});
+    row.sharp = {};  // after-images show only through the glow texture
+    return row;
+}();
+const WorldType kParticles = [] {
+    WorldType row = EffectRow<ParticleManager>("ParticleManager",
+                                               {"ParticleManager.UpdateAll", [] { ParticleManager::UpdateAll(); }},
+                                               {"ParticleManager.DrawAll", [] { ParticleManager::DrawAll(); }});
+    row.glow = {"ParticleManager.DrawAllGlow", [] { ParticleManager::DrawAllGlow(); }};
+    row.reCache = &ParticleManager::ReCache;
+    return row;
+}();
+const WorldType kGlow = [] {
+    WorldType row = EffectRow<TGlow>("TGlow", {"TGlow.UpdateAll", [] { TGlow::UpdateAll(); }},
+                                     {"TGlow.DrawAll", [] { TGlow::DrawAll(); }});
+    row.reCache = &TGlow::ReCache;
+    return row;
+}();
+const WorldType kShotGhost = [] {
+    WorldType row = EffectRow<TShotGhost>("TShotGhost", {"TShotGhost.UpdateAll", [] { TShotGhost::UpdateAll(); }},
+                                          {"TShotGhost.DrawAll", [] { TShotGhost::DrawAll(); }});
+    row.reCache = &TShotGhost::ReCache;
+    return row;
+}();
+const WorldType kThrust = [] {
+    WorldType row = EffectRow<TThrust>("TThrust", {"TThrust.UpdateAll", [] { TThrust::UpdateAll(); }},
+                                       {"TThrust.DrawAll", [] { TThrust::DrawAll(); }});
+    row.reCache = &TThrust::ReCache;
+    return row;
+}();
+const WorldType kFlash = [] {
+    WorldType row = EffectRow<TFlash>("TFlash", {"TFlash.UpdateAll", [] { TFlash::UpdateAll(); }},
+                                      {"TFlash.DrawAll", [] { TFlash::DrawAll(); }});
+    row.glow = {"TFlash.DrawAllGlow", [] { TFlash::DrawAllGlow(); }};
+    row.sharp = {};  // flashes show only through the glow texture
+    row.reCache = &TFlash::ReCache;
+    return row;
+}();
+const WorldType kExplosion = [] {
+    WorldType row = EffectRow<TExplosion>("TExplosion", {"TExplosion.UpdateAll", [] { TExplosion::UpdateAll(); }},
+                                          {"TExplosion.DrawAll(1)", [] { TExplosion::DrawAll(true); }});
+    row.glow = {"TExplosion.DrawAllGlow", [] { TExplosion::DrawAllGlow(); }};
+    row.sharp = {"TExplosion.DrawAll(0)", [] { TExplosion::DrawAll(false); }};
+    row.reCache = &TExplosion::ReCache;
+    return row;
+}();
+const WorldType kShockWave = [] {
+    WorldType row = EffectRow<TShockWave>("TShockWave", {"TShockWave.UpdateAll", [] { TShockWave::UpdateAll(); }},
+                                          {"TShockWave.DrawAll", [] { TShockWave::DrawAll(); }});
+    row.reCache = &TShockWave::ReCache;
+    return row;
+}();
+const WorldType kSpawnEffect = [] {
+    WorldType row = EffectRow<TSpawnEffect>("TSpawnEffect",
+                                            {"TSpawnEffect.UpdateAll", [] { TSpawnEffect::UpdateAll(); }},
+                                            {"TSpawnEffect.DrawAll", [] { TSpawnEffect::DrawAll(); }});
+    row.reCache = &TSpawnEffect::ReCache;
+    return row;
+}();
+const WorldType kLightning = [] {
+    WorldType row = EffectRow<TLightning>("TLightning", {"TLightning.UpdateAll", [] { TLightning::UpdateAll(); }},
+                                          {"TLightning.DrawAll", [] { TLightning::DrawAll(); }});
+    row.glow = {"TLightning.DrawAllGlow", [] { TLightning::DrawAllGlow(); }};
+    return row;
+}();
+const WorldType kScoreRegister = [] {
+    WorldType row = EffectRow<TScoreRegister>("TScoreRegister",
+                                              {"TScoreRegister.UpdateAll", [] { TScoreRegister::UpdateAll(); }},
+                                              {"TScoreRegister.DrawAll", [] { TScoreRegister::DrawAll(); }});
+    row.glow = {"TScoreRegister.DrawAllGlow", [] { TScoreRegister::DrawAllGlow(); }};
+    return row;
+}();
+const WorldType kScreenShake = [] {
+    WorldType row;
+    row.name = "ScreenShake";
+    row.update = {"ScreenShake.Update", [] { ScreenShake::Update(); }};
+    return row;
+}();
+
+// The backdrops take part only in the generation and the run reset; the
+// world pass picks the selected one itself.
+const WorldType kBackground = [] {
+    WorldType row;
+    row.name = "TBackground";
+    row.generate = {"TBackground.Generate", [] { TBackground::Generate(VirtualWidth, VirtualHeight); }};
+    return row;
+}();
+const WorldType kSquared = [] {
+    WorldType row;
+    row.name = "TSquared";
+    row.generate = {"TSquared.Generate", [] { TSquared::Generate(VirtualWidth, VirtualHeight); }};
+    return row;
+}();
+const WorldType kGameOfLife = [] {
+    WorldType row;
+    row.name = "TGameOfLife";
+    row.generate = {"TGameOfLife.Init", [] { GameOfLife->Init(); }};
+    return row;
+}();
+const WorldType kStarField = [] {
+    WorldType row;
+    row.name = "TStarField";
+    row.generate = {"TStarField.Init", [] { TStarField::Init(256); }};
+    return row;
+}();
+const WorldType kGridHit = [] {
+    WorldType row;
+    row.name = "TGridHit";
+    row.generate = {"TGridHit.Generate", [] { TGridHit::Generate(VirtualWidth, VirtualHeight); }};
+    return row;
+}();
+const WorldType kWater = [] {
+    WorldType row;
+    row.name = "TWater";
+    row.generate = {"TWater.Init", [] { Water->Init(); }};
+    return row;
+}();
+
+// --- the steps of the walks that are not one type's ---------------------------------
+
+const WorldOp kDiscardedSpeedBonus = {"discarded speed bonus", [] { frnd(-0.08, 0.115); }};
+const WorldOp kDiscardedPace = {"discarded pace", [] { frnd(0.82, 1.15); }};
+const WorldOp kTwinExhaust = {"twin exhaust", [] { TPlayerShip::TwinExhaust = irnd(0, 100) > 70 ? 1 : 0; }};
+const WorldOp kScreenTextsAndEffects = {"input names, menu and effect set-up", [] {
+                                            ScreenTextsSetUp();
+                                            if (g_atStartup == 1) {
+                                                TLightning::Init();
+                                                TBombHud::Init();
+                                                ParticleManager::Init();
+                                                TGlow::Init();
+                                                TShotGhost::Init();
+                                                TMotionBlur::Init();
+                                                TThrust::Init();
+                                            } else {
+                                                TShotGhost::RegetImage();
+                                                TMotionBlur::Init();
+                                            }
+                                        }};
+const WorldOp kBoxedInInit = {"TBoxedIn.Init", [] { TBoxedIn::Init(); }};
+const WorldOp kGridHitInit = {"TGridHit.Init", [] { TGridHit::Init(); }};
+const WorldOp kUpRisingInit = {"TUpRising.Init", [] { TUpRising::Init(); }};
+// Exactly one draw either way.
+const WorldOp kBackdropStyle = {"backdrop style", [] {
+                                    if (BackgroundRandom == 1) {
+                                        BackgroundType = irnd(1, 15);
+                                        BackgroundSeedType = BackgroundType;
+                                    } else {
+                                        BackgroundSeedType = irnd(1, 15);
+                                    }
+                                }};
+
+// --- the walks --------------------------------------------------------------------------
+
+// Every type's tick after the backdrop. Objects made during the pass by a
+// later type are updated in the same tick; the ship moves after the shots and
+// before every enemy; due spawns appear after all enemies have moved.
+const std::vector<const WorldOp*> kUpdateOrder = {
+    &kMotionBlur.update, &kParticles.update,   &kGlow.update,        &kShot.update,
+    &kShotGhost.update,  &kThrust.update,      &kBombHud.update,     &kPlayerShip.update,
+    &kInvader.update,    &kPlayerBomb.update,  &kFlash.update,       &kExplosion.update,
+    &kShockWave.update,  &kPowerUp.update,     &kSpawnEffect.update, &kSpinner.update,
+    &kChaser.update,     &kMineLayer.update,   &kMine.update,        &kAsteroid.update,
+    &kBoid.update,       &kThief.update,       &kPestilentInvader.update, &kLightning.update,
+    &kPestilence.update, &kPestilenceNode.update, &kScoreRegister.update, &kDataProbe.update,
+    &kSnake.update,      &kSpawnQueue.update,  &kScreenShake.update,
+};
+
+// The world straight onto the screen, back to front, after the backdrop.
+const std::vector<const WorldOp*> kPlainDrawOrder = {
+    &kPestilence.draw, &kMotionBlur.draw, &kPestilenceNode.draw, &kShot.draw,
+    &kSpawnEffect.draw, &kInvader.draw,   &kSpinner.draw,        &kSnake.draw,
+    &kChaser.draw,     &kMine.draw,       &kMine.extra,          &kMineLayer.draw,
+    &kAsteroid.draw,   &kBoid.draw,       &kThief.draw,          &kPestilentInvader.draw,
+    &kDataProbe.draw,  &kThrust.draw,     &kPlayerShip.draw,     &kPowerUp.draw,
+    &kShotGhost.draw,  &kParticles.draw,  &kGlow.draw,           &kExplosion.draw,
+    &kShockWave.draw,  &kFlash.draw,      &kLightning.draw,      &kScoreRegister.draw,
+    &kPlayerBomb.draw,
+};
+
+// What goes into the glow texture after the backdrop: the glow images of the
+// enemies, the lasers, the after-images, flashes and the soft effects.
+const std::vector<const WorldOp*> kGlowDrawOrder = {
+    &kPestilence.glow, &kMotionBlur.glow,  &kPestilenceNode.glow, &kShot.glow,
+    &kSpawnEffect.glow, &kPowerUp.glow,    &kInvader.glow,        &kSpinner.glow,
+    &kSnake.glow,      &kChaser.glow,      &kMine.glow,           &kMineLayer.glow,
+    &kAsteroid.glow,   &kBoid.glow,        &kThief.glow,          &kDataProbe.glow,
+    &kPestilentInvader.glow, &kThrust.glow, &kPlayerShip.glow,    &kShotGhost.glow,
+    &kParticles.glow,  &kGlow.glow,        &kExplosion.glow,      &kShockWave.glow,
+    &kFlash.glow,      &kLightning.glow,   &kScoreRegister.glow,
+};
+
+// The sharp picture under the glow. The backdrop, the after-images, the
+// flashes and the mine lasers show only through the texture.
+const std::vector<const WorldOp*> kSharpDrawOrder = {
+    &kPestilence.sharp, &kPestilenceNode.sharp, &kShot.sharp,     &kSpawnEffect.sharp,
+    &kInvader.sharp,    &kSpinner.sharp,        &kSnake.sharp,    &kChaser.sharp,
+    &kMine.sharp,       &kMineLayer.sharp,      &kAsteroid.sharp, &kBoid.sharp,
+    &kThief.sharp,      &kPestilentInvader.sharp, &kDataProbe.sharp, &kPowerUp.sharp,
+    &kShotGhost.sharp,  &kThrust.sharp,         &kGlow.sharp,     &kExplosion.sharp,
+    &kShockWave.sharp,  &kLightning.sharp,      &kScoreRegister.sharp, &kPlayerShip.sharp,
+    &kParticles.sharp,  &kPlayerBomb.sharp,
+};
+
+// A new run empties the lists in this order and collects them in the same.
+const std::vector<const WorldType*> kClearOrder = {
+    &kParticles, &kLightning, &kPestilence, &kPestilenceNode, &kDataProbe, &kPestilentInvader,
+    &kInvader,   &kSpinner,   &kSnake,      &kChaser,         &kMineLayer, &kMine,
+    &kAsteroid,  &kBoid,      &kThief,      &kSpawnQueue,     &kMotionBlur, &kPlayerBomb,
+    &kSpawnEffect, &kShot,    &kPlayerShip, &kScoreRegister,  &kExplosion, &kThrust,
+    &kShotGhost, &kGlow,      &kFlash,      &kShockWave,      &kPowerUp,
+};
+
+// After a seed change every image is uploaded again in this order.
+const std::vector<const WorldType*> kReCacheOrder = {
+    &kShot,     &kShotGhost, &kSpawnEffect, &kPowerUp,  &kInvader,   &kSpinner,   &kSnake,
+    &kChaser,   &kMine,      &kMineLayer,   &kAsteroid, &kBoid,      &kThief,     &kDataProbe,
+    &kPestilence, &kPestilenceNode, &kPestilentInvader, &kParticles, &kThrust,  &kPlayerShip,
+    &kGlow,     &kExplosion, &kShockWave,   &kFlash,    &kBombHud,
+};
+
+// The seeded generation, in the order of the seed contract.
+const std::vector<const WorldOp*> kGenerationOrder = {
+    &kBackground.generate, &kSquared.generate,   &kInvader.generate,   &kSpinner.generate,
+    &kSnake.generate,      &kChaser.generate,    &kMineLayer.generate, &kMine.generate,
+    &kAsteroid.generate,   &kBoid.generate,      &kPlayerShip.generate, &kThief.generate,
+    &kShot.generate,       &kGameOfLife.generate, &kStarField.generate, &kGridHit.generate,
+    &kPestilence.generate, &kPestilenceNode.generate, &kPestilentInvader.generate,
+    &kDiscardedSpeedBonus, &kScreenTextsAndEffects, &kDataProbe.generate, &kBoxedInInit,
+    &kGridHitInit,         &kUpRisingInit,       &kTwinExhaust,        &kDiscardedPace,
+    &kWater.generate,      &kBackdropStyle,
+};
+
+// The run reset of every type, in the order the types depend on each other.
+const std::vector<WorldOp> kResetOrder = {
+    {"TBombHud.Init", [] { TBombHud::Init(); }},
+    {"TPestilence.Init", [] { TPestilence::Init(); }},
+    {"TGridHit.Reset", [] { TGridHit::Reset(); }},
+    {"Water.Clear", [] { if (Water) Water->Clear(); }},
+    {"TSpawnQueue.Init", [] { TSpawnQueue::Init(); }},
+    {"TPowerUp.FieldCount", [] { TPowerUp::FieldCount = 0; }},
+    {"TPlayerShip.Create", [] { TPlayerShip::Create(); }},
+    {"TShot.Init", [] { TShot::Init(); }},
+    {"TFlash.Init", [] { TFlash::Init(); }},
+    {"TShockWave.Init", [] { TShockWave::Init(); }},
+    {"TExplosion.Init", [] { TExplosion::Init(); }},
+    {"Player.Reset", [] { if (Player) Player->Reset(g_resetFlag); }},
+    {"TScoreRegister.Init", [] { TScoreRegister::Init(); }},
+    {"TPowerUp.Init", [] { TPowerUp::Init(); }},
+    {"TBackground.Init", [] { TBackground::Init(); }},
+    {"TSquared.Init", [] { TSquared::Init(); }},
+    {"TSquared.Reset", [] { TSquared::Reset(); }},
+    {"TSpawnEffect.Init", [] { TSpawnEffect::Init(); }},
+    {"TPlayerBomb.Init", [] { TPlayerBomb::Init(); }},
+};
+
+const std::vector<const WorldType*> kAllTypes = {
+    &kInvader,    &kSpinner,    &kSnake,       &kChaser,     &kMineLayer,  &kMine,       &kAsteroid,
+    &kBoid,       &kThief,      &kDataProbe,   &kPestilentInvader, &kPestilenceNode, &kPestilence,
+    &kPlayerShip, &kShot,       &kPlayerBomb,  &kPowerUp,    &kSpawnQueue, &kBombHud,    &kMotionBlur,
+    &kParticles,  &kGlow,       &kShotGhost,   &kThrust,     &kFlash,      &kExplosion,  &kShockWave,
+    &kSpawnEffect, &kLightning, &kScoreRegister, &kScreenShake, &kBackground, &kSquared, &kGameOfLife,
+    &kStarField,  &kGridHit,    &kWater,
+};
+
+};
+
+const Table& T() {
+    static const Table table;
+    return table;
+}
+
+SeededStepObserver g_seededStepObserver;
+
+}  // namespace
+
+const std::vector<const WorldType*>& WorldTypes() { return T().kAllTypes; }
+
+const WorldType* FindWorldType(const std::string& name) {
+    for (const WorldType* row : T().kAllTypes)
+        if (name == row->name) return row;
+    return nullptr;
+}
+
+const std::vector<const WorldOp*>& WorldUpdateOrder() { return T().kUpdateOrder; }
+const std::vector<const WorldOp*>& WorldPlainDrawOrder() { return T().kPlainDrawOrder; }
+const std::vector<const WorldOp*>& WorldGlowDrawOrder() { return T().kGlowDrawOrder; }
+const std::vector<const WorldOp*>& WorldSharpDrawOrder() { return T().kSharpDrawOrder; }
+const std::vector<const WorldType*>& WorldClearOrder() { return T().kClearOrder; }
+const std::vector<const WorldType*>& WorldReCacheOrder() { return T().kReCacheOrder; }
+
+void CreateWorldPrototypes() {
+    Player = std::make_shared<TPlayerShip>();
+    Water = std::make_shared<TWater>();
+    GameOfLife = std::make_shared<TGameOfLife>();
+}
+
+void ReleaseWorldPrototypes() {
+    GameOfLife.reset();
+    Water.reset();
+    Player.reset();
+}
+
+void ClearGameObjects(uint8_t releaseImages) {
+    if (releaseImages == 1)
+        for (const WorldType* row : T().kAllTypes)
+            if (row->releaseSprites) row->releaseSprites();
+    for (const WorldType* row : T().kClearOrder) row->clear();
+    CollectWorldGarbage();
+}
+
+void CollectWorldGarbage() {
+    for (const WorldType* row : T().kClearOrder) row->collect();
+}
+
+void ResetWorldTypes(uint8_t flag) {
+    g_resetFlag = flag;
+    for (const WorldOp& step : T().kResetOrder) step.run();
+}
+
+void ReCacheWorldTypes() {
+    for (const WorldType* row : T().kReCacheOrder) row->reCache();
+}
+
+int CountActiveEnemies() {
+    // From this seed difficulty on, snakes and Pestilence nodes weigh less.
+    const bool hard = SeedDifficulty >= 75.0f;
+    int count = 0;
+    for (const WorldType* row : T().kAllTypes)
+        if (row->enemyWeight) count += row->enemyWeight(hard);
+    return count;
+}
+
+void SetSeededStepObserver(SeededStepObserver observer) { g_seededStepObserver = std::move(observer); }
+
+void SeededStepDone(const char* step) {
+    if (g_seededStepObserver) g_seededStepObserver(step);
+}
+
+void GenerateSeededWorld(int32_t atStartup) {
+    g_atStartup = atStartup;
+    for (const WorldOp* step : T().kGenerationOrder) {
+        step->run();
+        SeededStepDone(step->name);
+    }
+}
