@@ -7,7 +7,6 @@
 #include "world/bomb_hud.h"
 #include "frontend/game_over.h"
 #include "frontend/high_score.h"
-#include "frontend/intro.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/graphics.h"
