@@ -23,7 +23,6 @@
 #include "shell/text.h"
 #include "shell/virtual_screen.h"
 #include "world/director.h"
-#include "world/player_ship.h"
 
 float GameOverFade = 0.0f;
 uint8_t GameOverInputFlushed = 0;

@@ -25,7 +25,6 @@
 #include "shell/text.h"
 #include "shell/virtual_screen.h"
 #include "world/director.h"
-#include "world/player_ship.h"
 
 float ScoreHudFade = 0.0f;
 float BombHudFade = 0.0f;
