@@ -115,12 +115,6 @@ std::string Trailer(int32_t checksum) {
     return text;
 }
 
-std::string PlayTimeText(int32_t seconds) {
-    if (seconds < 0) return "--'--";
-    const int32_t rest = seconds % 60;
-    return std::to_string(seconds / 60) + "'" + (rest < 10 ? "0" : "") + std::to_string(rest);
-}
-
 std::string ShownName(const std::string& name) {
     return !name.empty() && name[0] == THighscore::MARK ? name.substr(1) : name;
 }
@@ -131,6 +125,12 @@ int32_t ClampScore(int64_t score) {
 }
 
 }  // namespace
+
+std::string FormatPlayTime(int32_t seconds) {
+    if (seconds < 0) return "--'--";
+    const int32_t rest = seconds % 60;
+    return std::to_string(seconds / 60) + "'" + (rest < 10 ? "0" : "") + std::to_string(rest);
+}
 
 std::string HighscoreKey() {
     if (!HiscoreKey.empty()) return HiscoreKey;
@@ -370,7 +370,7 @@ void THighscore::Render(float x, float y) {
         DrawTextCentered(ShownName(Names[row]), x - 210.0f, rowY);
         DrawTextCentered(FormatScore(Scores[row], 0), x + 210.0f, rowY);
         if (!highlighted) SetGameColor(125, 125, 125);
-        DrawTextCentered(PlayTimeText(PlayTime[row]), x + 45.0f, rowY);
+        DrawTextCentered(FormatPlayTime(PlayTime[row]), x + 45.0f, rowY);
     }
 
     if (fromMenu) {

@@ -76,6 +76,10 @@ public:
 // screen adds the run to it.
 extern std::shared_ptr<THighscore> Highscore;
 
+// A play time as the tables show it: minutes, "'" and two-digit seconds;
+// -1 (a built-in row) reads "--'--".
+std::string FormatPlayTime(int32_t seconds);
+
 // The shared table key as it is used (the stored form shifted back).
 std::string HighscoreKey();
 

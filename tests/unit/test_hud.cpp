@@ -17,6 +17,8 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "shell/bindings.h"
+#include "shell/bitmap_font.h"
+#include "shell/colors.h"
 #include "shell/fixed_rate.h"
 #include "shell/input.h"
 #include "shell/game_state.h"
@@ -377,4 +379,49 @@ TEST_F(HudTest, GameOverOverlayGivesWayToTheDeathAndTheNameEntry) {
         DrawOverlay();
         EXPECT_EQ(!plat::DrawRecords().empty(), c.draws) << c.name;
     }
+}
+
+// --- the local table after a run ---------------------------------------------------------
+
+TEST_F(HudTest, TheTableAfterARunShowsTheNewRowInTheShipsColourMadeVivid) {
+    // A font with a 4 x 4 glyph for every printable character.
+    auto font = std::make_shared<TBitmapFont>();
+    std::vector<std::string> table = {"common lineHeight=4 base=4 scaleW=64 scaleH=64 pages=1"};
+    for (int code = 32; code < 127; ++code)
+        table.push_back("char id=" + std::to_string(code) + " x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5");
+    font->ReadTable(table, 0);
+    font->Image = plat::CreateImage(64, 64, 1, plat::IMG_MASKED);
+    const auto oldFont = MainFont;
+    MainFont = font;
+
+    TPlayerShip::Color = {100, 110, 120};  // a dull colour: saturation is raised
+    RgbToHsl(100, 110, 120);
+    HslToRgb(HslHue, HslSaturation + 0.35f, HslLightness * 1.2f);
+    const int vivid[3] = {static_cast<int>(RgbRed), static_cast<int>(RgbGreen), static_cast<int>(RgbBlue)};
+
+    Highscore->Add(60000, "ACE", "S", 65, "t");
+    ASSERT_EQ(Highscore->HighLightID, 3);
+    GameOverFade = 0.5f;
+    ScoreScreen = 0;
+    const float top = 200.0f;
+    plat::ClearDrawRecords();
+    Highscore->Render(640.0f, top);
+    MainFont = oldFont;
+
+    int vividGlyphs = 0, rowGlyphs = 0;
+    for (const plat::DrawRecord& r : plat::DrawRecords()) {
+        if (r.op != plat::DrawRecord::SubImageRect) continue;
+        EXPECT_FLOAT_EQ(r.alpha, 0.5f) << "the table fades in with the game-over screen";
+        const bool isVivid = r.r == vivid[0] && r.g == vivid[1] && r.b == vivid[2];
+        const bool inRow3 = r.y >= top + 90.0f - 1.0f && r.y < top + 120.0f - 1.0f;
+        EXPECT_EQ(isVivid, inRow3) << "glyph at y " << r.y;
+        vividGlyphs += isVivid;
+        rowGlyphs += inRow3;
+    }
+    EXPECT_EQ(vividGlyphs, 3 + 6 + 4) << "ACE, 60.000 and 1'05";
+    EXPECT_EQ(rowGlyphs, vividGlyphs);
+
+    EXPECT_EQ(FormatPlayTime(65), "1'05");
+    EXPECT_EQ(FormatPlayTime(3600), "60'00");
+    EXPECT_EQ(FormatPlayTime(-1), "--'--");
 }
