@@ -3,6 +3,7 @@
 #include "app/hotkeys.h"
 #include "app/new_run.h"
 #include "frontend/app_calls.h"
+#include "frontend/game_over.h"
 #include "shell/input.h"
 
 std::unique_ptr<TFixedRateLogic> FixedRateLogicProto;
@@ -22,7 +23,6 @@ std::shared_ptr<TPestilence> PestilenceProto;
 std::shared_ptr<TPestilenceNode> PestilenceNodeProto;
 std::shared_ptr<TPestilentInvader> PestilentInvaderProto;
 std::shared_ptr<TPowerUp> PowerUpProto;
-std::shared_ptr<THighscore> Highscore;
 std::shared_ptr<TScoreRegister> ScoreRegisterProto;
 std::shared_ptr<TBombHud> BombHudProto;
 std::shared_ptr<TThrust> ThrustProto;
@@ -66,6 +66,10 @@ void ConnectAppCalls() {
     appcalls::ResetGame = &ResetGame;
     appcalls::ReSeedWorld = &ReSeedWorld;
     ScreenTextsSetUp = &SetUpScreenTexts;
+    RetryRunHook = [] {
+        ClearGameObjects(0);
+        ResetGame(1);
+    };
 }
 
 }  // namespace

@@ -64,7 +64,6 @@ extern std::shared_ptr<TPestilence> PestilenceProto;
 extern std::shared_ptr<TPestilenceNode> PestilenceNodeProto;
 extern std::shared_ptr<TPestilentInvader> PestilentInvaderProto;
 extern std::shared_ptr<TPowerUp> PowerUpProto;
-extern std::shared_ptr<THighscore> Highscore;
 extern std::shared_ptr<TScoreRegister> ScoreRegisterProto;
 extern std::shared_ptr<TBombHud> BombHudProto;
 extern std::shared_ptr<TThrust> ThrustProto;

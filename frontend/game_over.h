@@ -9,7 +9,20 @@ extern uint8_t GameOverInputFlushed;  // the input devices were flushed once aft
 extern std::string RunStats;          // the run-statistics text of the name entry
 extern uint8_t NameEntryActive;       // 1 while the name entry runs (the hotkeys stay off)
 
+// Starts a new run after the game-over screens: empties the world and
+// resets the run (ClearGameObjects(0), then ResetGame(1)). Set by start-up;
+// while it is unset the bomb control does not restart.
+extern void (*RetryRunHook)();
+
 // Once per drawn frame in the game-over and score states.
 void UpdateGameOver();
+// Puts the finished run into the local table and saves the table.
+void RecordHighScore();
+// The run statistics joined by "/"; the seed difficulty stays the third
+// field from the end, where the score screens read it.
+std::string BuildRunStats();
+// The difficulty the score screens read from a row's tracking text: within
+// its last 13 characters, the text between the first and the second "/".
+std::string DifficultyOfTracking(const std::string& tracking);
 // Once per drawn frame: starts, changes and fades the music.
 void UpdateMusic();

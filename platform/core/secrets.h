@@ -25,4 +25,12 @@ inline std::string BuiltInArchivePassword() {
     return Unscramble(kScrambled);
 }
 
+// The built-in key of hiscores.dat in its stored form (each character three
+// codes up); the table shifts it back at every use.
+inline std::string BuiltInHiscoreKeyStored() {
+    static const uint8_t kScrambled[] = {0x34, 0x38, 0x53, 0x49, 0x03, 0x29, 0xB1, 0xAF, 0xEF, 0xC2, 0x99, 0xE4, 0xDF, 0xE5,
+                                         0x8B, 0xE4, 0xB0, 0x86, 0xE4, 0xF7, 0x83, 0xA0, 0xC0, 0x9A, 0x69, 0x5A, 0x28};
+    return Unscramble(kScrambled);
+}
+
 }  // namespace secrets

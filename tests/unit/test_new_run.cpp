@@ -100,7 +100,7 @@ protected:
                                       &TExplosion::ColorGlowImage, &TExplosion::GreyGlowImage,
                                       &TExplosion::BigGlowImage, &TFlash::Image, &TFlash::DistortedImage,
                                       &TShockWave::Image, &TShockWave::GreyImage, &TSpawnEffect::Image,
-                                      &TPowerUp::Image, &TPowerUp::MarkerImage, &TPlayerBomb::Image})
+                                      &TPowerUp::Image, &TPowerUp::MarkerImage, &TPlayerBomb::Image, &TBombHud::Image})
             if (!*image) *image = FreshImage(1);
         ClearGameObjects(0);
     }
