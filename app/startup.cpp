@@ -85,6 +85,36 @@ void LoadShellImages() {
     PrecacheImageFrames(*ImgFrenzyMeter);
 }
 
+// What the menu asks of the program around it.
+void MenuDisplayOpened() {
+    TMainMenu::ResetAlpha();
+    TMainMenu::OffsetX = VirtualWidth / 2 - 387;
+}
+
+void StartRunFromMenu() {
+    ClearGameObjects(0);
+    ResetGame(1);
+}
+
+void EditSeedFromMenu() { EnterSeed(0, 0); }
+
+// The widescreen toggle: everything sized by the virtual screen is made
+// again at the new width.
+void RebuildForAspect() {
+    TGridHit::Generate(VirtualWidth, VirtualHeight);
+    TSquared::Generate(VirtualWidth, VirtualHeight);
+    TBackground::Generate(VirtualWidth, VirtualHeight);
+    TBackground::Reset();
+    TUpRising::WarmUp();
+}
+
+void WireMenuHooks() {
+    DisplayOpenedHook = MenuDisplayOpened;
+    StartRunHook = StartRunFromMenu;
+    EditSeedHook = EditSeedFromMenu;
+    AspectChangeHook = RebuildForAspect;
+}
+
 }  // namespace
 
 void StartupEarlySteps(plat::Backend backend) {
@@ -136,6 +166,7 @@ void StartupEarlySteps(plat::Backend backend) {
 
 void Startup(plat::Backend backend) {
     StartupEarlySteps(backend);
+    WireMenuHooks();
 
     // 8. Settings and the display.
     LoadSettings();
