@@ -33,10 +33,7 @@ bool FadeFinished(const std::shared_ptr<TFade>& fade, int32_t type) {
     return !fade || (fade->FadeType == type && fade->Test() == 0);
 }
 
-void PlayIntroSound(const plat::SoundSamplePtr& sound) {
-    if (sound)
-        PlaySfx(sound, static_cast<float>(ArenaWidth / 2), static_cast<float>(ArenaHeight / 2), 1, 0, 0);
-}
+void PlayIntroSound(const plat::SoundSamplePtr& sound) { PlayMenuSound(sound, 1); }
 
 // Any key (codes 0 to 255, ascending, stopping at the first hit) or mouse
 // button 1 to 3 hit since the last check.

@@ -79,9 +79,11 @@ extern void (*OnlineScoresHook)(int32_t monthly);
 // True while a score-server worker runs: the menu stays inert meanwhile.
 extern bool (*ScoreWorkerBusyHook)();
 
-// Tests listen to the menu's sounds: every effect the menu plays is also
-// handed to the listener. An empty function removes it.
+// Tests listen to the front end's sounds: every effect the menu, the intro
+// and the help pages play is also handed to the listener. An empty function
+// removes it.
 using MenuSoundListener = std::function<void(const plat::SoundSamplePtr& sound)>;
 void SetMenuSoundListener(MenuSoundListener listener);
-// Plays a menu sound from the screen's centre, unpanned and unpitched.
-void PlayMenuSound(const plat::SoundSamplePtr& sound);
+// Plays a front-end sound from the screen's centre, unpanned, with a random
+// pitch on request.
+void PlayMenuSound(const plat::SoundSamplePtr& sound, int32_t randomPitch = 0);

@@ -209,6 +209,7 @@ void StartCapture(int32_t row) {
     M::CaptureOldCode = Bindings[row];
     Bindings[row] = kControlCapturing;
     M::CaptureActive = 1;
+    g_lastCaptureScan = plat::MilliSecs();
     Options();
     FlushMouse();
     FlushKeys();
@@ -604,9 +605,10 @@ void RightClick(int page, int item) {
 
 void SetMenuSoundListener(MenuSoundListener listener) { g_soundListener = std::move(listener); }
 
-void PlayMenuSound(const plat::SoundSamplePtr& sound) {
+void PlayMenuSound(const plat::SoundSamplePtr& sound, int32_t randomPitch) {
     if (g_soundListener) g_soundListener(sound);
-    if (sound) PlaySfx(sound, static_cast<float>(ArenaWidth / 2), static_cast<float>(ArenaHeight / 2), 0, 0, 0);
+    if (sound)
+        PlaySfx(sound, static_cast<float>(ArenaWidth / 2), static_cast<float>(ArenaHeight / 2), randomPitch, 0, 0);
 }
 
 void TMainMenu::UndoCapture() {
@@ -642,7 +644,7 @@ void TMainMenu::Update(float x, float y, int32_t tick) {
     // The capture scans at most every 10 ms; hits in between stay counted.
     if ((page == 7 || page == 10) && CaptureActive == 1) {
         const int32_t now = plat::MilliSecs();
-        if (now - g_lastCaptureScan >= kCaptureScanMs || now < g_lastCaptureScan) {
+        if (now - g_lastCaptureScan >= kCaptureScanMs) {
             g_lastCaptureScan = now;
             CaptureScan();
         }
