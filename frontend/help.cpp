@@ -235,12 +235,23 @@ std::string QuotedSeed(const std::string& text, size_t& firstQuote) {
     return text.substr(firstQuote + 1, second == std::string::npos ? std::string::npos : second - firstQuote - 1);
 }
 
+void DrawTooltipBox();
+
 void DrawTooltip() {
     if (TooltipText != LastTooltip) {
         LastTooltip = TooltipText;
         TooltipSoundPlayed = 0;
     }
-    if (TooltipText.empty() || !PopupFont) return;
+    if (TooltipText.empty()) return;
+    if (PopupFont) DrawTooltipBox();
+    if (TooltipSoundPlayed == 0) {
+        TooltipSoundPlayed = 1;
+        PlayMenuSound(SndMenuHover);
+    }
+}
+
+// The box beside the cursor with the text, the seed in it picked out in yellow.
+void DrawTooltipBox() {
     const float x = VirtualCursorX;
     const float y = VirtualCursorY;
     plat::SetScale(1.0f, 1.0f);
@@ -268,10 +279,6 @@ void DrawTooltip() {
 
     SetGameColor(255, 255, 255);
     plat::SetScale(1.0f, 1.0f);
-    if (TooltipSoundPlayed == 0) {
-        TooltipSoundPlayed = 1;
-        PlayMenuSound(SndMenuHover);
-    }
 }
 
 }  // namespace

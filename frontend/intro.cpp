@@ -100,7 +100,10 @@ void RunIntro() {
         case 1:
             TreeLogo::Draw(cx, cy);
             if (LogoFade) LogoFade->Redraw();
-            if (FadeFinished(LogoFade, TFade::kFadeIn)) IntroStep = 2;
+            if (FadeFinished(LogoFade, TFade::kFadeIn)) {
+                IntroStep = 2;
+                g_logoSoundPlayed = false;
+            }
             break;
         case 2: {
             TreeLogo::Draw(cx, cy);
