@@ -16,11 +16,10 @@
 #include "platform/input.h"
 #include "shell/bindings.h"
 #include "shell/fixed_rate.h"
+#include "shell/game_state.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
 
 namespace {
 

@@ -13,10 +13,9 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "shell/fade.h"
-#include "shell/main_loop.h"
+#include "shell/game_state.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
 
 namespace {
 

@@ -16,11 +16,10 @@
 #include "shell/bindings.h"
 #include "shell/bitmap_font.h"
 #include "shell/display.h"
+#include "shell/game_state.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
 
 namespace {
 
