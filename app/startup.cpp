@@ -85,35 +85,13 @@ void LoadShellImages() {
     PrecacheImageFrames(*ImgFrenzyMeter);
 }
 
-// What the menu asks of the program around it.
+// The menu's item alphas and its column follow every opening of the display.
 void MenuDisplayOpened() {
     TMainMenu::ResetAlpha();
     TMainMenu::OffsetX = VirtualWidth / 2 - 387;
 }
 
-void StartRunFromMenu() {
-    ClearGameObjects(0);
-    ResetGame(1);
-}
-
-void EditSeedFromMenu() { EnterSeed(0, 0); }
-
-// The widescreen toggle: everything sized by the virtual screen is made
-// again at the new width.
-void RebuildForAspect() {
-    TGridHit::Generate(VirtualWidth, VirtualHeight);
-    TSquared::Generate(VirtualWidth, VirtualHeight);
-    TBackground::Generate(VirtualWidth, VirtualHeight);
-    TBackground::Reset();
-    TUpRising::WarmUp();
-}
-
-void WireMenuHooks() {
-    DisplayOpenedHook = MenuDisplayOpened;
-    StartRunHook = StartRunFromMenu;
-    EditSeedHook = EditSeedFromMenu;
-    AspectChangeHook = RebuildForAspect;
-}
+void WireMenuHooks() { DisplayOpenedHook = MenuDisplayOpened; }
 
 }  // namespace
 

@@ -62,21 +62,17 @@ public:
     static bool ItemUnavailable(int32_t page, int32_t item);
 };
 
-// What the menu asks of the layers above it. Each has a safe default that
-// does nothing, so the menu works on its own in tests.
+// What the menu asks of the program around it; each default is safe on its
+// own (tests replace them).
 //
-// "ARENA SURVIVAL": clears the world's objects and resets the run
-// (ClearGameObjects(0) and ResetGame(1)); the menu then switches to get-ready.
-extern void (*StartRunHook)();
-// The widescreen toggle: rebuilds everything that depends on the screen
-// size, after the virtual screen has taken its new width.
-extern void (*AspectChangeHook)();
-// "EDIT CORE-SEED": the modal seed screen (EnterSeed(0, 0)).
+// "EDIT CORE-SEED": the modal seed screen; by default EnterSeed(0, 0).
 extern void (*EditSeedHook)();
 // The online score items: arms the score-server exchange (the request
-// pending, fetching not yet allowed, monthly or all-time list).
+// pending, fetching not yet allowed, monthly or all-time list). Does nothing
+// until the score exchange provides it.
 extern void (*OnlineScoresHook)(int32_t monthly);
 // True while a score-server worker runs: the menu stays inert meanwhile.
+// False until the score exchange provides it.
 extern bool (*ScoreWorkerBusyHook)();
 
 // Tests listen to the front end's sounds: every effect the menu, the intro

@@ -3,8 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "frontend/app_calls.h"
 #include "frontend/game_over.h"
 #include "frontend/main_menu.h"
+#include "frontend/seed_entry.h"
 #include "platform/core/clock.h"
 #include "shell/bindings.h"
 #include "shell/bitmap_font.h"
@@ -15,6 +17,9 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
+#include "world/effects/background.h"
+#include "world/effects/grid_hit.h"
+#include "world/effects/squared.h"
 #include "world/effects/up_rising.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
@@ -22,15 +27,13 @@
 
 namespace {
 
-void NoAction() {}
+void EditSeed() { EnterSeed(0, 0); }
 void NoOnlineAction(int32_t) {}
 bool NotBusy() { return false; }
 
 }  // namespace
 
-void (*StartRunHook)() = NoAction;
-void (*AspectChangeHook)() = NoAction;
-void (*EditSeedHook)() = NoAction;
+void (*EditSeedHook)() = EditSeed;
 void (*OnlineScoresHook)(int32_t monthly) = NoOnlineAction;
 bool (*ScoreWorkerBusyHook)() = NotBusy;
 
@@ -160,6 +163,15 @@ bool HasDefaultWindow(int32_t wide) {
                      : !(DefaultStandardWidth == 0 && DefaultStandardHeight == 0);
 }
 
+// Everything sized by the virtual screen is made again at its new width.
+void RebuildForAspect() {
+    TGridHit::Generate(VirtualWidth, VirtualHeight);
+    TSquared::Generate(VirtualWidth, VirtualHeight);
+    TBackground::Generate(VirtualWidth, VirtualHeight);
+    TBackground::Reset();
+    TUpRising::WarmUp();
+}
+
 // WIDESCREEN, both buttons: a window of the new shape's default size and a
 // virtual screen of its width; the world rebuilds what depends on the size.
 void ToggleAspect() {
@@ -176,7 +188,7 @@ void ToggleAspect() {
     FullScreen = 0;
     VirtualWidth = ArenaWidth = Widescreen == 1 ? 1280 : 1024;
     VirtualHeight = ArenaHeight = 768;
-    AspectChangeHook();
+    RebuildForAspect();
     Options();
     ReInit();
 }
@@ -320,7 +332,8 @@ void LeftClickMainPage(int item) {
     switch (item) {
         case 1:
             ScoreScreen = 0;
-            StartRunHook();
+            ClearGameObjects(0);
+            appcalls::ResetGame(1);
             GameState = STATE_GET_READY;
             if (Player) Player->Alive = 1;
             PlayMenuSound(SndGameStart);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/app_calls.h"
 #include "frontend/main_menu.h"
 #include "frontend/seed_entry.h"
 #include "platform/core/clock.h"
@@ -39,8 +40,7 @@ std::shared_ptr<TBitmapFont> BoxFont() {
 }
 
 // What the menu asked of the program around it.
-int g_runsStarted = 0;
-int g_aspectChanges = 0;
+std::vector<int> g_runResets;
 int g_seedScreens = 0;
 std::vector<int> g_onlineRequests;
 
@@ -58,10 +58,10 @@ protected:
         for (auto* s : {&SndMenuClick, &SndMenuNo, &SndMenuHover, &SndGameStart})
             *s = std::make_shared<plat::SoundSample>();
         SetMenuSoundListener([this](const plat::SoundSamplePtr& s) { sounds.push_back(NameOf(s)); });
-        g_runsStarted = g_aspectChanges = g_seedScreens = 0;
+        g_runResets.clear();
+        g_seedScreens = 0;
         g_onlineRequests.clear();
-        StartRunHook = [] { ++g_runsStarted; };
-        AspectChangeHook = [] { ++g_aspectChanges; };
+        appcalls::ResetGame = [](uint8_t flag) { g_runResets.push_back(flag); };
         EditSeedHook = [] { ++g_seedScreens; };
         OnlineScoresHook = [](int32_t monthly) { g_onlineRequests.push_back(monthly); };
 
@@ -96,6 +96,7 @@ protected:
     }
     void TearDown() override {
         SetMenuSoundListener(nullptr);
+        appcalls::ResetGame = [](uint8_t) {};
         plat::SetClockSource(nullptr);
         plat::ResetInput();
         MainFont.reset();
@@ -369,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { DefaultWideWidth = 0; DefaultWideHeight = 0; },
                   [] {
                       EXPECT_EQ(Widescreen, 0);
-                      EXPECT_EQ(g_aspectChanges, 0);
+                      EXPECT_EQ(VirtualWidth, 1024);
                       EXPECT_TRUE(TMainMenu::ItemUnavailable(5, 3));
                   },
                   5, STATE_MENU, kNo},
@@ -381,7 +382,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(ScreenWidth, 1280);
                       EXPECT_EQ(ScreenHeight, 720);
                       EXPECT_EQ(FullScreen, 0);
-                      EXPECT_EQ(g_aspectChanges, 1);
                       EXPECT_EQ(GraphicsReinitRequested, 1);
                   },
                   5, STATE_MENU, kClick},
@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                   9, STATE_MENU, kClick},
         // Pages and states.
         ClickCase{"ArenaSurvivalStartsARun", 1, 1, kLeft, [] { ScoreScreen = 3; },
-                  [] { EXPECT_EQ(g_runsStarted, 1); EXPECT_EQ(ScoreScreen, 0); }, 1, STATE_GET_READY,
+                  [] { EXPECT_EQ(g_runResets, std::vector<int>{1}); EXPECT_EQ(ScoreScreen, 0); }, 1, STATE_GET_READY,
                   std::vector<std::string>{"start"}},
         ClickCase{"Info", 1, 3, kLeft, [] {}, [] {}, 1, STATE_HELP, kClick},
         ClickCase{"Options", 1, 5, kLeft, [] {}, [] {}, 2, STATE_MENU, kClick},
