@@ -45,9 +45,9 @@ void BuildDisplayModeLists();
 // calls it with (0, 1); the main loop with (GraphicsReinitForce, 0).
 void SetGraphicsMode(uint8_t force, uint8_t initial);
 
-// Runs after every opening of the display, once the pointer is centred:
-// the menu resets its item alphas and re-centres its column there. Start-up
-// sets it; until then nothing runs.
+// Runs after every opening of the display, just before the pointer is
+// centred: the menu resets its item alphas and re-centres its column there.
+// Start-up sets it; until then nothing runs.
 extern void (*DisplayOpenedHook)();
 
 // A size picked on the options menu's resolution page (force: Alt held).
