@@ -211,6 +211,8 @@ void RunWaitingFrame() {
 }
 
 void ExitGame() {
+    // Quitting mid-capture keeps the binding the row had.
+    TMainMenu::UndoCapture();
     SaveSettings();
     ClearGameObjects(1);
     TMusicPlayer::Destroy();

@@ -202,6 +202,7 @@ void ReSeedWorld() {
     TInvader::Generate(1);
     SeededStepDone("TInvader.Generate(1)");
     SeedChanged = 1;
+    TMainMenu::Page = 1;
     GameState = STATE_MENU;
     FlushMouse();
     FlushKeys();

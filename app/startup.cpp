@@ -85,6 +85,14 @@ void LoadShellImages() {
     PrecacheImageFrames(*ImgFrenzyMeter);
 }
 
+// The menu's item alphas and its column follow every opening of the display.
+void MenuDisplayOpened() {
+    TMainMenu::ResetAlpha();
+    TMainMenu::OffsetX = VirtualWidth / 2 - 387;
+}
+
+void WireMenuHooks() { DisplayOpenedHook = MenuDisplayOpened; }
+
 }  // namespace
 
 void StartupEarlySteps(plat::Backend backend) {
@@ -136,6 +144,7 @@ void StartupEarlySteps(plat::Backend backend) {
 
 void Startup(plat::Backend backend) {
     StartupEarlySteps(backend);
+    WireMenuHooks();
 
     // 8. Settings and the display.
     LoadSettings();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "frontend/intro.h"
+#include "frontend/main_menu.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/graphics.h"
@@ -169,6 +170,7 @@ int32_t EnterSeed(int32_t firstRun, int32_t adopt) {
             plat::Cls();
             FlushKeys();
             FlushMouse();
+            TMainMenu::Page = 1;
             return 0;
         }
         RandomSeed = chosen;

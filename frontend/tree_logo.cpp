@@ -158,3 +158,24 @@ plat::PixmapPtr TreeLogo::ShrinkToQuarter(const plat::Pixmap& pixmap) {
     }
     return out;
 }
+
+void TreeLogo::Remove() {
+    LogoImage = nullptr;
+    TreePixmap = nullptr;
+    TreeImage = nullptr;
+}
+
+void TreeLogo::Draw(float x, float y) {
+    plat::SetBlend(plat::BLEND_ALPHA);
+    plat::SetScale(1.0f, 1.0f);
+    if (LogoImage) plat::DrawImage(*LogoImage, x - 187.0f, y - 282.0f);
+    plat::SetBlend(plat::BLEND_LIGHT);
+    // Display pixels map back to virtual ones; the coarse tree is blown up.
+    if (CoarseSeedActive())
+        plat::SetScale(4.1f, 4.1f);
+    else
+        plat::SetScale(ScaleX, ScaleY);
+    if (TreeImage) plat::DrawImage(*TreeImage, x - 147.0f, y - 247.0f);
+    plat::SetScale(1.0f, 1.0f);
+    plat::SetBlend(plat::BLEND_ALPHA);
+}

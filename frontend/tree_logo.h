@@ -35,6 +35,10 @@ public:
     // (start-up, before the core seed); flag 1 makes the same random draws
     // only, drawing nothing and keeping TreeImage.
     static void Render(int flag);
+    // Drops the label, the grabbed tree and its image once the intro is over.
+    static void Remove();
+    // The label logo with the tree in it, centred on (x, y).
+    static void Draw(float x, float y);
     // One branch and, recursively, everything growing from it; angle in degrees.
     static void Generate(float x, float y, float length, float angle);
 

@@ -36,6 +36,7 @@ uint32_t ClearColor = 0xFF050505u;
 int32_t MouseCentreX = 0;
 int32_t MouseCentreY = 0;
 int32_t ScreenshotNumber = 0;
+void (*DisplayOpenedHook)() = nullptr;
 
 const char* const kNoDisplayModesMessage =
     "No 3D capable hardware found.\nPlease check your hardware and/or update your drivers.";
@@ -241,6 +242,7 @@ void SetUpOpenedDisplay() {
     BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
     plat::Cls();
 
+    if (DisplayOpenedHook) DisplayOpenedHook();
     CenterMouse();
 
     if (FixedRateLogic) {

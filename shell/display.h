@@ -47,6 +47,11 @@ void BuildDisplayModeLists();
 // calls it with (0, 1); the main loop with (GraphicsReinitForce, 0).
 void SetGraphicsMode(uint8_t force, uint8_t initial);
 
+// Runs after every opening of the display, just before the pointer is
+// centred: the menu resets its item alphas and re-centres its column there.
+// Start-up sets it; until then nothing runs.
+extern void (*DisplayOpenedHook)();
+
 // A size picked on the options menu's resolution page (force: Alt held).
 // Returns 0 when the size is refused (the menu shows its graphics-mode
 // error screen), 1 when it is taken or already in use; a taken size is

@@ -13,7 +13,9 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "shell/display.h"
+#include "shell/fade.h"
 #include "shell/fixed_rate.h"
+#include "frontend/intro.h"
 #include "app/main_loop.h"
 #include "shell/loop_report.h"
 #include "shell/settings.h"
@@ -39,6 +41,8 @@ protected:
         LogicRate = TargetLogicRate = 200.0f;
     }
     void TearDown() override {
+        LogoFade.reset();
+        IntroStep = 1;
         SetLoopStepObserver(nullptr);
         plat::SetClockSource(nullptr);
         FixedRateLogic = nullptr;
@@ -160,6 +164,10 @@ TEST_F(MainLoopTest, DrawDispatchAndCursorByStateAndInputMethod) {
             InputMethod = method;
             GameState = c.state;
             GetReadyStartTime = 0;
+            // The intro stays on its first step: the logo's fade is running.
+            IntroStep = 1;
+            LogoFade = TFade::CreateColorFade(10, 10, 10);
+            LogoFade->Start();
             Follow();
             DrawState();
             Steps expected = c.draws;

@@ -17,6 +17,7 @@
 #include "shell/fixed_rate.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
+#include "world/bomb_hud.h"
 #include "world/player_bomb.h"
 #include "world/power_up.h"
 #include "world/director.h"
@@ -62,7 +63,7 @@ protected:
                                       &TExplosion::ColorGlowImage, &TExplosion::GreyGlowImage,
                                       &TExplosion::BigGlowImage, &TFlash::Image, &TFlash::DistortedImage,
                                       &TShockWave::Image, &TShockWave::GreyImage, &TSpawnEffect::Image,
-                                      &TPowerUp::Image, &TPowerUp::MarkerImage, &TPlayerBomb::Image})
+                                      &TPowerUp::Image, &TPowerUp::MarkerImage, &TPlayerBomb::Image, &TBombHud::Image})
             if (!*image) *image = plat::CreateImage(4, 4, 1, plat::IMG_MASKED);
         SetSpawnPlacementObserver([this](const TSpawnQueue& e) { placed.push_back({now, e.Interval, GameState}); });
     }

@@ -533,6 +533,21 @@ TEST_F(SeedTest, CancelledScreenKeepsThePogoSwitch) {
     EXPECT_EQ(PogoMode, 1);
 }
 
+// Whether the seed screen is left unchanged or a seed is applied, the menu
+// shows its first page again.
+TEST_F(SeedTest, MenuReturnsToItsFirstPage) {
+    RandomSeed = "AB";
+    TMainMenu::Page = 2;
+    UseFrames({[] { Tap(kEscape); }});
+    EnterSeed(0, 0);
+    EXPECT_EQ(TMainMenu::Page, 1);
+
+    TMainMenu::Page = 2;
+    RandomSeed = "XYZ";
+    EnterSeed(0, 1);
+    EXPECT_EQ(TMainMenu::Page, 1);
+}
+
 // A new seed from the menu is cleaned before it is compared and applied, so
 // that it gives the world it will give after a restart.
 TEST_F(SeedTest, MenuSeedIsCleanedBeforeItIsApplied) {

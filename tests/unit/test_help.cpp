@@ -1,0 +1,192 @@
+// The help pages and the mouse cursor on the headless backend: the credits
+// invader's cycle, the page flip only in the help state, the controls block
+// per input method, the cursor tint's bounce, the cursor's scale on small
+// displays, and the tooltip's sound.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/help.h"
+#include "frontend/intro.h"
+#include "frontend/main_menu.h"
+#include "platform/core/clock.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "shell/bindings.h"
+#include "shell/fixed_rate.h"
+#include "shell/game_state.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "shell/sound.h"
+
+namespace {
+
+class HelpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
+        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        plat::ResetInput();
+        plat::SetClockSource([this] { return now; });
+        Muted = 1;
+        SndMenuClick = std::make_shared<plat::SoundSample>();
+        SndMenuHover = std::make_shared<plat::SoundSample>();
+        SetMenuSoundListener([this](const plat::SoundSamplePtr& s) {
+            sounds.push_back(s == SndMenuClick ? "click" : s == SndMenuHover ? "hover" : "other");
+        });
+        LoadInputNames();
+        GameState = STATE_HELP;
+        HelpPage = 0;
+        CreditsInvaderIndex = 1;
+        CreditsInvaderTime = now;
+        Delta = 1.0;
+    }
+    void TearDown() override {
+        SetMenuSoundListener(nullptr);
+        plat::SetClockSource(nullptr);
+        plat::ResetInput();
+        TooltipText.clear();
+        LastTooltip.clear();
+        GameState = STATE_INTRO;
+    }
+
+    int32_t now = 1000000;
+    std::vector<std::string> sounds;
+};
+
+TEST_F(HelpTest, CreditsInvaderComesBackToTheFirstAfterFortyFourSteps) {
+    for (int step = 1; step <= 44; ++step) {
+        now += 1451;
+        UpdateHelpPages();
+        ASSERT_EQ(CreditsInvaderIndex, step == 44 ? 1 : step + 1) << step;
+    }
+    now += 1450;  // not more than 1450 ms: no step
+    UpdateHelpPages();
+    EXPECT_EQ(CreditsInvaderIndex, 1);
+}
+
+TEST_F(HelpTest, ClickFlipsThePageOnlyOnTheHelpScreen) {
+    plat::InjectMouseButton(1, true);
+    UpdateHelpPages();
+    EXPECT_EQ(HelpPage, 1);
+    EXPECT_EQ(sounds, std::vector<std::string>{"click"});
+
+    // The waiting frames of a score exchange tick every screen: outside the
+    // help state the click is left for the screen that is shown.
+    GameState = STATE_MENU;
+    plat::InjectMouseButton(1, false);
+    plat::InjectMouseButton(1, true);
+    const float phase = HelpAnimPhase;
+    UpdateHelpPages();
+    EXPECT_EQ(HelpPage, 1);
+    EXPECT_FLOAT_EQ(HelpAnimPhase, phase);
+    EXPECT_EQ(MouseHit(1), 1);
+}
+
+TEST_F(HelpTest, ControlsBlockNamesTheKeysOnlyForKeyboardAndMouse) {
+    Bindings[kBindMoveUp] = 87;
+    Bindings[kBindMoveDown] = 83;
+    Bindings[kBindMoveLeft] = 65;
+    Bindings[kBindMoveRight] = 68;
+    Bindings[kBindShootCannon] = 1;
+    Bindings[kBindShootBomb] = 2;
+    struct {
+        int method;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {0, "Use The keyboard to move and shoot.", "Move: W,S,A,D Fire: Mouse [Left] Bomb: Mouse [Right]"},
+        {1, "Use the mouse to aim, the keyboard to move.", "Move: W,S,A,D Fire: Mouse [Left] Bomb: Mouse [Right]"},
+        {2, "Use the mouse to aim, keyboard to move in the cursor's direction.",
+         "Move: W,S,A,D Fire: Mouse [Left] Bomb: Mouse [Right]"},
+        {3, "Use your joystick or joypad to move and shoot.", "Make sure to define the control layout first!"},
+        {4, "Use your dual-analog joypad to move and shoot.", "Make sure to define the control layout first!"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines = HelpControlLines(c.method);
+        ASSERT_EQ(lines.size(), 6u) << c.method;
+        EXPECT_EQ(lines[0], c.first);
+        EXPECT_EQ(lines[1], c.second);
+        EXPECT_EQ(lines[2], "");
+        EXPECT_EQ(lines[5], "When the frenzy-bar is full, time slows and your points-multiplier doubles.");
+    }
+}
+
+TEST_F(HelpTest, CursorTintBouncesBetweenItsLimits) {
+    CursorTintRed = 250.0f;
+    CursorTintGreen = 20.0f;
+    CursorTintBlue = 20.0f;
+    CursorTintRedStep = -3.0f;
+    CursorTintGreenStep = 5.0f;
+    CursorTintBlueStep = 7.0f;
+    CycleCursorColor(1.0);
+    EXPECT_FLOAT_EQ(CursorTintRed, 249.4f) << "red moves twice per call";
+    EXPECT_FLOAT_EQ(CursorTintGreen, 35.0f) << "pulled up to its lower limit";
+    EXPECT_FLOAT_EQ(CursorTintGreenStep, -5.0f);
+    EXPECT_FLOAT_EQ(CursorTintBlue, 45.0f);
+    for (int i = 0; i < 5000; ++i) {
+        CycleCursorColor(1.0);
+        ASSERT_GE(CursorTintRed, 80.0f);
+        ASSERT_LE(CursorTintRed, 255.0f);
+        ASSERT_GE(CursorTintGreen, 35.0f);
+        ASSERT_LE(CursorTintBlue, 255.0f);
+    }
+}
+
+// Records of the cursor image drawn by one DrawCursor.
+std::vector<plat::DrawRecord> CursorDraws() {
+    plat::ClearDrawRecords();
+    DrawCursor();
+    std::vector<plat::DrawRecord> out;
+    for (const auto& r : plat::DrawRecords())
+        if (r.op == plat::DrawRecord::Image && r.image == ImgCursor.get()) out.push_back(r);
+    return out;
+}
+
+TEST_F(HelpTest, CursorKeepsItsSizeOnSmallDisplaysAndTakesTheTint) {
+    ImgCursor = plat::CreateImage(32, 32, 6);
+    CursorType = 3;
+    auto draws = CursorDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0].scaleX, 1.0f);
+    EXPECT_EQ(draws[0].frame, 2);
+
+    ASSERT_TRUE(plat::OpenGraphics(640, 480, false));
+    VirtualWidth = 1024;
+    draws = CursorDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0].scaleX, 1.6f);
+    EXPECT_FLOAT_EQ(draws[0].scaleY, 1.6f);
+
+    CursorType = 9;
+    CursorTintRed = 200.7f;
+    CursorTintGreen = 100.2f;
+    CursorTintBlue = 50.9f;
+    draws = CursorDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].frame, 2);
+    EXPECT_EQ(draws[0].r, 200);
+    EXPECT_EQ(draws[0].g, 100);
+    EXPECT_EQ(draws[0].b, 50);
+    CursorType = 1;
+    ImgCursor.reset();
+}
+
+TEST_F(HelpTest, EachNewTooltipSoundsOnce) {
+    TooltipText = "Click to use Seed 'ABC'";
+    DrawCursor();
+    DrawCursor();
+    EXPECT_EQ(sounds, std::vector<std::string>{"hover"});
+    TooltipText = "Already using 'ABC'";
+    DrawCursor();
+    EXPECT_EQ(sounds.size(), 2u);
+    TooltipText = "";
+    DrawCursor();
+    TooltipText = "Already using 'ABC'";
+    DrawCursor();
+    EXPECT_EQ(sounds.size(), 3u) << "the same text again after a gap is new";
+}
+
+}  // namespace
