@@ -262,8 +262,11 @@ protected:
     }
 
     // What the menu and play leave behind between two seed changes: drawing
-    // state, random draws, another clock time and mouse position.
+    // state, a colour taken through HSL (the hue a later grey keeps), random
+    // draws, another clock time and mouse position.
     void Disturb(int round) {
+        RgbToHsl(200, 13 + round, 77);
+        HslToRgb(HslHue, HslSaturation * 0.5f, HslLightness);
         plat::SetColor(200, 13, 77);
         plat::SetAlpha(0.3f);
         plat::SetRotation(33.0f + round);
