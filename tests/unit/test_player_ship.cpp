@@ -152,6 +152,13 @@ uint64_t DrawsOf(void (*generate)()) {
 
 const plat::Pixmap& Sprite() { return *TPlayerShip::Image->frames[0]; }
 
+// The shield maze's wall colour for a ship colour: red from the ship's green,
+// green from its red, each brightened and held at 255.
+uint32_t ShieldWall(int32_t r, int32_t g, int32_t b) {
+    auto lift = [](int32_t c, double f) { return std::min(255, static_cast<int32_t>(f * c)); };
+    return TMaze::ToRGBA(lift(g, 1.3), lift(r, 1.35), lift(b, 1.5), 255);
+}
+
 // --- the fixture ---------------------------------------------------------------
 
 struct FakeChannel : plat::ChannelObject {};
@@ -477,8 +484,7 @@ TEST_F(PlayerShipTest, GenerateLoadsTheFixedImagesOnceAndBuildsTheShieldPattern)
     // Maze walls in the ship colour with red and green exchanged, shown only
     // inside the mask's disc (centred on 48 of the mask, stamped at 1, 1).
     const auto [r, g, b] = TPlayerShip::Color;
-    const uint32_t wall = TMaze::ToRGBA(static_cast<int32_t>(g * 1.3), static_cast<int32_t>(r * 1.35),
-                                        static_cast<int32_t>(b * 1.5), 255);
+    const uint32_t wall = ShieldWall(r, g, b);
     int walls = 0;
     const plat::Pixmap& px = *pattern.frames[0];
     for (int y = 0; y < 102; ++y)
@@ -494,6 +500,42 @@ TEST_F(PlayerShipTest, GenerateLoadsTheFixedImagesOnceAndBuildsTheShieldPattern)
             }
         }
     EXPECT_GT(walls, 50);
+}
+
+// A bright red or blue ship would brighten its shield past 255 and spill into
+// the next channel up: a blue ship's shield keeps a full blue instead.
+TEST_F(PlayerShipTest, ShieldPatternChannelsAreHeldAtFull) {
+    int blue = 0, red = 0;
+    for (int32_t seed = 1; (blue < 2 || red < 2) && seed < 5000; ++seed) {
+        plat::SeedRnd(seed);
+        TPlayerShip::Generate();
+        const auto [r, g, b] = TPlayerShip::Color;
+        const bool blueSpills = b * 1.5 >= 256, redSpills = r * 1.35 >= 256;
+        if (!(blueSpills && blue < 2) && !(redSpills && red < 2)) continue;
+        blue += blueSpills;
+        red += redSpills;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const uint32_t wall = ShieldWall(r, g, b);
+        if (blueSpills) {
+            EXPECT_EQ(plat::PixelB(wall), 255);
+        }
+        if (redSpills) {
+            EXPECT_EQ(plat::PixelG(wall), 255);
+        }
+        const plat::Pixmap& px = *TPlayerShip::ShieldPatternImage->frames[0];
+        int walls = 0;
+        for (int y = 0; y < 102; ++y)
+            for (int x = 0; x < 102; ++x) {
+                const uint32_t v = px.ReadPixel(x, y);
+                if (std::hypot(x + 0.5 - 49.5, y + 0.5 - 49.5) < 12.0 && v != 0u) {
+                    ASSERT_EQ(v, wall) << x << "," << y;
+                    ++walls;
+                }
+            }
+        EXPECT_GT(walls, 20);
+    }
+    EXPECT_EQ(blue, 2);
+    EXPECT_EQ(red, 2);
 }
 
 TEST_F(PlayerShipTest, MissingShipImageStopsTheProgram) {

@@ -159,9 +159,11 @@ struct StoredWorld {
 };
 const StoredWorld kStored[] = {
     {"ZARNOK", false, 123490, 0x542965ae6cc002a8ull},
-    {"AB", false, 86729, 0xfa26b163ac2a7429ull},
+    {"AB", false, 86729, 0xfa26b163ac2a7429ull},  // the alternative ship design
     {"TSJTIMT FNXQHZS", false, 92145, 0x700893232f202b8aull},
     {"DOBBK", true, 200344, 0x93ee9dafa513e274ull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 86861, 0x8c9caea684b8ae73ull},  // a grey seed, with the alternative design
+    {"SEED1", false, 136302, 0x2cb888accbdab7e0ull},  // a blue ship: the shield's blue is held at 255
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
