@@ -1,6 +1,11 @@
 #include "platform/core/random.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace plat {
 namespace {
@@ -122,6 +127,34 @@ uint64_t Rand64() {
 }
 
 uint64_t RandDrawCount() { return g_drawCount; }
+
+bool SystemRandomBytes(void* out, size_t size) {
+    auto* p = static_cast<uint8_t*>(out);
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = getrandom(p + got, size - got, 0);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (got == size) return true;
+    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    while (got < size) {
+        const ssize_t n = read(fd, p + got, size - got);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+        } else if (!(n < 0 && errno == EINTR)) {
+            break;
+        }
+    }
+    close(fd);
+    return got == size;
+}
 
 double RandUnit() {
     const uint64_t v = Rand64();

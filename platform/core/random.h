@@ -3,6 +3,7 @@
 // algorithm bit for bit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plat {
@@ -30,6 +31,11 @@ double RandUnit();
 // Outputs the shared generator has given since the program started (every
 // draw takes one); tests count the draws of each generating step with it.
 uint64_t RandDrawCount();
+
+// Fills `out` from the operating system's random source (getrandom, else
+// /dev/urandom), never from the shared generator: for what must differ from
+// player to player. False when no such source answers.
+bool SystemRandomBytes(void* out, size_t size);
 
 }  // namespace plat
 
