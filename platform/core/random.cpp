@@ -115,18 +115,30 @@ Sfmt19937& Shared() {
 
 uint64_t g_drawCount = 0;
 
+// A test's script of outputs, taken from the front.
+std::vector<uint64_t> g_script;
+size_t g_scriptNext = 0;
+
 }  // namespace
 
 void SeedRnd(int32_t seed) { Shared().Seed(static_cast<uint32_t>(seed)); }
 
 uint64_t Rand64() {
     ++g_drawCount;
+    if (g_scriptNext < g_script.size()) return g_script[g_scriptNext++];
     Sfmt19937& gen = Shared();
     if (!gen.Seeded()) gen.Seed(0);
     return gen.Next64();
 }
 
 uint64_t RandDrawCount() { return g_drawCount; }
+
+void ScriptRandOutputs(const std::vector<uint64_t>& outputs) {
+    g_script = outputs;
+    g_scriptNext = 0;
+}
+
+size_t ScriptedRandOutputsLeft() { return g_script.size() - g_scriptNext; }
 
 bool SystemRandomBytes(void* out, size_t size) {
     auto* p = static_cast<uint8_t*>(out);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 
@@ -31,6 +32,11 @@ double RandUnit();
 // Outputs the shared generator has given since the program started (every
 // draw takes one); tests count the draws of each generating step with it.
 uint64_t RandDrawCount();
+
+// Tests: generator outputs handed out in order, each counting as a draw,
+// before the generator's own resume; an empty list ends the script.
+void ScriptRandOutputs(const std::vector<uint64_t>& outputs);
+size_t ScriptedRandOutputsLeft();
 
 // Fills `out` from the operating system's random source (getrandom, else
 // /dev/urandom), never from the shared generator: for what must differ from
