@@ -22,6 +22,12 @@ ScriptedDraws& ScriptedDraws::Int(int32_t a, int32_t b, int32_t value) {
     return *this;
 }
 
+ScriptedDraws& ScriptedDraws::Unit(double r) {
+    if (!(r >= 0.0 && r < 1.0)) throw std::invalid_argument("scripted unit outside [0, 1)");
+    outputs_.push_back(static_cast<uint64_t>(r * 18446744073709551616.0));
+    return *this;
+}
+
 void ScriptedDraws::Start() const { plat::ScriptRandOutputs(outputs_); }
 
 size_t ScriptedDraws::Left() { return plat::ScriptedRandOutputsLeft(); }

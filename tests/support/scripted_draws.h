@@ -16,6 +16,8 @@ public:
     ~ScriptedDraws();
     ScriptedDraws& Int(int32_t a, int32_t b, int32_t value);
     ScriptedDraws& Bit(bool value) { return Int(0, 1, value ? 1 : 0); }
+    // frnd(low, high) then gives low + r x (high - low), r in [0, 1).
+    ScriptedDraws& Unit(double r);
     size_t Size() const { return outputs_.size(); }
     // Hands the script to the generator; the draws that follow take it.
     void Start() const;
