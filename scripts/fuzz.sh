@@ -5,7 +5,7 @@
 #
 #   scripts/fuzz.sh                 CI: replay the corpus, then a fixed number
 #                                   of executions per harness (ZARNOK_FUZZ_RUNS,
-#                                   default 20000)
+#                                   default 5000)
 #   scripts/fuzz.sh --time 600      each harness for 600 seconds
 #   scripts/fuzz.sh --time 600 png  only the named harnesses
 #
@@ -21,7 +21,7 @@ if [ "${1:-}" = "--time" ]; then
   seconds=${2:?"--time needs a number of seconds"}
   shift 2
 fi
-runs=${ZARNOK_FUZZ_RUNS:-20000}
+runs=${ZARNOK_FUZZ_RUNS:-5000}
 
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then

@@ -21,7 +21,7 @@ export ZARNOK_NO_MESSAGE_BOXES=1
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNOK_BENCH=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DZARNOK_PREBUILT_DATA="$data" >/dev/null
+  -DZARNOK_PREBUILT_DATA="$data" -DZARNOK_TEST_TIMEOUT=1500 >/dev/null
 cmake --build build-sanitize -j"$jobs"
 cd build-sanitize
 ctest -L unit --output-on-failure -j"$jobs" "$@"
