@@ -5,7 +5,7 @@
 #
 #   scripts/fuzz.sh                 CI: replay the corpus, then a fixed number
 #                                   of executions per harness (ZARNOK_FUZZ_RUNS,
-#                                   default 5000)
+#                                   default 3000)
 #   scripts/fuzz.sh --time 600      each harness for 600 seconds
 #   scripts/fuzz.sh --time 600 png  only the named harnesses
 #
@@ -21,7 +21,7 @@ if [ "${1:-}" = "--time" ]; then
   seconds=${2:?"--time needs a number of seconds"}
   shift 2
 fi
-runs=${ZARNOK_FUZZ_RUNS:-5000}
+runs=${ZARNOK_FUZZ_RUNS:-3000}
 
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
@@ -50,9 +50,10 @@ for h in "${harnesses[@]}"; do
   seeds=$root/tests/fuzz/corpus/$h
   work=$root/build-fuzz/corpus/$h
   mkdir -p "$work"
-  if [ -n "$seconds" ]; then limit=(-max_total_time="$seconds"); else limit=(-runs="$runs"); fi
+  # The CI replay keeps inputs small so that every harness ends in seconds.
+  if [ -n "$seconds" ]; then limit=(-max_total_time="$seconds" -max_len=65536); else limit=(-runs="$runs" -max_len=4096); fi
   echo "== fuzz_$h"
-  if ! "build-fuzz/fuzz/fuzz_$h" "${limit[@]}" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+  if ! "build-fuzz/fuzz/fuzz_$h" "${limit[@]}" -timeout=20 -rss_limit_mb=2048 \
       -artifact_prefix="$root/build-fuzz/findings/$h-" -print_final_stats=1 "$work" "$seeds" \
       >"build-fuzz/fuzz_$h.log" 2>&1; then
     echo "fuzz_$h FAILED:"

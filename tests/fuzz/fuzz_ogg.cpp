@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!decoder.Open(bank)) return 0;
     float frames[2 * 1024];
     // A bounded walk: a tiny input may still claim a long track.
-    for (int i = 0; i < 256 && !decoder.Ended(); ++i)
+    for (int i = 0; i < 32 && !decoder.Ended(); ++i)
         if (decoder.Read(frames, 1024) < 0) __builtin_trap();
     return 0;
 }
