@@ -206,8 +206,8 @@ void Startup(plat::Backend backend) {
     // 22-23. Generation, then the backdrop style; a seed change runs the same.
     GenerateSeededWorld(1);
 
-    // 24. The only draw that a re-seed does not repeat.
-    if (UniqueId.empty()) UniqueId = GenerateUniqueId(RandomSeed);
+    // 24. A missing player id (from the system's random source, no draw).
+    if (UniqueId.empty()) UniqueId = GenerateUniqueId();
 
     // 25-26. Seed values, the run reset, the menu.
     DeriveSeedValues();

@@ -11,6 +11,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils pulseaudio vorbis-tools unzip
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -91,7 +91,7 @@ std::shared_ptr<TBitmapFont> TBitmapFont::Create(const std::string& url, int ima
     font->Image = LoadImageOrDie(url + ".png", imageFlags == -1 ? plat::kDefaultImageFlags : imageFlags);
     const std::string table = "littleendian::" + url + ".fnt";
     std::optional<std::vector<std::string>> lines = plat::ReadLines(table);
-    if (!lines) FatalError("Error loading data: " + table);
+    if (!lines) FatalError(DataFailedMessage(table));
     font->ReadTable(*lines, yAdjust);
     return font;
 }

@@ -134,6 +134,11 @@ void RgbToHsl(int32_t r, int32_t g, int32_t b) {
     HslLightness = hsl.lightness;
 }
 
+void ResetColorConversions() {
+    HslHue = HslSaturation = HslLightness = 0.0f;
+    RgbRed = RgbGreen = RgbBlue = 0.0f;
+}
+
 void HslToRgb(float hue, float saturation, float lightness) {
     RgbColor rgb = ConvertHslToRgb(hue, saturation, lightness);
     RgbRed = rgb.red;

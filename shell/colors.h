@@ -32,6 +32,10 @@ void SetGameColor(int32_t r, int32_t g, int32_t b);
 void RgbToHsl(int32_t r, int32_t g, int32_t b);
 // Fills RgbRed, RgbGreen and RgbBlue.
 void HslToRgb(float hue, float saturation, float lightness);
+// Puts the six conversion results back to their start values (HslHue 0), so
+// that a grey converted first after a seed is applied finds the same hue on
+// every path; runs with the core seed.
+void ResetColorConversions();
 
 int32_t GetRed(uint32_t pixel);
 int32_t GetGreen(uint32_t pixel);

@@ -10,15 +10,12 @@ FatalErrorHandler& Handler() {
     return handler;
 }
 
-std::string WithoutZipPrefix(std::string text) {
-    const std::string prefix = "zip::";
-    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at))
-        text.erase(at, prefix.size());
-    return text;
-}
-
+// A load from an archive its password does not open fails for every asset
+// alike: the text then says so instead of naming the first asset that tried.
 std::string FailedMessage(const char* what, const std::string& source) {
-    return std::string("The following ") + what + " failed to load: ''" + WithoutZipPrefix(source) +
+    const std::string archive = plat::ArchiveRefusingPassword(source);
+    if (!archive.empty()) return ArchivePasswordMessage(archive);
+    return std::string("The following ") + what + " failed to load: ''" + plat::StreamPath(source) +
            "''.  Please reinstall the game.";
 }
 
@@ -29,6 +26,15 @@ std::string DataPath(const std::string& name) { return "zip::data.big//" + name;
 std::string ImageFailedMessage(const std::string& source) { return FailedMessage("image", source); }
 std::string SoundFailedMessage(const std::string& source) { return FailedMessage("sound", source); }
 std::string BankFailedMessage(const std::string& source) { return FailedMessage("bank", source); }
+std::string DataFailedMessage(const std::string& source) {
+    const std::string archive = plat::ArchiveRefusingPassword(source);
+    if (!archive.empty()) return ArchivePasswordMessage(archive);
+    return "Error loading data: " + plat::StreamPath(source);
+}
+std::string ArchivePasswordMessage(const std::string& archive) {
+    return "The archive ''" + plat::StreamPath(archive) +
+           "'' cannot be opened with its password.  Check DATA_PASSWORD in settings.ini or reinstall the game.";
+}
 
 void SetFatalErrorHandler(FatalErrorHandler handler) { Handler() = std::move(handler); }
 

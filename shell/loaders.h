@@ -39,10 +39,16 @@ void SetFatalErrorHandler(FatalErrorHandler handler);
 // Uploads every frame of an image before its first draw.
 int PrecacheImageFrames(plat::Image& image);
 
-// The failure texts of the loaders ("zip::" removed from the path).
+// The failure texts of the loaders, naming the asset by its path (the stream
+// kinds in front removed: data.big//sounds/menu_no.wav). When the asset's
+// archive does not open with its password, each gives ArchivePasswordMessage.
 std::string ImageFailedMessage(const std::string& source);
 std::string SoundFailedMessage(const std::string& source);
 std::string BankFailedMessage(const std::string& source);
+std::string DataFailedMessage(const std::string& source);  // "Error loading data: " + path
+// The text for an archive whose password does not open it.
+std::string ArchivePasswordMessage(const std::string& archive);
+
 
 // Images that both the world and the screens draw: the mouse cursor (six
 // styles in one strip), the frenzy meter and its bar.

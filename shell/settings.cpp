@@ -1,9 +1,11 @@
 #include "shell/settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -79,6 +81,25 @@ constexpr const char* kCannotCreateNotice =
 constexpr const char* kCannotWriteNotice =
     "Temporary settings file can not be written, settings will not be retained.";
 constexpr const char* kCannotRefreshNotice = "Ini file could not be refreshed. Settings can not be retained.";
+constexpr const char* kUnreadableNotice =
+    "Settings.ini - File could not be read, running on default settings; the file is left as it is.";
+constexpr const char* kDamagedNotice =
+    "Settings.ini - File is damaged (larger than 1 MiB), running on default settings; the file is left as it is.";
+
+// A settings.ini larger than this is damaged: it is neither read nor replaced.
+constexpr int64_t kMaxSettingsFileSize = 1 << 20;
+
+// Set when settings.ini exists but was not read: the save then leaves it alone.
+bool gKeepSettingsFile = false;
+
+// PARTICLE_DENSITY as read: the number the file held and the density it gave,
+// written back as they were while the game leaves the density alone.
+std::string gParticleDensityText;
+float gParticleDensityRead = 0.0f;
+
+// Whether a BACKBUFFER_RES line was read: it is fitted to the screen once
+// every line is in.
+bool gBackbufferResRead = false;
 
 // A line longer than this is damaged: the reader skips it (the writer still
 // keeps it, or rewrites it when it carries a written key).
@@ -158,7 +179,7 @@ int32_t FitBackbufferRes(int32_t res, int32_t screenSize) {
 void ReadWidescreen(const std::string& value) {
     const int32_t v = SettingsTextToInt(value);
     if (!value.empty() && v >= 0)
-        Widescreen = v & 0xFF;
+        Widescreen = (v & 0xFF) != 0 ? 1 : 0;
     else
         Widescreen = IsWideDesktop(DesktopWidth, DesktopHeight);
     if (Widescreen != 0 && DefaultWideWidth == 0 && DefaultWideHeight == 0) Widescreen = 0;
@@ -178,12 +199,29 @@ void ReadScreenHeight(const std::string& value) {
         LimitToDesktop(!value.empty() && v >= kMinScreenHeight ? v : DefaultScreenHeight(), DesktopHeight);
 }
 
+// The number at the start of a value as written: blanks skipped, sign,
+// digits and a fraction.
+std::string NumberText(const std::string& text) {
+    size_t first = 0;
+    while (first < text.size() && IsBlank(text[first])) ++first;
+    size_t end = first;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    while (end < text.size() && IsDigit(text[end])) ++end;
+    if (end < text.size() && text[end] == '.') {
+        ++end;
+        while (end < text.size() && IsDigit(text[end])) ++end;
+    }
+    return text.substr(first, end - first);
+}
+
 void ReadParticleDensity(const std::string& value) {
     const int32_t v = SettingsTextToInt(value);
+    gParticleDensityText.clear();
     if (v < 10 || v > 400) {
         ParticleDensity = 1.0f;
         return;
     }
+    gParticleDensityText = NumberText(value);
     const double density = SettingsTextToDecimal(value) / 100.0;
     if (density > 1.3 && density < 1.5)
         ParticleDensity = 1.4f;
@@ -191,6 +229,13 @@ void ReadParticleDensity(const std::string& value) {
         ParticleDensity = 0.35f;
     else
         ParticleDensity = static_cast<float>(density);
+    gParticleDensityRead = ParticleDensity;
+}
+
+std::string WrittenParticleDensity() {
+    if (!gParticleDensityText.empty() && ParticleDensity == gParticleDensityRead) return gParticleDensityText;
+    const double percent = std::trunc(static_cast<double>(ParticleDensity) * 100.0);
+    return std::to_string(static_cast<int32_t>(percent));
 }
 
 // A volume of 0 to 109 is taken; above that only the gain goes to full, and
@@ -222,9 +267,15 @@ void ReadBackgroundType(const std::string& value) {
 }
 
 void ReadBackbufferRes(const std::string& value) {
-    int32_t res = OneOf(SettingsTextToInt(value), {32, 64, 128, 256, 512, 768, 1024}, 256);
-    res = FitBackbufferRes(res, ScreenHeight);
-    BackbufferRes = FitBackbufferRes(res, ScreenWidth);
+    BackbufferRes = OneOf(SettingsTextToInt(value), {32, 64, 128, 256, 512, 768, 1024}, 256);
+    gBackbufferResRead = true;
+}
+
+// After the last line: the glow target read from the file is lowered to fit
+// the screen size the file ends with.
+void FitBackbufferResToScreen() {
+    if (!gBackbufferResRead) return;
+    BackbufferRes = FitBackbufferRes(FitBackbufferRes(BackbufferRes, ScreenHeight), ScreenWidth);
 }
 
 void ReadDataPassword(const std::string& value) {
@@ -263,11 +314,7 @@ const std::vector<SettingKey>& PlainKeys() {
         {"WIDESCREEN", ReadWidescreen, [] { return std::optional<std::string>(Number(Widescreen)); }},
         {"SCREEN_WIDTH", ReadScreenWidth, [] { return std::optional<std::string>(Number(ScreenWidth)); }},
         {"SCREEN_HEIGHT", ReadScreenHeight, [] { return std::optional<std::string>(Number(ScreenHeight)); }},
-        {"PARTICLE_DENSITY", ReadParticleDensity,
-         [] {
-             const double percent = std::trunc(static_cast<double>(ParticleDensity) * 100.0);
-             return std::optional<std::string>(Number(static_cast<int32_t>(percent)));
-         }},
+        {"PARTICLE_DENSITY", ReadParticleDensity, [] { return std::optional<std::string>(WrittenParticleDensity()); }},
         {"INPUT_METHOD", [](const std::string& v) { InputMethod = InRange(SettingsTextToInt(v), 0, 4, 1); },
          [] { return std::optional<std::string>(Number(InputMethod)); }},
         {"MUSIC_VOLUME", [](const std::string& v) { ReadVolume(v, MusicVolume, MusicGain); },
@@ -513,12 +560,31 @@ void ResetSettings() {
     for (auto& row : BindingTable)
         for (int32_t& cell : row) cell = 0;
     for (int32_t& entry : Bindings) entry = 0;
+    gKeepSettingsFile = false;
+    gParticleDensityText.clear();
+    gParticleDensityRead = 0.0f;
+    gBackbufferResRead = false;
 }
 
 void LoadSettings() {
+    gKeepSettingsFile = false;
+    gBackbufferResRead = false;
+    std::optional<std::vector<std::string>> lines;
     const std::string file = SettingsFilePath();
-    std::optional<std::vector<std::string>> lines = plat::ReadLines(file);
-    if (!lines) {
+    const std::string path = plat::ResolvePath(file);
+    struct stat st {};
+    const bool missing = stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    if (!missing) {
+        // The file is there: a failed or refused read keeps it untouched, the
+        // game runs on the shipped defaults and the save leaves it alone.
+        const bool tooLarge = S_ISREG(st.st_mode) && st.st_size > kMaxSettingsFileSize;
+        if (!tooLarge) lines = plat::ReadLines(file);
+        if (!lines) {
+            plat::Notify(tooLarge ? kDamagedNotice : kUnreadableNotice, false);
+            gKeepSettingsFile = true;
+            lines = plat::ReadLines(DataPath(kSettingsEntry));
+        }
+    } else {
         plat::Notify(kMissingNotice, false);
         const std::string source = DataPath(kSettingsEntry);
         lines = plat::ReadLines(source);
@@ -526,10 +592,12 @@ void LoadSettings() {
     }
     if (lines)
         for (const std::string& line : WithoutLineEnds(std::move(*lines))) ApplySettingLine(line);
+    FitBackbufferResToScreen();
     CopyActiveBindings(InputMethod);
 }
 
 void SaveSettings() {
+    if (gKeepSettingsFile) return;
     if (InputMethod == kInputMouseRelative)
         for (int row = 0; row <= kLastBindingRow; ++row)
             BindingTable[row][kInputMouse] = BindingTable[row][kInputMouseRelative];

@@ -1,7 +1,11 @@
 #include "shell/text.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -40,22 +44,21 @@ unsigned char Code(char c) { return static_cast<unsigned char>(c); }
 
 bool IsBlank(char c) { return Code(c) <= 32; }
 
-// The leading number of a short text: an optional minus sign and the digits
-// up to the first non-digit; 0 when there are none.
-int32_t LeadingNumber(const std::string& s) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && s[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    int32_t n = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) n = n * 10 + (s[i] - '0');
-    return negative ? -n : n;
-}
+// The characters of a player id.
+const char kIdCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-const char kIdAlphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmABCDEFHJIJKLMNOP0123456789";
+// Only where the system has no random source at all: bytes mixed from the
+// fine clock, the process and an address (SplitMix64).
+void FillFromClock(uint8_t* out, size_t size) {
+    static uint64_t state = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                            (static_cast<uint64_t>(getpid()) << 32) ^ reinterpret_cast<uintptr_t>(&state);
+    for (size_t i = 0; i < size; ++i) {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        out[i] = static_cast<uint8_t>((z ^ (z >> 31)) >> 24);
+    }
+}
 
 // Median-of-three quick sort of keys[lo..hi], leaving segments of five or
 // fewer for the final insertion sort.
@@ -180,21 +183,18 @@ std::string SanitizeName(const std::string& text, int32_t maximum, uint8_t keepC
     return LeftPart(out, maximum);
 }
 
-std::string GenerateUniqueId(const std::string& seed) {
-    uint32_t c = 0;
-    for (size_t k = 0; k < seed.size(); ++k) c += static_cast<uint32_t>(Code(seed[k])) * static_cast<uint32_t>((k + 1) / 2);
-
-    std::string t = std::to_string(AsSigned(c));
-    t += std::to_string(plat::MilliSecs());
-    t += std::to_string(irnd(1, 60000));
-    t += std::to_string(MouseX());
-    const uint32_t scale = static_cast<uint32_t>(irnd(32, 1));
-    t += std::to_string(AsSigned(c * 128u * scale));
-
+std::string GenerateUniqueId() {
+    constexpr size_t kIdLength = 32;
+    constexpr unsigned kLetters = sizeof(kIdCharacters) - 1;
+    // Bytes at or above the largest multiple of the set's size are dropped,
+    // so every character is equally likely.
+    constexpr unsigned kAccepted = 256 / kLetters * kLetters;
     std::string id;
-    for (size_t k = 0; k < t.size() && id.size() < 32; ++k) {
-        const int32_t n = LeadingNumber(t.substr(k, 2));
-        if (n >= 1 && n <= 99) id.push_back(kIdAlphabet[n - 1]);
+    uint8_t bytes[64];
+    while (id.size() < kIdLength) {
+        if (!plat::SystemRandomBytes(bytes, sizeof bytes)) FillFromClock(bytes, sizeof bytes);
+        for (uint8_t b : bytes)
+            if (b < kAccepted && id.size() < kIdLength) id.push_back(kIdCharacters[b % kLetters]);
     }
     return id;
 }

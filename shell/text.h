@@ -27,9 +27,10 @@ std::string MonthName(int32_t month);
 // capitals (and small letters with keepCase), then keeps the first `maximum`
 // characters.
 std::string SanitizeName(const std::string& text, int32_t maximum, uint8_t keepCase);
-// A player id for the online board (up to 32 characters) from the seed text,
-// the clock, the mouse and two draws of the random generator.
-std::string GenerateUniqueId(const std::string& seed);
+// A new player id for the online board: 32 characters of A-Z, a-z and 0-9
+// from the operating system's random source, so ids neither repeat between
+// players nor follow from the seed or the clock. Takes no seeded draw.
+std::string GenerateUniqueId();
 // Sorts the pairs (keys[i], values[i]) ascending by key, each value moving
 // with its key. Empty entries (key 0) go last, after every filled entry, in
 // their previous order. The vector form sorts the first min(sizes) pairs.

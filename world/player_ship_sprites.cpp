@@ -2,6 +2,7 @@
 // glow blurred from the sprite, and the maze texture of the shield. Every
 // draw comes from the one seeded sequence in a fixed order, so the draws
 // below must not change in number or order.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -29,6 +30,10 @@ int32_t Brightness(int32_t r, int32_t g, int32_t b) {
 }
 
 int32_t Times(int32_t c, double f) { return static_cast<int32_t>(f * c); }
+
+// A brightened channel held at full, so packing it cannot spill into the
+// channel above.
+int32_t Brightened(int32_t c, double f) { return std::min(255, Times(c, f)); }
 
 // An opaque sprite pixel.
 uint32_t Opaque(int32_t r, int32_t g, int32_t b) { return TPlayerShip::ToRGBA(r, g, b, 255); }
@@ -145,10 +150,11 @@ void TPlayerShip::Generate() {
     }
 
     // The shield's maze, its red from the ship's green and its green from
-    // the ship's red, cut to the mask's shape.
+    // the ship's red, each brightened but at most 255, cut to the mask's shape.
     TMazePtr maze = TMazeGenerator::createMaze(48, 48);
     plat::PixmapPtr pattern =
-        maze ? maze->Generate(Times(Color[1], 1.3), Times(Color[0], 1.35), Times(Color[2], 1.5), 255, 1, 0)
+        maze ? maze->Generate(Brightened(Color[1], 1.3), Brightened(Color[0], 1.35), Brightened(Color[2], 1.5),
+                              255, 1, 0)
              : plat::CreatePixmap(102, 102);
     StampImage(ShieldMaskImage, 0, pattern, 1, 1, 1.0f, 0u);
     ShieldPatternGlowImage = LoadImageOrDie(pattern->Copy(), plat::kDefaultImageFlags);

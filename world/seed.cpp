@@ -135,6 +135,7 @@ void ApplyCoreSeed() {
     const uint32_t checksum = SeedChecksum(RandomSeed);
     DrawSeedPacing(checksum, SeedSpeedBonus, SeedPace);
     plat::SeedRnd(static_cast<int32_t>(checksum));
+    ResetColorConversions();
 }
 
 void DeriveSeedValues() {

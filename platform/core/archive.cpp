@@ -20,6 +20,8 @@ constexpr uLong kFlagEncrypted = 1u << 0;
 constexpr uLong kFlagDataDescriptor = 1u << 3;
 // Deflate cannot expand more than about 1032:1; a larger claim means damage.
 constexpr uint64_t kMaxInflateRatio = 1040;
+// The longest entry name the index takes, in bytes.
+constexpr uLong kMaxEntryName = 1023;
 
 std::string LowerAscii(std::string s) {
     for (char& c : s)
@@ -72,14 +74,20 @@ std::unique_ptr<OpenArchive> OpenAndIndex(const std::string& path, const FileSta
     int rc = unzGoToFirstFile(archive->handle);
     while (rc == UNZ_OK) {
         unz_file_info64 info{};
-        char name[1024];
-        if (unzGetCurrentFileInfo64(archive->handle, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(archive->handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             return nullptr;
-        unz64_file_pos pos{};
-        if (unzGetFilePos64(archive->handle, &pos) != UNZ_OK) return nullptr;
-        std::string stored(name);
-        archive->entries.emplace(LowerAscii(stored), pos);  // the first of duplicate names wins
-        archive->names.push_back(std::move(stored));
+        // The name is taken by its stored length; one too long for any of our
+        // paths (a garbled directory) leaves the entry out of the index.
+        if (info.size_filename > 0 && info.size_filename <= kMaxEntryName) {
+            char name[kMaxEntryName];
+            if (unzGetCurrentFileInfo64(archive->handle, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
+                return nullptr;
+            unz64_file_pos pos{};
+            if (unzGetFilePos64(archive->handle, &pos) != UNZ_OK) return nullptr;
+            std::string stored(name, static_cast<size_t>(info.size_filename));
+            archive->entries.emplace(LowerAscii(stored), pos);  // the first of duplicate names wins
+            archive->names.push_back(std::move(stored));
+        }
         rc = unzGoToNextFile(archive->handle);
     }
     if (rc != UNZ_END_OF_LIST_OF_FILE) return nullptr;
@@ -203,6 +211,41 @@ std::optional<std::vector<uint8_t>> ReadArchiveEntry(const std::string& archiveP
         return ReadCurrentEntry(archive->handle, password, static_cast<uint64_t>(archive->stamp.size));
     } catch (...) {
         return std::nullopt;  // out of memory on a damaged size claim, or similar
+    }
+}
+
+PasswordCheck CheckArchivePassword(const std::string& archivePath, const std::string& password) {
+    try {
+        std::lock_guard<std::mutex> lock(gMutex);
+        OpenArchive* archive = FindArchive(archivePath);
+        if (!archive) return PasswordCheck::NoArchive;
+        // The check byte of a wrong password matches one entry in 256: a few
+        // encrypted entries in a row settle it.
+        constexpr int kEntriesChecked = 4;
+        int checked = 0;
+        for (const std::string& name : archive->names) {
+            if (checked == kEntriesChecked) break;
+            auto it = archive->entries.find(LowerAscii(name));
+            if (it == archive->entries.end() || unzGoToFilePos64(archive->handle, &it->second) != UNZ_OK) continue;
+            unz_file_info64 info{};
+            if (unzGetCurrentFileInfo64(archive->handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+                continue;
+            if ((info.flag & kFlagEncrypted) == 0 || info.compressed_size < kZipCryptHeaderSize) continue;
+            if (password.empty()) return PasswordCheck::Wrong;
+            int method = 0, level = 0;
+            if (unzOpenCurrentFile2(archive->handle, &method, &level, 1) != UNZ_OK) continue;
+            std::vector<uint8_t> header(kZipCryptHeaderSize);
+            const int n = unzReadCurrentFile(archive->handle, header.data(), static_cast<unsigned>(header.size()));
+            unzCloseCurrentFile(archive->handle);
+            if (n != static_cast<int>(header.size())) continue;
+            const uint8_t check = (info.flag & kFlagDataDescriptor) ? static_cast<uint8_t>(info.dosDate >> 8)
+                                                                     : static_cast<uint8_t>(info.crc >> 24);
+            if (!ZipDecrypt(password, check, header)) return PasswordCheck::Wrong;
+            ++checked;
+        }
+        return PasswordCheck::Opens;
+    } catch (...) {
+        return PasswordCheck::NoArchive;
     }
 }
 

@@ -21,6 +21,11 @@ std::optional<std::vector<uint8_t>> ReadArchiveEntry(const std::string& archiveP
 // cannot be opened.
 std::vector<std::string> ListArchiveEntries(const std::string& archivePath);
 
+// Whether the password opens the archive's encrypted entries (a few are
+// tried); NoArchive when the file is missing or not an archive.
+enum class PasswordCheck { Opens, Wrong, NoArchive };
+PasswordCheck CheckArchivePassword(const std::string& archivePath, const std::string& password);
+
 // Closes every archive kept open.
 void CloseArchives();
 

@@ -12,7 +12,10 @@ namespace plat {
 namespace {
 
 // Images larger than this on either side are refused rather than allocated.
-constexpr png_uint_32 kMaxSide = 16384;
+constexpr png_uint_32 kMaxSide = 4096;
+// Deflate expands at most about 1032:1: pixel rows that would need more than
+// this from the bytes given are a damaged size claim.
+constexpr uint64_t kMaxInflateRatio = 1040;
 
 struct MemoryInput {
     const uint8_t* data;
@@ -53,12 +56,14 @@ struct DecodeTarget {
     std::vector<png_bytep> rows;
 };
 
-bool DecodeRows(png_structp png, png_infop info, DecodeTarget& target) {
+bool DecodeRows(png_structp png, png_infop info, size_t inputSize, DecodeTarget& target) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, kMaxSide, kMaxSide);
     png_read_info(png, info);
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &target.width, &target.height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    const uint64_t storedRows = (static_cast<uint64_t>(png_get_rowbytes(png, info)) + 1) * target.height;
+    if (storedRows > static_cast<uint64_t>(inputSize) * kMaxInflateRatio + 1024) return false;
     png_set_expand(png);  // palette and low-depth gray to 8 bits, tRNS to alpha
     png_set_strip_16(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
@@ -102,7 +107,7 @@ PixmapPtr DecodePng(const uint8_t* data, size_t size) {
         MemoryInput input{data, size, 0};
         png_set_read_fn(png, &input, ReadFromMemory);
         DecodeTarget target;
-        const bool ok = DecodeRows(png, info, target);
+        const bool ok = DecodeRows(png, info, size, target);
         png_destroy_read_struct(&png, &info, nullptr);
         if (!ok) return nullptr;
 

@@ -10,7 +10,8 @@
 namespace plat {
 
 // Decodes a PNG held in memory (any bit depth or colour type libpng knows).
-// Returns nullptr on anything that is not a valid PNG; never throws.
+// Returns nullptr on anything that is not a valid PNG, on a side over 4096
+// pixels and on a size the given bytes cannot hold; never throws.
 PixmapPtr DecodePng(const uint8_t* data, size_t size);
 inline PixmapPtr DecodePng(const std::vector<uint8_t>& bytes) { return DecodePng(bytes.data(), bytes.size()); }
 

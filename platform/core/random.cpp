@@ -1,7 +1,12 @@
 #include "platform/core/random.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
+#include <cerrno>
 
 namespace plat {
 namespace {
@@ -112,6 +117,10 @@ Sfmt19937& Shared() {
 uint64_t g_drawCount = 0;
 std::function<uint64_t()> g_source;
 
+// A test's script of outputs, taken from the front.
+std::vector<uint64_t> g_script;
+size_t g_scriptNext = 0;
+
 }  // namespace
 
 void SeedRnd(int32_t seed) { Shared().Seed(static_cast<uint32_t>(seed)); }
@@ -121,12 +130,48 @@ void SetRandomSource(std::function<uint64_t()> source) { g_source = std::move(so
 uint64_t Rand64() {
     ++g_drawCount;
     if (g_source) return g_source();
+    if (g_scriptNext < g_script.size()) return g_script[g_scriptNext++];
     Sfmt19937& gen = Shared();
     if (!gen.Seeded()) gen.Seed(0);
     return gen.Next64();
 }
 
 uint64_t RandDrawCount() { return g_drawCount; }
+
+void ScriptRandOutputs(const std::vector<uint64_t>& outputs) {
+    g_script = outputs;
+    g_scriptNext = 0;
+}
+
+size_t ScriptedRandOutputsLeft() { return g_script.size() - g_scriptNext; }
+
+bool SystemRandomBytes(void* out, size_t size) {
+    auto* p = static_cast<uint8_t*>(out);
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = getrandom(p + got, size - got, 0);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (got == size) return true;
+    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    while (got < size) {
+        const ssize_t n = read(fd, p + got, size - got);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+        } else if (!(n < 0 && errno == EINTR)) {
+            break;
+        }
+    }
+    close(fd);
+    return got == size;
+}
 
 double RandUnit() {
     const uint64_t v = Rand64();

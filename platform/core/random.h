@@ -3,8 +3,10 @@
 // algorithm bit for bit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace plat {
 
@@ -35,6 +37,16 @@ uint64_t RandDrawCount();
 // 64-bit output from it instead (the draws are still counted). An empty
 // function restores the generator, its sequence untouched.
 void SetRandomSource(std::function<uint64_t()> source);
+
+// Tests: generator outputs handed out in order, each counting as a draw,
+// before the generator's own resume; an empty list ends the script.
+void ScriptRandOutputs(const std::vector<uint64_t>& outputs);
+size_t ScriptedRandOutputsLeft();
+
+// Fills `out` from the operating system's random source (getrandom, else
+// /dev/urandom), never from the shared generator: for what must differ from
+// player to player. False when no such source answers.
+bool SystemRandomBytes(void* out, size_t size);
 
 }  // namespace plat
 

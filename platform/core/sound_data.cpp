@@ -47,7 +47,7 @@ SoundSamplePtr DecodeWav(const std::vector<uint8_t>& bytes) {
             out->samples[i] = static_cast<int16_t>(Le16(data + 2 * i));
     } else {
         out->samples.resize(dataSize);
-        for (size_t i = 0; i < dataSize; ++i) out->samples[i] = static_cast<int16_t>((data[i] - 128) << 8);
+        for (size_t i = 0; i < dataSize; ++i) out->samples[i] = static_cast<int16_t>((data[i] - 128) * 256);
     }
     out->samples.resize(out->samples.size() - out->samples.size() % static_cast<size_t>(channels));
     return out;

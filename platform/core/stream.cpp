@@ -140,6 +140,27 @@ std::optional<std::vector<uint8_t>> ReadAll(const std::string& name) {
     }
 }
 
+std::string StreamPath(const std::string& name) {
+    std::string rest = name;
+    while (StartsWith(rest, kLittleEndianPrefix)) rest.erase(0, sizeof(kLittleEndianPrefix) - 1);
+    if (StartsWith(rest, kZipPrefix)) rest.erase(0, sizeof(kZipPrefix) - 1);
+    return rest;
+}
+
+std::string ArchiveRefusingPassword(const std::string& name) {
+    try {
+        std::string rest = name;
+        while (StartsWith(rest, kLittleEndianPrefix)) rest.erase(0, sizeof(kLittleEndianPrefix) - 1);
+        if (!StartsWith(rest, kZipPrefix)) return {};
+        std::string archive, entry;
+        if (!SplitZipName(rest.substr(sizeof(kZipPrefix) - 1), archive, entry)) return {};
+        if (CheckArchivePassword(ResolvePath(archive), PasswordFor(archive)) != PasswordCheck::Wrong) return {};
+        return archive;
+    } catch (...) {
+        return {};
+    }
+}
+
 BankPtr LoadBank(const std::string& name) {
     auto data = ReadAll(name);
     if (!data) return nullptr;

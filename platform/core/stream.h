@@ -31,6 +31,14 @@ void SetArchivePassword(const std::string& archive, const std::string& password)
 // its CRC or cannot be decrypted. Never throws.
 std::optional<std::vector<uint8_t>> ReadAll(const std::string& name);
 
+// A stream name as the player reads it: the path without the stream kinds in
+// front ("littleendian::zip::data.big//fonts/a.fnt" gives "data.big//fonts/a.fnt").
+std::string StreamPath(const std::string& name);
+
+// For a stream inside an archive whose password does not open it, the
+// archive's name as written in the stream name; otherwise an empty text.
+std::string ArchiveRefusingPassword(const std::string& name);
+
 // A whole stream read into memory (music tracks, sound files).
 struct Bank {
     std::vector<uint8_t> data;

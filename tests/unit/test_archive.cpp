@@ -223,6 +223,26 @@ TEST_F(ArchiveTest, SizeClaimBeyondTheArchiveIsRefused) {
     EXPECT_EQ(Read("big.bin"), std::nullopt);
 }
 
+// Entry names are taken by their stored length: one of 1,024 bytes or more
+// (a garbled directory) is left out, the names around it still read.
+TEST_F(ArchiveTest, OverlongEntryNamesAreLeftOut) {
+    const std::string longest(1023, 'n');
+    const std::string tooLong = std::string(1500, 'x') + "/long.txt";
+    Write({{"before.txt", Bytes("one")},
+           {tooLong, Bytes("never read")},
+           {std::string(1024, 'y'), Bytes("never read either")},
+           {longest, Bytes("fits")},
+           {"after.txt", Bytes("two")}},
+          "pw");
+    const std::vector<std::string> names = plat::ListArchiveEntries(archive_);
+    EXPECT_EQ(names, (std::vector<std::string>{"before.txt", longest, "after.txt"}));
+    EXPECT_EQ(Read("before.txt"), Bytes("one"));
+    EXPECT_EQ(Read(longest), Bytes("fits"));
+    EXPECT_EQ(Read("after.txt"), Bytes("two"));
+    EXPECT_EQ(Read(tooLong), std::nullopt);
+    EXPECT_EQ(Read(tooLong.substr(0, 1023)), std::nullopt);
+}
+
 TEST_F(ArchiveTest, WritesAreByteIdentical) {
     Write(SampleEntries(), "pw");
     const std::vector<uint8_t> first = FileBytes(archive_);

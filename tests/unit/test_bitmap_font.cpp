@@ -15,6 +15,7 @@
 #include "shell/bitmap_font.h"
 #include "shell/loaders.h"
 #include "platform/core/secrets.h"
+#include "tests/support/fixture_archive.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/fakes.h"
 
@@ -295,13 +296,41 @@ TEST_F(BitmapFontTest, CreateLeavesAutomaticCentringOff) {
 TEST_F(BitmapFontTest, MissingFilesStopTheProgram) {
     const std::string noTable = dir_.File("notable");
     plat::WriteFileAtomic(noTable + ".png", plat::EncodePng(plat::Pixmap(4, 4, 0xFFFFFFFFu), 1));
-    EXPECT_EQ(CreateFails(noTable), "Error loading data: littleendian::" + noTable + ".fnt");
+    EXPECT_EQ(CreateFails(noTable), "Error loading data: " + noTable + ".fnt");
 
     const std::string noPage = WriteFont("nopage", std::string(kHead) + kGlyphs, 0);
     EXPECT_EQ(CreateFails(noPage), ImageFailedMessage(noPage + ".png"));
 
     EXPECT_EQ(CreateFails(DataPath("fonts/nothing")),
               "The following image failed to load: ''data.big//fonts/nothing.png''.  Please reinstall the game.");
+}
+
+// Inside an archive the messages name the entry's path, not the stream; an
+// archive its password does not open says so for the first asset tried.
+TEST_F(BitmapFontTest, ArchiveFailuresNameThePathOrThePassword) {
+    const std::string archive = dir_.File("fonts.big");
+    const std::vector<uint8_t> page = plat::EncodePng(plat::Pixmap(4, 4, 0xFFFFFFFFu), 1);
+    ASSERT_FALSE(testsupport::WriteFixtureArchive(archive,
+                                                  {{"fonts/a.png", page},
+                                                   {"fonts/b.png", page},
+                                                   {"fonts/b.fnt", testsupport::Bytes(std::string(kHead) + kGlyphs)},
+                                                   {"sounds/c.wav", testsupport::Bytes("RIFF")}},
+                                                  "right")
+                     .empty());
+    const std::string passwordMessage = "The archive ''" + archive +
+                                        "'' cannot be opened with its password.  Check DATA_PASSWORD in "
+                                        "settings.ini or reinstall the game.";
+    plat::SetArchivePassword(archive, "right");
+    EXPECT_NE(TBitmapFont::Create("zip::" + archive + "//fonts/b", -1, 0), nullptr);
+    EXPECT_EQ(CreateFails("zip::" + archive + "//fonts/a"), "Error loading data: " + archive + "//fonts/a.fnt");
+    EXPECT_EQ(CreateFails("zip::" + archive + "//fonts/none"),
+              "The following image failed to load: ''" + archive + "//fonts/none.png''.  Please reinstall the game.");
+    for (const char* password : {"wrong", ""}) {
+        plat::SetArchivePassword(archive, password);
+        EXPECT_EQ(CreateFails("zip::" + archive + "//fonts/b"), passwordMessage) << '"' << password << '"';
+        EXPECT_EQ(SoundFailedMessage("zip::" + archive + "//sounds/c.wav"), passwordMessage);
+    }
+    plat::SetArchivePassword(archive, "");
 }
 
 TEST_F(BitmapFontTest, PrecacheUploadsThePage) {

@@ -1051,6 +1051,51 @@ TEST_F(LightningTest, OpenGlDrawsEveryBoltInOneLineBatch) {
     }
 }
 
+// The batch holds each segment's core pair, then its grey pair, shifted on
+// both axes: once unshifted in the plain form, the core by -0.5 and +1 and
+// the grey by -1 and +1 in the thick glow form; bolts follow each other.
+TEST_F(LightningTest, OpenGlBatchShiftsEachSegmentByItsForm) {
+    UseGL = 1;
+    struct Case {
+        bool glow;
+        int32_t res;
+        std::vector<float> shifts;  // core shifts, then grey shifts
+    };
+    const Case cases[] = {
+        {false, 1024, {0.0f, 0.0f}},
+        {true, 256, {0.0f, 0.0f}},
+        {true, 512, {-0.5f, 1.0f, -1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.glow ? "glow" : "plain") + " at " + std::to_string(c.res));
+        BackbufferRes = c.res;
+        TLightning::DestroyAll();
+        for (int steps : {4, 6}) {
+            TLightning::Fire(At(400, 300), At(100, 100));
+            TLightning::List.Last()->Steps = steps;
+        }
+        TLightning::UpdateAll();
+        std::vector<std::array<float, 2>> want;
+        TLightning::List.ForEach([&](const std::shared_ptr<TLightning>& bolt) {
+            for (const auto& seg : Segments(*bolt))
+                for (float d : c.shifts) {
+                    want.push_back({seg[0] + d, seg[1] + d});
+                    want.push_back({seg[2] + d, seg[3] + d});
+                }
+        });
+        plat::ClearDrawRecords();
+        c.glow ? TLightning::DrawAllGlow() : TLightning::DrawAll();
+        const auto& calls = plat::gfx::RecordedDrawCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        const auto& vertices = calls[0].vertices;
+        ASSERT_EQ(vertices.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_FLOAT_EQ(vertices[i].x, want[i][0]) << "vertex " << i;
+            EXPECT_FLOAT_EQ(vertices[i].y, want[i][1]) << "vertex " << i;
+        }
+    }
+}
+
 TEST_F(LightningTest, NoBoltsDrawNothingAndLeaveTheState) {
     plat::SetBlend(plat::BLEND_SHADE);
     plat::SetAlpha(0.3f);

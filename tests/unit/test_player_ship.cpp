@@ -40,6 +40,7 @@
 #include "frontend/seed_entry.h"
 #include "world/player_ship.h"
 #include "tests/support/fakes.h"
+#include "tests/support/scripted_draws.h"
 
 // The stored text of the fixed-ship seed (ShiftString form).
 
@@ -152,6 +153,13 @@ uint64_t DrawsOf(void (*generate)()) {
 }
 
 const plat::Pixmap& Sprite() { return *TPlayerShip::Image->frames[0]; }
+
+// The shield maze's wall colour for a ship colour: red from the ship's green,
+// green from its red, each brightened and held at 255.
+uint32_t ShieldWall(int32_t r, int32_t g, int32_t b) {
+    auto lift = [](int32_t c, double f) { return std::min(255, static_cast<int32_t>(f * c)); };
+    return TMaze::ToRGBA(lift(g, 1.3), lift(r, 1.35), lift(b, 1.5), 255);
+}
 
 // --- the fixture ---------------------------------------------------------------
 
@@ -417,6 +425,175 @@ TEST_F(PlayerShipTest, AlternativeDesignDrawsAttemptsUntilOneIsTaken) {
     EXPECT_TRUE(sawRetry) << "no seed needed a second attempt";
 }
 
+// --- the alternative design from scripted draws -----------------------------------
+
+// One attempt of the alternative design: its body tries (rows y 1 to 11 of
+// columns x 1 to 6, '#' a set bit; the last try is the one taken), the nine
+// panel bits, the colour tries (the last one taken) and the rolls r1, r2 and
+// r3 (-1: not drawn).
+struct AltAttempt {
+    std::vector<std::array<const char*, 11>> bodies;
+    std::array<int, 9> panels;
+    std::vector<std::array<int32_t, 3>> colours;
+    int32_t r1, r2, r3;
+};
+
+struct AltCase {
+    const char* label;
+    int32_t t;
+    uint8_t colorMode;
+    std::vector<AltAttempt> attempts;
+    std::array<int32_t, 3> color;  // the ship colour stored
+    // The finished grid, rows y 0 to 12 of columns x 0 to 12, worked out by
+    // hand from the design's rules: '.' empty, '#' hull, 'o' outline,
+    // 'P' panel, 'i' inner cell.
+    std::array<const char*, 13> grid;
+};
+
+testsupport::ScriptedDraws ScriptOf(const AltCase& c) {
+    testsupport::ScriptedDraws script;
+    script.Int(1, 3, c.t);
+    for (const AltAttempt& a : c.attempts) {
+        for (const auto& body : a.bodies)
+            for (int x = 1; x <= 6; ++x)
+                for (int y = 1; y <= 11; ++y) script.Bit(body[y - 1][x - 1] == '#');
+        for (int bit : a.panels) script.Bit(bit != 0);
+        for (const auto& colour : a.colours)
+            for (int32_t channel : colour) script.Int(95, 160, channel);
+        script.Int(1, 15, a.r1).Int(1, 15, a.r2);
+        if (a.r3 >= 0) script.Int(1, 15, a.r3);
+    }
+    return script;
+}
+
+// Rejected bodies (sums just outside the bounds) and colours (brightness 99
+// and 149) are drawn again; isolated cells go, cells enclosed on all sides
+// become inner cells, cells whose one neighbour sits next to the grid's
+// edge stay; the outline keeps t cells off the edges; r1 below 9 clears the
+// tail, r2 above 13 the upper-left wedge (unmirrored); more than 7 repeated
+// row counts reject an attempt, 5 to 7 roll r3 (below 12 the wedge again),
+// clear the tail's middle and mirror again.
+TEST_F(PlayerShipTest, AlternativeDesignFollowsItsRulesOnScriptedDraws) {
+    const std::array<const char*, 11> sum28 = {"######", "######", "######", "######", "####..", "......",
+                                               "......", "......", "......", "......", "......"};
+    const std::array<const char*, 11> sum37 = {"######", "######", "######", "######", "######", "######",
+                                               "#.....", "......", "......", "......", "......"};
+    const AltCase cases[] = {
+        {"t 1, four repeats, no clearing rolls",
+         1,
+         0,
+         {{{sum28, sum37,
+            {".#.##.", ".#.###", "...#.#", "##.##.", "..#.##", "...#.#", "###..#", ".#...#", "..#.#.", "...#..",
+             "##.#.."}},
+           {1, 0, 0, 0, 1, 0, 0, 0, 1},
+           {{95, 95, 143}, {108, 160, 159}, {95, 95, 153}},
+           9,
+           13,
+           -1}},
+         {95, 95, 153},
+         {".............", "..#o##o##o#..", "..#o#####o#..", "..oo#o#o#oo..", ".##o##i##o##.",
+          "..o#o#i#o#o..", "..oPoo#ooPo..", ".##oPo#oPo##.", "..#ooPiPoo#..", "..o.o#i#o.o..",
+          "..oo#o#o#oo..", ".##o#ooo#o##.", "............."}},
+        {"t 1, tail and wedge cleared, lopsided",
+         1,
+         0,
+         {{{{".###..", "###..#", "..####", "###.##", ".....#", "..#..#", "...#..", "......", "..###.", "##.#..",
+             ".###.#"}},
+           {0, 1, 1, 1, 0, 1, 0, 0, 1},
+           {{100, 120, 140}},
+           8,
+           14,
+           -1}},
+         {100, 120, 140},
+         {".............", "....#ooo###..", "...#oo#oo###.", "..o###i###o..", ".###o#i#o###.",
+          "..oooo#oooo..", "...oPPiPPo...", "..oPoPiPoPo..", "...ooPiPoo...", "..o###i###o..",
+          ".##o#...#o##.", "..###...###..", "............."}},
+        {"t 2, eight repeats rejected, then seven: r3 clears the wedge and mirrors",
+         2,
+         0,
+         {{{{"##.###", "..##.#", ".##.#.", ".##..#", "#..#..", "#.....", ".####.", "####..", ".##.##", "#...#.",
+             "..#..."}},
+           {0, 1, 0, 0, 0, 1, 0, 0, 0},
+           {{102, 160, 159}},
+           8,
+           14,
+           -1},
+          {{{".###.#", "#.#.#.", "..#...", "###.##", ".#.#.#", "..###.", "..#..#", "#..###", ".#..##", "...##.",
+             "#.#.#."}},
+           {1, 1, 1, 1, 0, 1, 1, 0, 0},
+           {{100, 120, 140}},
+           8,
+           13,
+           11}},
+         {100, 120, 140},
+         {".............", "....#.#.#....", "...#o#i#o#...", "...#oo#oo#...", ".###o#i#o###.",
+          "..#o#o#o#o#..", "...PPPiPPP...", "...PoPiPoP...", "...Poo#ooP...", "...oo#i#oo...",
+          "...o#...#o...", ".............", "............."}},
+        {"t 3, five repeats, r3 keeps the wedge, grey colour mode",
+         3,
+         2,
+         {{{{".##.#.", ".###.#", "##.#.#", ".###..", ".####.", "##.#.#", "...#.#", ".#.###", "##..#.", "##....",
+             "#....#"}},
+           {0, 0, 1, 1, 1, 1, 1, 1, 1},
+           {{130, 110, 150}},
+           9,
+           13,
+           12}},
+         {110, 110, 110},
+         {".............", "..##.....##..", "..###.#.###..", ".##.#o#o#.##.", "..###o#o###..",
+          "..####i####..", ".##.oPiPo.##.", "...PPPiPPP...", "..#PPPiPPP#..", ".##.o#i#o.##.",
+          ".##.......##.", ".#.........#.", "............."}},
+    };
+    for (const AltCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ColorMode = c.colorMode;
+        const testsupport::ScriptedDraws script = ScriptOf(c);
+        script.Start();
+        const uint64_t before = plat::RandDrawCount();
+        TPlayerShip::GenerateAlternativePlayer();
+        EXPECT_EQ(testsupport::ScriptedDraws::Left(), 0u) << "fewer draws than the rules take";
+        EXPECT_EQ(plat::RandDrawCount() - before, script.Size()) << "more draws than the rules take";
+        plat::ScriptRandOutputs({});
+        EXPECT_EQ(TPlayerShip::Color, c.color);
+
+        const auto [r, g, b] = c.color;
+        auto times = [](int32_t v, double f) { return static_cast<int32_t>(f * v); };
+        const plat::Pixmap& p = Sprite();
+        ASSERT_EQ(p.width, 17);
+        ASSERT_EQ(p.height, 17);
+        std::string got, want;
+        for (int y = 0; y < 17; ++y) {
+            for (int x = 0; x < 17; ++x) {
+                const bool inGrid = x >= 2 && x <= 14 && y >= 2 && y <= 14;
+                const char cell = inGrid ? c.grid[y - 2][x - 2] : '.';
+                uint32_t expected = 0;
+                switch (cell) {
+                    case '#': expected = Rgb(r, g, b); break;
+                    case 'o': expected = Rgb(times(r, 0.7), times(g, 0.7), times(b, 0.7)); break;
+                    case 'P': expected = Rgb(b - 40, g - 40, r - 40); break;
+                    case 'i': expected = Rgb(times(g, 0.8), times(b, 0.8), times(r, 0.8)); break;
+                    default: break;
+                }
+                const uint32_t px = p.ReadPixel(x, y);
+                char seen = '?';
+                for (char k : {'.', '#', 'o', 'P', 'i'}) {
+                    const uint32_t colour = k == '.'   ? 0u
+                                            : k == '#' ? Rgb(r, g, b)
+                                            : k == 'o' ? Rgb(times(r, 0.7), times(g, 0.7), times(b, 0.7))
+                                            : k == 'P' ? Rgb(b - 40, g - 40, r - 40)
+                                                       : Rgb(times(g, 0.8), times(b, 0.8), times(r, 0.8));
+                    if (px == colour) seen = k;
+                }
+                want += cell;
+                got += px == expected ? cell : seen;
+            }
+            want += '\n';
+            got += '\n';
+        }
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST_F(PlayerShipTest, SameSeedPositionGivesTheSameShipAndDraws) {
     for (int32_t seed : {3, 4, 11}) {
         plat::SeedRnd(seed);
@@ -463,8 +640,7 @@ TEST_F(PlayerShipTest, GenerateLoadsTheFixedImagesOnceAndBuildsTheShieldPattern)
     // Maze walls in the ship colour with red and green exchanged, shown only
     // inside the mask's disc (centred on 48 of the mask, stamped at 1, 1).
     const auto [r, g, b] = TPlayerShip::Color;
-    const uint32_t wall = TMaze::ToRGBA(static_cast<int32_t>(g * 1.3), static_cast<int32_t>(r * 1.35),
-                                        static_cast<int32_t>(b * 1.5), 255);
+    const uint32_t wall = ShieldWall(r, g, b);
     int walls = 0;
     const plat::Pixmap& px = *pattern.frames[0];
     for (int y = 0; y < 102; ++y)
@@ -480,6 +656,42 @@ TEST_F(PlayerShipTest, GenerateLoadsTheFixedImagesOnceAndBuildsTheShieldPattern)
             }
         }
     EXPECT_GT(walls, 50);
+}
+
+// A bright red or blue ship would brighten its shield past 255 and spill into
+// the next channel up: a blue ship's shield keeps a full blue instead.
+TEST_F(PlayerShipTest, ShieldPatternChannelsAreHeldAtFull) {
+    int blue = 0, red = 0;
+    for (int32_t seed = 1; (blue < 2 || red < 2) && seed < 5000; ++seed) {
+        plat::SeedRnd(seed);
+        TPlayerShip::Generate();
+        const auto [r, g, b] = TPlayerShip::Color;
+        const bool blueSpills = b * 1.5 >= 256, redSpills = r * 1.35 >= 256;
+        if (!(blueSpills && blue < 2) && !(redSpills && red < 2)) continue;
+        blue += blueSpills;
+        red += redSpills;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const uint32_t wall = ShieldWall(r, g, b);
+        if (blueSpills) {
+            EXPECT_EQ(plat::PixelB(wall), 255);
+        }
+        if (redSpills) {
+            EXPECT_EQ(plat::PixelG(wall), 255);
+        }
+        const plat::Pixmap& px = *TPlayerShip::ShieldPatternImage->frames[0];
+        int walls = 0;
+        for (int y = 0; y < 102; ++y)
+            for (int x = 0; x < 102; ++x) {
+                const uint32_t v = px.ReadPixel(x, y);
+                if (std::hypot(x + 0.5 - 49.5, y + 0.5 - 49.5) < 12.0 && v != 0u) {
+                    ASSERT_EQ(v, wall) << x << "," << y;
+                    ++walls;
+                }
+            }
+        EXPECT_GT(walls, 20);
+    }
+    EXPECT_EQ(blue, 2);
+    EXPECT_EQ(red, 2);
 }
 
 TEST_F(PlayerShipTest, MissingShipImageStopsTheProgram) {

@@ -4,13 +4,33 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <csetjmp>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/core/png.h"
 #include "platform/core/stream.h"
 #include "tests/support/test_paths.h"
+
+// The largest single allocation since the last reset, so a test can see what
+// a damaged size claim makes the decoder reserve.
+static std::atomic<size_t> gLargestAllocation{0};
+
+// gcc cannot tell that these replace the global pair and warns on the free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    size_t seen = gLargestAllocation.load();
+    while (size > seen && !gLargestAllocation.compare_exchange_weak(seen, size)) {
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -192,6 +212,33 @@ TEST(Png, DamagedDataGivesNothing) {
     cases.push_back({"absurd width", huge});
     for (const Case& c : cases) EXPECT_EQ(plat::DecodePng(c.bytes), nullptr) << c.label;
     EXPECT_EQ(plat::DecodePng(nullptr, 100), nullptr);
+}
+
+// IHDR of a PNG rewritten to another size, with a correct chunk CRC.
+std::vector<uint8_t> WithClaimedSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(0, &png[12], 17);
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+// A side over 4096 is refused; so is a size the file's bytes could not hold
+// even at deflate's best ratio, before any pixel memory is taken.
+TEST(Png, SizeIsBoundedBySideAndByTheBytesGiven) {
+    EXPECT_NE(plat::DecodePng(plat::EncodePng(plat::Pixmap(4096, 2, 0xFF000000u), 9)), nullptr);
+    EXPECT_NE(plat::DecodePng(plat::EncodePng(plat::Pixmap(2, 4096, 0xFF000000u), 9)), nullptr);
+    EXPECT_EQ(plat::DecodePng(plat::EncodePng(plat::Pixmap(4097, 2, 0xFF000000u), 9)), nullptr);
+    EXPECT_EQ(plat::DecodePng(plat::EncodePng(plat::Pixmap(2, 4097, 0xFF000000u), 9)), nullptr);
+
+    const std::vector<uint8_t> small = plat::EncodePng(Sample(32, 32), 9);
+    ASSERT_LT(small.size(), 8000u);
+    const std::vector<uint8_t> claim = WithClaimedSize(small, 4096, 4096);
+    gLargestAllocation = 0;
+    EXPECT_EQ(plat::DecodePng(claim), nullptr);
+    EXPECT_LT(gLargestAllocation.load(), size_t{1} << 20) << "the claimed 64 MiB were reserved";
 }
 
 TEST(Png, SavePngWritesAFileThatDecodes) {

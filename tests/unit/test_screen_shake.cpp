@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "shell/fixed_rate.h"
 #include "app/main_loop.h"
+#include "tests/support/scripted_draws.h"
 #include "world/effects/screen_shake.h"
 
 namespace {
@@ -91,6 +92,38 @@ TEST_F(ScreenShakeTest, AStrongRollAlwaysVisiblyLeavesTheCurrentOrigin) {
             EXPECT_LE(std::fabs(ScreenShake::ShakeX), 2.82f);
             EXPECT_LE(std::fabs(ScreenShake::ShakeY), 2.82f);
         }
+    }
+}
+
+// A strong shake rolls pairs until one visibly leaves the origin, but at
+// most eight pairs: then the eighth stands, however close it lies.
+TEST_F(ScreenShakeTest, AStrongShakeRollsAtMostEightPairs) {
+    // Strength 1.5 rolls in [-3, 3]: r 0.5 is the origin itself, r 0.6 lies
+    // 0.6 away, r 0.95 lies 2.7 away.
+    struct Case {
+        int closePairs;  // pairs scripted near the origin before one far away
+        int drawsTaken;
+        float x, y;
+    };
+    const Case cases[] = {
+        {0, 2, 2.7f, 2.7f},
+        {2, 6, 2.7f, 2.7f},
+        {7, 16, 2.7f, 2.7f},
+        {8, 16, 0.6f, 0.6f},  // the eighth close pair stands; the far one is never drawn
+        {12, 16, 0.6f, 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closePairs);
+        testsupport::ScriptedDraws script;
+        for (int k = 0; k < c.closePairs; ++k) script.Unit(k == 7 ? 0.6 : 0.5).Unit(k == 7 ? 0.6 : 0.5);
+        script.Unit(0.95).Unit(0.95);
+        script.Start();
+        ScreenShake::ShakeStrength = 1.5f;
+        const uint64_t before = plat::RandDrawCount();
+        ScreenShake::Update();
+        EXPECT_EQ(plat::RandDrawCount() - before, static_cast<uint64_t>(c.drawsTaken));
+        EXPECT_NEAR(ScreenShake::ShakeX, c.x, 1e-5f);
+        EXPECT_NEAR(ScreenShake::ShakeY, c.y, 1e-5f);
     }
 }
 

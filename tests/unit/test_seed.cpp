@@ -235,6 +235,20 @@ TEST(SeedDerivation, ValuesAreBitExactFromTheReferenceOutputs) {
     }
 }
 
+// The hue a grey conversion keeps is the generators' hidden state: applying a
+// seed starts it afresh, as on a fresh start, whatever was converted before.
+TEST(SeedDerivation, ApplyingTheSeedStartsTheHueAfresh) {
+    RandomSeed = "ZARNOK";
+    RgbToHsl(200, 13, 77);
+    HslToRgb(HslHue, HslSaturation, HslLightness);
+    ASSERT_NE(HslHue, 0.0f);
+    ApplyCoreSeed();
+    EXPECT_EQ(HslHue, 0.0f);
+    RgbToHsl(90, 90, 90);
+    EXPECT_EQ(HslHue, 0.0f);
+    EXPECT_EQ(HslSaturation, 0.0f);
+}
+
 TEST(SeedDerivation, DifficultySpansItsRange) {
     EXPECT_NEAR(SeedDifficultyOf(-0.08f, 1.15f), 7.75f, 0.01f);  // slowest, easiest seed
     EXPECT_NEAR(SeedDifficultyOf(0.115f, 0.82f), 100.0f, 0.001f);

@@ -179,9 +179,11 @@ struct StoredWorld {
 };
 const StoredWorld kStored[] = {
     {"ZARNOK", false, 123611, 0x7896f7adfe7bbfa5ull},
-    {"AB", false, 86754, 0xd02382644127a9d4ull},
+    {"AB", false, 86754, 0xd02382644127a9d4ull},  // the alternative ship design
     {"TSJTIMT FNXQHZS", false, 92170, 0xdbe858e3ff848217ull},
     {"DOBBK", true, 200393, 0x6e3532c3096487c6ull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 86910, 0xceaeb0d057bcfca7ull},  // a grey seed, with the alternative design
+    {"SEED1", false, 136375, 0x8402541cf91df20eull},  // a blue ship: the shield's blue is held at 255
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
@@ -281,8 +283,11 @@ protected:
     }
 
     // What the menu and play leave behind between two seed changes: drawing
-    // state, random draws, another clock time and mouse position.
+    // state, a colour taken through HSL (the hue a later grey keeps), random
+    // draws, another clock time and mouse position.
     void Disturb(int round) {
+        RgbToHsl(200, 13 + round, 77);
+        HslToRgb(HslHue, HslSaturation * 0.5f, HslLightness);
         plat::SetColor(200, 13, 77);
         plat::SetAlpha(0.3f);
         plat::SetRotation(33.0f + round);

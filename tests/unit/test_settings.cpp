@@ -247,7 +247,9 @@ TEST_F(SettingsTest, ScreenSizeAndBackbufferDependOnEarlierLines) {
         {"BACKBUFFER_RES=", &BackbufferRes, 256},
         {"BACKBUFFER_RES=300", &BackbufferRes, 256},
         {"SCREEN_HEIGHT=300", &BackbufferRes, 256},
-        {"BACKBUFFER_RES=1024\nSCREEN_HEIGHT=300", &BackbufferRes, 1024},
+        {"BACKBUFFER_RES=1024\nSCREEN_HEIGHT=300", &BackbufferRes, 256},
+        {"BACKBUFFER_RES=1024\nSCREEN_WIDTH=700", &BackbufferRes, 512},
+        {"SCREEN_HEIGHT=300\nBACKBUFFER_RES=1024\nSCREEN_HEIGHT=1000", &BackbufferRes, 1024},
     };
     for (const IntCase& c : cases) {
         ResetSettings();
@@ -257,8 +259,9 @@ TEST_F(SettingsTest, ScreenSizeAndBackbufferDependOnEarlierLines) {
     }
 }
 
-// WIDESCREEN: the value's low 8 bits, else the desktop's shape; a shape
-// without any display mode gives way to the other one.
+// WIDESCREEN: wide when the value's low 8 bits are not 0 (kept as 1), else
+// the desktop's shape; a shape without any display mode gives way to the
+// other one.
 TEST_F(SettingsTest, WidescreenFollowsDesktopAndAvailableModes) {
     struct Case {
         const char* value;
@@ -269,6 +272,8 @@ TEST_F(SettingsTest, WidescreenFollowsDesktopAndAvailableModes) {
     const Case cases[] = {
         {"1", 1680, 1050, true, true, 1},     {"0", 1680, 1050, true, true, 0},
         {"257", 1680, 1050, true, true, 1},   {"256", 1680, 1050, true, true, 0},
+        {"2", 1280, 1024, true, true, 1},     {"255", 1280, 1024, true, true, 1},
+        {"511", 1280, 1024, true, true, 1},
         {"", 1366, 768, true, true, 1},       {"", 1280, 1024, true, true, 0},
         {"-1", 1280, 960, true, true, 0},     {"-1", 1920, 1080, true, true, 1},
         {"1", 1680, 1050, false, true, 0},    {"0", 1680, 1050, true, false, 1},
@@ -455,7 +460,7 @@ TEST_F(SettingsTest, ActiveBindingsComeFromTheInputMethodsColumn) {
 
 // Damaged files: very long lines, bytes that are not text, stray line ends.
 TEST_F(SettingsTest, DamagedLinesNeitherCrashNorStopLaterKeys) {
-    std::string junk = "PLAYER_NAME=" + std::string(2'000'000, 'x') + "\n";
+    std::string junk = "PLAYER_NAME=" + std::string(200'000, 'x') + "\n";
     junk += std::string("\x00\xff\xfe=\x01\x80;\x00", 8) + "\n";
     junk += std::string("\xe9\xe8=\xff", 4) + "\n";
     junk += "=\n==\n\r\n;\n[\n\n";
@@ -498,6 +503,68 @@ TEST_F(SettingsTest, MissingFileAndMissingArchiveKeepStartValues) {
     EXPECT_EQ(BackbufferRes, 256);
     EXPECT_EQ(InputMethod, 1);
     EXPECT_FALSE(Exists(SettingsPath()));
+}
+
+// A settings.ini that is there but cannot be read, or is too large to be
+// settings, is never replaced: the game runs on the shipped defaults, says
+// so once, and the save at the end leaves the file as it was.
+TEST_F(SettingsTest, UnreadableOrOversizedFileIsKeptAndNotSavedOver) {
+    const std::string entry = "CURSOR_TYPE=7\r\nINPUT_METHOD=0\r\nKB_MOVE_UP=38\r\n";
+    ASSERT_FALSE(
+        testsupport::WriteGameArchive(dir.File("data.big"), {{"settings.ini", testsupport::Bytes(entry)}}).empty());
+    const std::string unreadable =
+        "Zarnok: Settings.ini - File could not be read, running on default settings; the file is left as it is.\n";
+    const std::string damaged = "Zarnok: Settings.ini - File is damaged (larger than 1 MiB), running on default "
+                                "settings; the file is left as it is.\n";
+    struct Case {
+        const char* label;
+        std::function<void(const std::string& path)> make;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"a folder in its place", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); },
+         unreadable},
+        {"over 1 MiB",
+         [](const std::string& path) { WriteText(path, "CURSOR_TYPE=3\n" + std::string((1 << 20) - 13, ';')); },
+         damaged},
+        {"a link to a device", [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); },
+         unreadable},
+    };
+    for (const Case& c : cases) {
+        ResetSettings();
+        c.make(SettingsPath());
+        const std::string before = FileText(SettingsPath());
+        testing::internal::CaptureStderr();
+        LoadSettings();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.notice) << c.label;
+        EXPECT_EQ(CursorType, 7) << c.label;
+        EXPECT_EQ(Bindings[kBindMoveUp], 38) << c.label;
+        CursorType = 5;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Save(), "") << c.label;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.label;
+        EXPECT_EQ(FileText(SettingsPath()), before) << c.label;
+        EXPECT_FALSE(Exists(dir.File("temp.ini"))) << c.label;
+        if (unlink(SettingsPath().c_str()) != 0) rmdir(SettingsPath().c_str());
+    }
+
+    // Exactly 1 MiB is still read.
+    ResetSettings();
+    Load("CURSOR_TYPE=3\n" + std::string((1 << 20) - 14, ';'));
+    EXPECT_EQ(CursorType, 3);
+
+    // A file without read permission (not testable as root, who reads anyway).
+    if (geteuid() != 0) {
+        ResetSettings();
+        WriteText(SettingsPath(), "CURSOR_TYPE=3\n");
+        ASSERT_EQ(chmod(SettingsPath().c_str(), 0), 0);
+        testing::internal::CaptureStderr();
+        LoadSettings();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), unreadable);
+        EXPECT_EQ(Save(), "");
+        ASSERT_EQ(chmod(SettingsPath().c_str(), 0644), 0);
+        EXPECT_EQ(FileText(SettingsPath()), "CURSOR_TYPE=3\n");
+    }
 }
 
 TEST_F(SettingsTest, PresentFileShowsNoNotice) {
@@ -639,6 +706,42 @@ TEST_F(SettingsTest, RoundTripKeepsForeignLinesAndRewritesOwnedKeys) {
     EXPECT_EQ(PlayerName, "MAXPOWER");
     ASSERT_EQ(Save(), "");
     EXPECT_EQ(FileText(SettingsPath()), expected);
+}
+
+// PARTICLE_DENSITY goes back as the number read while the game leaves the
+// density alone, so no value drifts from save to save; a changed density is
+// written as its truncated percentage.
+TEST_F(SettingsTest, ParticleDensityKeepsTheValueReadAcrossSaves) {
+    // Every seventh accepted value (each save is flushed to disk), and the
+    // ends of the range.
+    for (int percent = 10; percent <= 400; percent += percent == 395 ? 5 : 7) {
+        ResetSettings();
+        const std::string line = "PARTICLE_DENSITY=" + std::to_string(percent);
+        Load(line + "\n");
+        const float density = ParticleDensity;
+        ASSERT_EQ(Save(), "") << line;
+        ASSERT_EQ(FileText(SettingsPath()), line + "\r\n");
+        ResetSettings();
+        LoadSettings();
+        EXPECT_EQ(ParticleDensity, density) << line;
+    }
+    const std::pair<const char*, const char*> kept[] = {
+        {"PARTICLE_DENSITY=150.5 ; more", "PARTICLE_DENSITY=150.5"},
+        {"particle_density= 057x", "PARTICLE_DENSITY=057"},
+        {"PARTICLE_DENSITY=5", "PARTICLE_DENSITY=100"},
+        {"PARTICLE_DENSITY=57\nPARTICLE_DENSITY=401", "PARTICLE_DENSITY=100\r\nPARTICLE_DENSITY=100"},
+    };
+    for (const auto& [file, written] : kept) {
+        ResetSettings();
+        Load(std::string(file) + "\n");
+        ASSERT_EQ(Save(), "") << file;
+        EXPECT_EQ(FileText(SettingsPath()), std::string(written) + "\r\n") << file;
+    }
+    ResetSettings();
+    Load("PARTICLE_DENSITY=57\n");
+    ParticleDensity = 2.5f;
+    ASSERT_EQ(Save(), "");
+    EXPECT_EQ(FileText(SettingsPath()), "PARTICLE_DENSITY=250\r\n");
 }
 
 // What the writer puts on a line of each special key, from the variables.

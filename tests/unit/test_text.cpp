@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,76 +226,38 @@ TEST(SortPairs, UnequalLengthsSortTheCommonPart) {
     SortPairs(nullptr, nullptr, 10);  // nothing to sort
 }
 
-// The player id depends on the clock and the random sequence: with both fixed
-// it is reproducible.
-class UniqueId : public ::testing::Test {
-protected:
-    void SetUp() override {
-        plat::SetClockSource([] { return 1000000; });
+// A new player id comes from the system's random source: 32 characters of
+// A-Z, a-z and 0-9, never from the seeded sequence, the seed or the clock.
+TEST(UniqueId, ThirtyTwoCharactersFromTheSystemSource) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    plat::SetClockSource([] { return 1000000; });
+    std::set<std::string> ids;
+    std::set<char> seen;
+    for (int i = 0; i < 200; ++i) {
+        plat::SeedRnd(4711);
+        const uint64_t draws = plat::RandDrawCount();
+        const std::string id = GenerateUniqueId();
+        EXPECT_EQ(plat::RandDrawCount(), draws) << "the seeded sequence was drawn from";
+        ASSERT_EQ(id.size(), 32u);
+        for (char c : id) {
+            ASSERT_NE(alphabet.find(c), std::string::npos) << id;
+            seen.insert(c);
+        }
+        ids.insert(id);
     }
-    void TearDown() override { plat::SetClockSource(nullptr); }
-
-    static bool InAlphabet(const std::string& id) {
-        const std::string alphabet =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        return std::all_of(id.begin(), id.end(), [&](char c) { return alphabet.find(c) != std::string::npos; });
-    }
-};
-
-TEST_F(UniqueId, SameSeedSameClockSameId) {
-    plat::SeedRnd(4711);
-    const std::string first = GenerateUniqueId("ZARNOK");
-    plat::SeedRnd(4711);
-    const std::string second = GenerateUniqueId("ZARNOK");
-    EXPECT_EQ(first, second);
-    EXPECT_FALSE(first.empty());
-    EXPECT_LE(first.size(), 32u);
-    EXPECT_TRUE(InAlphabet(first)) << first;
-
-    plat::SeedRnd(4712);
-    EXPECT_NE(GenerateUniqueId("ZARNOK"), first);
+    plat::SetClockSource(nullptr);
+    EXPECT_EQ(ids.size(), 200u) << "ids repeat with the same seed position and clock";
+    EXPECT_EQ(seen.size(), alphabet.size()) << "6400 characters should reach all 62";
 }
 
-TEST_F(UniqueId, UsesExactlyTwoDraws) {
-    plat::SeedRnd(99);
-    irnd(1, 60000);
-    irnd(32, 1);
-    const int32_t third = irnd(0, 1 << 30);
-    plat::SeedRnd(99);
-    GenerateUniqueId("SEED");
-    EXPECT_EQ(irnd(0, 1 << 30), third);
-}
-
-TEST_F(UniqueId, StartsWithTheSeedSumAndTheClock) {
-    // "AB": 65 x 0 + 66 x 1 = 66, then the clock 1000000: the digits begin
-    // "661000000". Read in overlapping pairs: 66 -> 'd', 61 -> '8', 10 -> 'J',
-    // then five "00" pairs that add nothing.
-    plat::SeedRnd(1);
-    const std::string id = GenerateUniqueId("AB");
-    EXPECT_EQ(id.substr(0, 3), "d8J") << id;
-    // An empty seed sums to 0: "0" then "1000000" give 01 -> 'A', 10 -> 'J'.
-    plat::SeedRnd(1);
-    EXPECT_EQ(GenerateUniqueId("").substr(0, 2), "AJ");
-}
-
-TEST_F(UniqueId, LongSeedsWithNegativeNumbersStayInTheAlphabet) {
-    // A seed long enough that the sum times 128 times the draw passes 2^31:
-    // minus signs appear in the digits and add nothing.
-    for (int length : {25, 200, 5000}) {
-        plat::SeedRnd(length);
-        const std::string id = GenerateUniqueId(std::string(static_cast<size_t>(length), 'z'));
-        SCOPED_TRACE(length);
-        EXPECT_LE(id.size(), 32u);
-        EXPECT_GE(id.size(), 8u);
-        EXPECT_TRUE(InAlphabet(id)) << id;
-    }
-    // Byte values above 127 count as their unsigned codes.
-    plat::SeedRnd(5);
-    const std::string high = GenerateUniqueId("\xFF\xFF");
-    plat::SeedRnd(5);
-    EXPECT_EQ(GenerateUniqueId("\xFF\xFF"), high);
-    // 0 x 255 + 1 x 255 = 255: digits "2551000000...": 25 -> 'Y', 55 -> '2', 51 -> 'y'.
-    EXPECT_EQ(high.substr(0, 3), "Y2y") << high;
+TEST(UniqueId, SystemSourceFillsWholeBuffers) {
+    std::vector<uint8_t> a(4096, 0), b(4096, 0);
+    ASSERT_TRUE(plat::SystemRandomBytes(a.data(), a.size()));
+    ASSERT_TRUE(plat::SystemRandomBytes(b.data(), b.size()));
+    EXPECT_NE(a, b);
+    EXPECT_GT(std::count(a.begin(), a.end(), 0), 0);
+    EXPECT_LT(std::count(a.begin(), a.end(), 0), 64);  // about 16 expected
+    EXPECT_TRUE(plat::SystemRandomBytes(nullptr, 0));
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the game and its unit tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-sanitize/ and runs the unit tests.
+# Any finding (memory error, undefined behaviour, a leak of ours) fails.
+# Leaks inside system libraries are listed in tests/sanitizers/lsan.supp.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${ZARNOK_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# The normal build's data.big is copied rather than built again.
+data=$root/build/game/data.big
+[ -f "$data" ] || scripts/build.sh data
+
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
+export ZARNOK_NO_MESSAGE_BOXES=1
+
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNOK_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DZARNOK_PREBUILT_DATA="$data" -DZARNOK_TEST_TIMEOUT=1500 >/dev/null
+cmake --build build-sanitize -j"$jobs"
+cd build-sanitize
+ctest -L unit --output-on-failure -j"$jobs" "$@"
