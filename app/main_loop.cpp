@@ -1,4 +1,5 @@
 #include "app/main_loop.h"
+#include "app/launch_timing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -163,6 +164,7 @@ bool RunMainLoopPass() {
         const bool screenshot = GrabScreenshotOnF8();
         plat::Flip(VSync);
         if (screenshot) SaveScreenshot();
+        LaunchTimingAfterFrame();
     }
     if (GraphicsReinitRequested == 1) {
         SetGraphicsMode(GraphicsReinitForce, 0);
