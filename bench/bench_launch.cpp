@@ -177,20 +177,25 @@ void Launch(benchmark::State& state, const char* mode, const char* what) {
         procCpu.push_back(run.procCpu);
         state.SetIterationTime(run.wallMs / 1000.0);
     }
-    const double p50 = Percentile(wall, 0.5);
+    // A re-seed is timed inside the game (from the seed change to its next
+    // frame); a launch from here.
+    const bool reseed = std::string(mode) == "reseed";
+    const std::vector<double>& figure = reseed ? game : wall;
+    const double p50 = Percentile(figure, 0.5);
     state.counters["p50_ms"] = p50;
-    state.counters["max_ms"] = Percentile(wall, 1.0);
+    state.counters["max_ms"] = Percentile(figure, 1.0);
     state.counters["in_game_p50_ms"] = Percentile(game, 0.5);
     state.counters["of_300ms"] = p50 / kLaunchBudgetMs;
     state.counters["main_cpu_p50_ms"] = Percentile(mainCpu, 0.5);
     state.counters["process_cpu_p50_ms"] = Percentile(procCpu, 0.5);
     char line[400];
     std::snprintf(line, sizeof line,
-                  "%s: p50 %.0f ms, min %.0f, max %.0f over %zu runs (in-game p50 %.0f ms; cpu p50: main thread %.0f "
-                  "ms, process %.0f ms)%s",
-                  what, p50, Percentile(wall, 0.0), Percentile(wall, 1.0), wall.size(), Percentile(game, 0.5),
-                  Percentile(mainCpu, 0.5), Percentile(procCpu, 0.5),
-                  std::string(mode) == "1" ? (p50 < kLaunchBudgetMs ? ", under the 300 ms budget" : ", over the 300 ms budget") : "");
+                  "%s: p50 %.0f ms, min %.0f, max %.0f over %zu runs (%s p50 %.0f ms; cpu since launch, p50: main "
+                  "thread %.0f ms, process %.0f ms)%s",
+                  what, p50, Percentile(figure, 0.0), Percentile(figure, 1.0), figure.size(),
+                  reseed ? "whole process" : "in-game", Percentile(reseed ? wall : game, 0.5), Percentile(mainCpu, 0.5),
+                  Percentile(procCpu, 0.5),
+                  reseed ? "" : (p50 < kLaunchBudgetMs ? ", under the 300 ms budget" : ", over the 300 ms budget"));
     g_summary.push_back(line);
 }
 

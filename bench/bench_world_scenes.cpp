@@ -6,8 +6,8 @@
 //          42 enemies (sparks, particles, a flash) as the wave reaches it.
 //          The enemies themselves are not drawn yet.
 //   calm:  the same arena without a fight: the backdrop, the ship's exhaust.
-//   worst: the worst frame of the bomb scene, played up to again and drawn
-//          over and over (the heavy case of a real run).
+//   worst: the heaviest frame of the bomb scene (the most fill), played up
+//          to again and drawn over and over (the heavy case of a real run).
 // Each prints p50, p95 and the worst pass, and the fill drawn per frame (the
 // pixels the draw calls covered), with the machine: rasteriser threads and
 // window size. Needs an X display; without one it reports that it skipped.
@@ -258,7 +258,7 @@ void BM_SceneBomb(benchmark::State& state) {
         return;
     }
     std::vector<double> ms, fill;
-    std::vector<double> worstPerFrame(kSceneFrames, 0.0);
+    std::vector<double> fillPerFrame(kSceneFrames, 0.0);
     for (auto _ : state) {
         ResetArena();
         BombScene scene;
@@ -267,11 +267,13 @@ void BM_SceneBomb(benchmark::State& state) {
             const PassFigures p = Pass(scene, carry);
             ms.push_back(p.ms);
             fill.push_back(p.fill);
-            worstPerFrame[static_cast<size_t>(f)] = std::max(worstPerFrame[static_cast<size_t>(f)], p.ms);
+            fillPerFrame[static_cast<size_t>(f)] = p.fill;
         }
     }
-    g_worstBombFrame = static_cast<int>(std::max_element(worstPerFrame.begin(), worstPerFrame.end()) -
-                                        worstPerFrame.begin());
+    // The heaviest frame by its fill: the same frame on every machine, where
+    // the slowest one moves with the noise of a shared machine.
+    g_worstBombFrame = static_cast<int>(std::max_element(fillPerFrame.begin(), fillPerFrame.end()) -
+                                        fillPerFrame.begin());
     state.counters["worst_frame_no"] = g_worstBombFrame;
     Report(state, "bomb", ms, fill);
 }
@@ -297,7 +299,7 @@ void BM_SceneCalm(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneCalm)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The bomb scene's worst frame: played up to, then drawn again and again.
+// The bomb scene's heaviest frame: played up to, then drawn again and again.
 void BM_SceneWorstFrame(benchmark::State& state) {
     if (!World().empty()) {
         state.SkipWithError(World().c_str());

@@ -752,6 +752,21 @@ private:
     void Flush() {
         if (pending_.empty()) return;
         ApplyRunState(run_);
+        if (pending_.size() <= 4) {
+            // A run of one quad or line costs less without the arrays, and
+            // is then the very draw the one-by-one path makes.
+            ++submissions_;
+            if (run_.texture) glColor4f(run_.r, run_.g, run_.b, run_.a);
+            glBegin(run_.mode);
+            for (const RunVertex& v : pending_) {
+                if (run_.texture) glTexCoord2f(v.u, v.v);
+                else glColor4f(v.r, v.g, v.b, v.a);
+                glVertex2f(v.x, v.y);
+            }
+            glEnd();
+            pending_.clear();
+            return;
+        }
         SetClientArrays(run_.texture != 0);
         const GLsizei stride = sizeof(RunVertex);
         glVertexPointer(2, GL_FLOAT, stride, &pending_[0].x);
