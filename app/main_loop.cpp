@@ -1,4 +1,5 @@
 #include "app/main_loop.h"
+#include "app/launch_timing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -167,6 +168,7 @@ bool RunMainLoopPass() {
         plat::Flip(VSync);
         ReportShownFrame("main loop");
         if (screenshot) SaveScreenshot();
+        LaunchTimingAfterFrame();
     }
     if (GraphicsReinitRequested == 1) {
         SetGraphicsMode(GraphicsReinitForce, 0);

@@ -24,6 +24,7 @@
 #include "shell/input.h"
 #include "shell/loaders.h"
 #include "app/main_loop.h"
+#include "app/launch_timing.h"
 #include "app/new_run.h"
 #include "app/prototypes.h"
 #include "platform/core/secrets.h"
@@ -143,6 +144,7 @@ void StartupEarlySteps(plat::Backend backend) {
 }
 
 void Startup(plat::Backend backend) {
+    MarkLaunchStart();
     StartupEarlySteps(backend);
     WireMenuHooks();
 

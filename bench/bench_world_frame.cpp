@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/stream.h"
+#include "platform/gfx_backend.h"
 #include "platform/graphics.h"
 #include "shell/colors.h"
 #include "shell/display.h"
@@ -39,6 +40,7 @@ constexpr int kHeight = 768;
 constexpr double kFrameBudgetMs = 16.7;
 
 double g_lastFrameMs = 0.0;
+double g_lastFillMpx = 0.0;
 
 bool HaveDisplay() {
     const char* d = std::getenv("DISPLAY");
@@ -135,6 +137,8 @@ void BM_WorldFrameGlowPath(benchmark::State& state) {
     DrawWorld();
     plat::Flip(0);
 
+    plat::gfx::Backend* backend = plat::gfx::Active();
+    const double fillStart = backend ? backend->FillPixels() : 0.0;
     double totalMs = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -147,6 +151,11 @@ void BM_WorldFrameGlowPath(benchmark::State& state) {
     state.counters["frame_ms"] = frameMs;
     state.counters["of_16.7ms"] = frameMs / kFrameBudgetMs;
     state.counters["particles"] = static_cast<double>(ParticleManager::List.Count());
+    const double fill = backend && state.iterations() > 0
+                            ? (backend->FillPixels() - fillStart) / static_cast<double>(state.iterations())
+                            : 0.0;
+    state.counters["fill_Mpx"] = fill / 1e6;
+    if (state.range(0) == 1) g_lastFillMpx = fill / 1e6;
 }
 BENCHMARK(BM_WorldFrameGlowPath)
     ->ArgName("load")
@@ -168,8 +177,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_lastFrameMs > 0.0) {
-        std::printf("world frame on the glow path, heavy load: %.2f ms, %.2f x the %.1f ms frame budget\n",
-                    g_lastFrameMs, g_lastFrameMs / kFrameBudgetMs, kFrameBudgetMs);
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        std::printf("machine: %ld processors, rasteriser threads %s, window %dx%d, glow texture %d, batching %s\n",
+                    sysconf(_SC_NPROCESSORS_ONLN), threads && *threads ? threads : "(Mesa's default)", kWidth, kHeight,
+                    BackbufferRes, plat::gfx::DrawBatching() ? "on" : "off");
+        std::printf("world frame on the glow path, heavy load: %.2f ms, %.2f x the %.1f ms frame budget, fill %.2f Mpx\n",
+                    g_lastFrameMs, g_lastFrameMs / kFrameBudgetMs, kFrameBudgetMs, g_lastFillMpx);
     }
     plat::ShutdownGraphics();
     return 0;

@@ -131,11 +131,17 @@ public:
     // --- draw batching: consecutive draws of the same texture, blend mode,
     // primitive and line width go to the driver together.
     //
-    // On gathers draws; off (the start value) sends each draw by itself.
+    // On gathers draws; off sends each draw by itself.
     virtual void SetBatching(bool on) {}
     // Primitive runs handed to the driver so far (GL: glBegin or
     // glDrawArrays calls); tests see from it whether draws were merged.
     virtual long long Submissions() const { return 0; }
+
+    // --- fill: the pixels the draws covered so far, from their geometry
+    // (quad and fan areas, line lengths times width, one per point) in the
+    // pixels of the window or target drawn into, before clipping. Benchmarks
+    // read it to show a frame's cost on a software rasteriser.
+    virtual double FillPixels() const { return 0; }
 };
 
 // The viewport as a top-down rectangle of window pixels, inside the window.
@@ -151,8 +157,8 @@ Backend* CreateHeadlessBackend();
 Backend* Active();
 
 // Turns draw batching on or off for the backend in use and for backends
-// started later (tests and benchmarks compare both ways). Off at start
-// unless ZARNOK_DRAW_BATCHING=1 is set.
+// started later (tests and benchmarks compare both ways). On at start
+// unless ZARNOK_DRAW_BATCHING=0 is set.
 void SetDrawBatching(bool on);
 bool DrawBatching();
 

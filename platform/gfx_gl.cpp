@@ -13,6 +13,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -36,13 +37,19 @@ int NextPowerOfTwo(int v) {
 }
 
 // The state shared by a run of gathered draws.
+// A textured run carries its colour as the current colour, as a draw of
+// its own does: a colour given per vertex modulates a filtered texel with
+// another rounding on Mesa's software rasteriser, so such runs split where
+// the colour changes. Untextured runs take their colours per vertex.
 struct Run {
     GLenum mode = GL_QUADS;
     GLuint texture = 0;  // 0: untextured
     int blend = BLEND_ALPHA;
     float lineWidth = 0;  // lines only
+    float r = 1, g = 1, b = 1, a = 1;  // textured runs only
     bool operator==(const Run& o) const {
-        return mode == o.mode && texture == o.texture && blend == o.blend && lineWidth == o.lineWidth;
+        return mode == o.mode && texture == o.texture && blend == o.blend && lineWidth == o.lineWidth &&
+               (texture == 0 || (r == o.r && g == o.g && b == o.b && a == o.a));
     }
 };
 // One gathered vertex: position, texture coordinates, colour.
@@ -202,6 +209,9 @@ public:
         if (target_.image) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT);
         if (target_.image) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        int x, y, w, h;
+        gfx::ViewportPixels(view_, x, y, w, h);
+        fill_ += static_cast<double>(w) * h;
     }
 
     void ShowCursor(bool show) override {
@@ -292,6 +302,7 @@ public:
 
     void Draw(const gfx::DrawCall& call) override {
         if (!context_ || call.vertices.empty()) return;
+        CountFill(call);
         Run run;
         run.mode = PrimMode(call.prim);
         run.blend = call.blend;
@@ -306,6 +317,12 @@ public:
                 us = static_cast<float>(image.width) / static_cast<float>(NextPowerOfTwo(image.width));
                 vs = static_cast<float>(image.height) / static_cast<float>(NextPowerOfTwo(image.height));
             }
+        }
+        if (run.texture) {
+            run.r = call.r;
+            run.g = call.g;
+            run.b = call.b;
+            run.a = call.a;
         }
         float dx = 0, dy = 0;
         // Thin primitives sit on pixel centres rather than pixel edges.
@@ -328,6 +345,7 @@ public:
 
     void DrawBatch(BatchKind kind, int blend, float lineWidth, const std::vector<gfx::BatchPoint>& points) override {
         if (!context_ || points.empty()) return;
+        CountBatchFill(kind, lineWidth, points);
         Run run;
         run.mode = kind == BatchKind::Lines ? GL_LINES : GL_QUADS;
         run.blend = blend;
@@ -365,6 +383,7 @@ public:
     }
 
     long long Submissions() const override { return submissions_; }
+    double FillPixels() const override { return fill_; }
 
     PixmapPtr Grab(int w, int h) override {
         if (!context_ || w <= 0 || h <= 0) return nullptr;
@@ -679,6 +698,61 @@ private:
         return GL_POINTS;
     }
 
+    // Window (or target) pixels per virtual unit, across and down.
+    void PixelScale(double& kx, double& ky) const {
+        kx = ky = 0;
+        if (view_.virtualWidth > 0 && view_.virtualHeight > 0) {
+            kx = view_.windowWidth / static_cast<double>(view_.virtualWidth);
+            ky = view_.windowHeight / static_cast<double>(view_.virtualHeight);
+        }
+    }
+
+    // The area of the polygon through `count` points (x, y read by the getter).
+    template <typename Point>
+    static double PolygonArea(const Point* p, size_t count, double kx, double ky) {
+        double twice = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const Point& a = p[i];
+            const Point& b = p[(i + 1) % count];
+            twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        }
+        return std::fabs(twice) * 0.5 * kx * ky;
+    }
+
+    template <typename Point>
+    static double LineArea(const Point& a, const Point& b, float width, double kx, double ky) {
+        const double dx = (b.x - a.x) * kx, dy = (b.y - a.y) * ky;
+        return std::sqrt(dx * dx + dy * dy) * std::max(1.0f, width);
+    }
+
+    void CountFill(const gfx::DrawCall& call) {
+        double kx, ky;
+        PixelScale(kx, ky);
+        const std::vector<gfx::Vertex>& v = call.vertices;
+        switch (call.prim) {
+            case gfx::DrawCall::Quads:
+                for (size_t i = 0; i + 4 <= v.size(); i += 4) fill_ += PolygonArea(&v[i], 4, kx, ky);
+                break;
+            case gfx::DrawCall::TriangleFan:
+                if (v.size() >= 3) fill_ += PolygonArea(&v[1], v.size() - 1, kx, ky);
+                break;
+            case gfx::DrawCall::Lines:
+                for (size_t i = 0; i + 2 <= v.size(); i += 2) fill_ += LineArea(v[i], v[i + 1], call.lineWidth, kx, ky);
+                break;
+            case gfx::DrawCall::Points: fill_ += static_cast<double>(v.size()); break;
+        }
+    }
+
+    void CountBatchFill(BatchKind kind, float lineWidth, const std::vector<gfx::BatchPoint>& p) {
+        double kx, ky;
+        PixelScale(kx, ky);
+        if (kind == BatchKind::Lines) {
+            for (size_t i = 0; i + 2 <= p.size(); i += 2) fill_ += LineArea(p[i], p[i + 1], lineWidth, kx, ky);
+        } else {
+            for (size_t i = 0; i + 4 <= p.size(); i += 4) fill_ += PolygonArea(&p[i], 4, kx, ky);
+        }
+    }
+
     // Half a window pixel in virtual units.
     void HalfPixel(float& dx, float& dy) const {
         dx = dy = 0;
@@ -707,10 +781,26 @@ private:
     void Flush() {
         if (pending_.empty()) return;
         ApplyRunState(run_);
+        if (pending_.size() <= 4) {
+            // A run of one quad or line costs less without the arrays, and
+            // is then the very draw the one-by-one path makes.
+            ++submissions_;
+            if (run_.texture) glColor4f(run_.r, run_.g, run_.b, run_.a);
+            glBegin(run_.mode);
+            for (const RunVertex& v : pending_) {
+                if (run_.texture) glTexCoord2f(v.u, v.v);
+                else glColor4f(v.r, v.g, v.b, v.a);
+                glVertex2f(v.x, v.y);
+            }
+            glEnd();
+            pending_.clear();
+            return;
+        }
         SetClientArrays(run_.texture != 0);
         const GLsizei stride = sizeof(RunVertex);
         glVertexPointer(2, GL_FLOAT, stride, &pending_[0].x);
-        glColorPointer(4, GL_FLOAT, stride, &pending_[0].r);
+        if (run_.texture) glColor4f(run_.r, run_.g, run_.b, run_.a);
+        else glColorPointer(4, GL_FLOAT, stride, &pending_[0].r);
         if (run_.texture) glTexCoordPointer(2, GL_FLOAT, stride, &pending_[0].u);
         ++submissions_;
         glDrawArrays(run_.mode, 0, static_cast<GLsizei>(pending_.size()));
@@ -738,8 +828,8 @@ private:
         if (run.mode == GL_LINES) ApplyLineWidth(run.lineWidth);
     }
 
-    // Positions and colours always come from the array, texture
-    // coordinates only for textured runs.
+    // Positions always come from the array; texture coordinates for
+    // textured runs, colours per vertex for untextured ones.
     void SetClientArrays(bool textured) {
         if (!arrays_) {
             glEnableClientState(GL_VERTEX_ARRAY);
@@ -747,8 +837,13 @@ private:
             arrays_ = true;
         }
         if (textured == texCoordArray_) return;
-        if (textured) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        else glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (textured) {
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glDisableClientState(GL_COLOR_ARRAY);
+        } else {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glEnableClientState(GL_COLOR_ARRAY);
+        }
         texCoordArray_ = textured;
     }
 
@@ -826,6 +921,7 @@ private:
     bool arrays_ = false;         // vertex and colour arrays enabled
     bool texCoordArray_ = false;  // texture-coordinate array enabled
     long long submissions_ = 0;
+    double fill_ = 0;
 
     // Render targets: the framebuffer object made for each target image,
     // and the one drawn into now (image null: the window's back buffer).

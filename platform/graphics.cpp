@@ -48,10 +48,11 @@ RawEventSink g_rawSink = nullptr;
 std::vector<std::weak_ptr<Image>> g_images;
 size_t g_pruneAt = 64;
 
-// Whether new backends batch their draws.
+// Whether new backends batch their draws (ZARNOK_DRAW_BATCHING=0 sends
+// every draw by itself, for comparisons).
 bool g_drawBatching = [] {
     const char* env = std::getenv("ZARNOK_DRAW_BATCHING");
-    return env && env[0] == '1';
+    return !(env && env[0] == '0');
 }();
 bool g_batchOpen = false;
 BatchKind g_batchKind = BatchKind::Lines;
@@ -211,6 +212,36 @@ int OvalSegments(float w, float h) {
     float extent = (std::fabs(w * g_state.scaleX) + std::fabs(h * g_state.scaleY)) * 0.5f;
     if (!std::isfinite(extent)) return 12;
     return std::clamp(static_cast<int>(std::ceil(kPi * extent / 3.0f)), 12, 256);
+}
+
+// The visible part of every frame of a trimmed image. A filtered sample at
+// s (in pixels) weighs the pixels whose centres lie within one pixel of it,
+// so the part runs half a pixel beyond the outermost visible pixel centres.
+void MeasureContent(Image& image) {
+    image.content.assign(image.frames.size(), {0.0f, 0.0f, static_cast<float>(image.width),
+                                               static_cast<float>(image.height)});
+    for (size_t f = 0; f < image.frames.size(); ++f) {
+        const PixmapPtr& pm = image.frames[f];
+        if (!pm || pm->width != image.width || pm->height != image.height) continue;
+        int x0 = pm->width, y0 = pm->height, x1 = -1, y1 = -1;
+        for (int y = 0; y < pm->height; ++y)
+            for (int x = 0; x < pm->width; ++x)
+                if (PixelA(pm->ReadPixel(x, y)) != 0) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        std::array<float, 4>& c = image.content[f];
+        if (x1 < 0) {
+            c = {0, 0, 0, 0};  // nothing visible
+            continue;
+        }
+        const float reach = 0.5f;
+        c = {std::max(0.0f, static_cast<float>(x0) - reach), std::max(0.0f, static_cast<float>(y0) - reach),
+             std::min(static_cast<float>(pm->width), static_cast<float>(x1 + 1) + reach),
+             std::min(static_cast<float>(pm->height), static_cast<float>(y1 + 1) + reach)};
+    }
 }
 
 }  // namespace
@@ -589,6 +620,13 @@ PixmapPtr LockImage(Image& image, int frame) {
 void UnlockImage(Image& image, int frame) {
     SyncBookkeeping(image);
     if (frame >= 0 && frame < image.FrameCount()) image.uploaded[frame] = 0;
+    if (image.trimmed) MeasureContent(image);
+}
+
+void TrimImageToContent(Image& image) {
+    if (!(image.flags & IMG_FILTERED) || (image.flags & IMG_MIPMAPPED)) return;
+    image.trimmed = true;
+    MeasureContent(image);
 }
 
 void PrepareImageFrame(Image& image, int frame) {
@@ -610,6 +648,14 @@ void DrawImage(Image& image, float x, float y, int frame) {
     if (!ValidFrame(image, frame)) return;
     float x0 = -image.handleX, y0 = -image.handleY;
     float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    if (image.trimmed && g_state.blend == BLEND_LIGHT && static_cast<size_t>(frame) < image.content.size()) {
+        const std::array<float, 4>& c = image.content[static_cast<size_t>(frame)];
+        // A frame with nothing visible still goes out (as an empty quad), so
+        // that it is uploaded and written down like any draw.
+        DrawTexturedQuad(DrawRecord::Image, image, frame, x, y, w, h, x0 + c[0], y0 + c[1], x0 + c[2], y0 + c[3],
+                         c[0] / w, c[1] / h, c[2] / w, c[3] / h);
+        return;
+    }
     DrawTexturedQuad(DrawRecord::Image, image, frame, x, y, w, h, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1);
 }
 

@@ -11,6 +11,7 @@
 //    (DrawRecords) so tests can check what was drawn and in which order.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ struct Image {
     // whether the texture matches the pixmap.
     std::vector<uint32_t> textures;
     std::vector<uint8_t> uploaded;
+    // With TrimImageToContent: per frame, the part of the frame (in pixels,
+    // left, top, right, bottom) outside of which every texture sample is
+    // fully transparent; DrawImage covers only that part.
+    bool trimmed = false;
+    std::vector<std::array<float, 4>> content;
 
     int FrameCount() const { return static_cast<int>(frames.size()); }
     ~Image();
@@ -179,6 +185,17 @@ void SetAutoMidHandle(bool on);
 bool AutoMidHandle();
 void MidHandleImage(Image& image);
 void SetImageHandle(Image& image, float x, float y);
+
+// From now on additive draws of the image (DrawImage in BLEND_LIGHT, where a
+// fully transparent sample adds nothing) cover each frame only over the part
+// that its texture filter can reach from a visible pixel: fewer pixels go
+// through the rasteriser for the same picture, to within one step of a
+// channel where texture coordinates are interpolated from other corners.
+// Only for filtered images that are not mipmapped (a nearest sample, an
+// alpha test or a blend that darkens can turn that step into a whole pixel;
+// smaller mipmap levels reach further). Rewritten frames (UnlockImage) are
+// measured again.
+void TrimImageToContent(Image& image);
 
 // The frame's pixels for reading and writing; UnlockImage marks the frame
 // for upload again.

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
@@ -51,7 +53,62 @@ plat::SoundSamplePtr LoadSfx(const char* name) {
     return LoadSoundOrDie(DataPath(std::string("sounds/") + name + ".wav"), 0);
 }
 
-plat::BankPtr LoadMusic(const char* name) { return LoadBankOrDie(DataPath(std::string("music/") + name + ".ogg")); }
+struct MusicTrack {
+    plat::BankPtr* var;
+    const char* name;
+};
+const MusicTrack kMusicTracks[] = {
+    {&MusicGameover, "gameover"}, {&MusicSong1, "song1"}, {&MusicSong2, "song2"},      {&MusicSong3, "song3"},
+    {&MusicSong4, "song4"},       {&MusicSong5, "song5"}, {&MusicSpaceInv, "spaceinv"},
+};
+constexpr size_t kMusicTrackCount = sizeof(kMusicTracks) / sizeof(kMusicTracks[0]);
+
+std::string MusicSource(const MusicTrack& track) { return DataPath(std::string("music/") + track.name + ".ogg"); }
+
+// The start of every Ogg page.
+bool StartsAsOgg(const std::vector<uint8_t>& head) {
+    return head.size() >= 4 && head[0] == 'O' && head[1] == 'g' && head[2] == 'g' && head[3] == 'S';
+}
+
+// The tracks being read in the background; joined before the program ends.
+class MusicReader {
+public:
+    ~MusicReader() { Join(); }
+    void Start(std::vector<std::string> sources) {
+        Join();
+        sources_ = std::move(sources);
+        results_.assign(sources_.size(), nullptr);
+        pending_ = true;
+        worker_ = std::thread([this] {
+            for (size_t i = 0; i < sources_.size(); ++i) results_[i] = plat::LoadBank(sources_[i]);
+        });
+    }
+    bool Pending() const { return pending_; }
+    // Waits for the reads; the banks in the order given (null where a read
+    // failed) with their sources.
+    void Finish(std::vector<plat::BankPtr>& banks, std::vector<std::string>& sources) {
+        Join();
+        pending_ = false;
+        banks = std::move(results_);
+        sources = std::move(sources_);
+        results_.clear();
+        sources_.clear();
+    }
+
+private:
+    void Join() {
+        if (worker_.joinable()) worker_.join();
+    }
+    std::thread worker_;
+    std::vector<std::string> sources_;
+    std::vector<plat::BankPtr> results_;
+    bool pending_ = false;
+};
+
+MusicReader& Reader() {
+    static MusicReader reader;
+    return reader;
+}
 
 }  // namespace
 
@@ -113,14 +170,29 @@ void LoadRemainingSounds() {
         {&SndEePogo, "ee_pogo"},
     };
     for (const Entry& e : kSounds) *e.var = LoadSfx(e.name);
+    LoadMusicTracks();
+}
 
-    MusicGameover = LoadMusic("gameover");
-    MusicSong1 = LoadMusic("song1");
-    MusicSong2 = LoadMusic("song2");
-    MusicSong3 = LoadMusic("song3");
-    MusicSong4 = LoadMusic("song4");
-    MusicSong5 = LoadMusic("song5");
-    MusicSpaceInv = LoadMusic("spaceinv");
+void LoadMusicTracks() {
+    std::vector<std::string> sources;
+    for (const MusicTrack& track : kMusicTracks) {
+        const std::string source = MusicSource(track);
+        const auto head = plat::ReadHead(source, 64);
+        if (!head || !StartsAsOgg(*head)) FatalError(BankFailedMessage(source));
+        *track.var = nullptr;
+        sources.push_back(source);
+    }
+    Reader().Start(std::move(sources));
+}
+
+void FinishMusicLoad() {
+    if (!Reader().Pending()) return;
+    std::vector<plat::BankPtr> banks;
+    std::vector<std::string> sources;
+    Reader().Finish(banks, sources);
+    for (size_t i = 0; i < kMusicTrackCount && i < banks.size(); ++i)
+        if (!banks[i]) FatalError(BankFailedMessage(sources[i]));
+    for (size_t i = 0; i < kMusicTrackCount && i < banks.size(); ++i) *kMusicTracks[i].var = std::move(banks[i]);
 }
 
 void BuildPitchTable() {
@@ -325,6 +397,7 @@ int TMusicPlayer::Update() {
 }
 
 int TMusicPlayer::UpdateAll() {
+    FinishMusicLoad();
     if (List) List->ForEach([](const std::shared_ptr<TMusicPlayer>& player) { player->Update(); });
     return 0;
 }

@@ -23,7 +23,8 @@ extern plat::SoundSamplePtr SndEeShotty, SndEeKeen, SndMenuHover, SndMenuClick, 
     SndEnmProbeBoost, SndNtPowerupBorn, SndNtPowerupTimeout, SndNtShatter, SndNtExplosion, SndNtExplosionBig,
     SndNtExplosionHuge, SndNtLaserBarrier, SndNtTimeSlow, SndNtTimeFast, SndEePogo;
 
-// The seven music tracks, whole in memory.
+// The seven music tracks, whole in memory once FinishMusicLoad has run
+// (null before).
 extern plat::BankPtr MusicGameover, MusicSong1, MusicSong2, MusicSong3, MusicSong4, MusicSong5, MusicSpaceInv;
 
 // 1 while sound effects and music are silenced (F11, the pause).
@@ -39,8 +40,19 @@ extern plat::Channel JingleChannel;
 
 // The two sounds the seed screen plays, loaded before it.
 void LoadSeedScreenSounds();
-// The other 45 effects and the 7 music banks.
+// The other 45 effects, then LoadMusicTracks.
 void LoadRemainingSounds();
+// The 7 music tracks: each is checked now (the entry is there, its record is
+// sound, the password fits and the data starts as Ogg; a failure stops the
+// program with the bank message), and all are read on a worker thread while
+// the intro runs, so that their decryption stays off the way to the first
+// frame.
+void LoadMusicTracks();
+// Waits for the tracks read in the background and puts them into the Music
+// banks; a track whose whole read failed (damaged data, a failed CRC) stops
+// the program here with the bank message. The music player runs it before
+// its first update; it does nothing when no read is pending.
+void FinishMusicLoad();
 void BuildPitchTable();
 
 // Plays an effect for an event at (x, y) on the virtual screen: muted,

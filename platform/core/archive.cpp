@@ -162,34 +162,57 @@ std::optional<std::vector<uint8_t>> InflateRaw(const uint8_t* data, size_t size,
     return out;
 }
 
-std::optional<std::vector<uint8_t>> ReadCurrentEntry(unzFile handle, const std::string& password,
-                                                     uint64_t archiveSize) {
+// The directory record of the current entry when its method and sizes are
+// ones this reader can trust.
+std::optional<unz_file_info64> PlausibleEntryInfo(unzFile handle, uint64_t archiveSize) {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return std::nullopt;
     if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) return std::nullopt;
     if (info.compressed_size > archiveSize) return std::nullopt;
     const bool encrypted = (info.flag & kFlagEncrypted) != 0;
-    const uint64_t payloadSize = info.compressed_size - (encrypted ? std::min<uint64_t>(info.compressed_size, kZipCryptHeaderSize) : 0);
+    if (encrypted && info.compressed_size < kZipCryptHeaderSize) return std::nullopt;
+    const uint64_t payloadSize = info.compressed_size - (encrypted ? kZipCryptHeaderSize : 0);
     if (info.compression_method == 0 && info.uncompressed_size != payloadSize) return std::nullopt;
     if (info.uncompressed_size > payloadSize * kMaxInflateRatio + 64) return std::nullopt;
+    return info;
+}
 
-    auto raw = ReadRawEntry(handle, info.compressed_size);
+uint8_t PasswordCheckByte(const unz_file_info64& info) {
+    return (info.flag & kFlagDataDescriptor) ? static_cast<uint8_t>(info.dosDate >> 8)
+                                             : static_cast<uint8_t>(info.crc >> 24);
+}
+
+// An entry's stored bytes with its directory record, read while the archive
+// lock is held; the decoding below runs without it, so that several threads
+// can decrypt and inflate entries at once.
+struct StoredEntry {
+    unz_file_info64 info{};
+    std::vector<uint8_t> raw;
+};
+
+std::optional<StoredEntry> ReadStoredEntry(unzFile handle, uint64_t archiveSize) {
+    auto info = PlausibleEntryInfo(handle, archiveSize);
+    if (!info) return std::nullopt;
+    auto raw = ReadRawEntry(handle, info->compressed_size);
     if (!raw) return std::nullopt;
+    return StoredEntry{*info, std::move(*raw)};
+}
+
+std::optional<std::vector<uint8_t>> DecodeStoredEntry(StoredEntry& stored, const std::string& password) {
+    const unz_file_info64& info = stored.info;
+    std::vector<uint8_t>& raw = stored.raw;
     size_t offset = 0;
-    if (encrypted) {
+    if ((info.flag & kFlagEncrypted) != 0) {
         if (password.empty()) return std::nullopt;
-        const uint8_t check = (info.flag & kFlagDataDescriptor) ? static_cast<uint8_t>(info.dosDate >> 8)
-                                                                 : static_cast<uint8_t>(info.crc >> 24);
-        if (!ZipDecrypt(password, check, *raw)) return std::nullopt;
+        if (!ZipDecrypt(password, PasswordCheckByte(info), raw)) return std::nullopt;
         offset = kZipCryptHeaderSize;
     }
 
     std::vector<uint8_t> data;
     if (info.compression_method == 0) {
-        data.assign(raw->begin() + static_cast<std::ptrdiff_t>(offset), raw->end());
+        data.assign(raw.begin() + static_cast<std::ptrdiff_t>(offset), raw.end());
     } else {
-        auto inflated = InflateRaw(raw->data() + offset, raw->size() - offset,
-                                   static_cast<size_t>(info.uncompressed_size));
+        auto inflated = InflateRaw(raw.data() + offset, raw.size() - offset, static_cast<size_t>(info.uncompressed_size));
         if (!inflated) return std::nullopt;
         data = std::move(*inflated);
     }
@@ -197,10 +220,74 @@ std::optional<std::vector<uint8_t>> ReadCurrentEntry(unzFile handle, const std::
     return data;
 }
 
+// The first `want` bytes of the current entry's data (fewer when the entry
+// is shorter), from only as much of the stored data as they need.
+std::optional<std::vector<uint8_t>> ReadCurrentEntryHead(unzFile handle, const std::string& password,
+                                                         uint64_t archiveSize, size_t want) {
+    auto info = PlausibleEntryInfo(handle, archiveSize);
+    if (!info) return std::nullopt;
+    const bool encrypted = (info->flag & kFlagEncrypted) != 0;
+    if (encrypted && password.empty()) return std::nullopt;
+    want = static_cast<size_t>(std::min<uint64_t>(want, info->uncompressed_size));
+    // Deflate rarely needs more input than output for a head; a generous
+    // margin covers block headers and code tables.
+    const uint64_t header = encrypted ? kZipCryptHeaderSize : 0;
+    const uint64_t rawWant = std::min<uint64_t>(info->compressed_size, header + want + 64 * 1024);
+    if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK) return std::nullopt;
+    std::vector<uint8_t> raw(static_cast<size_t>(rawWant));
+    size_t got = 0;
+    while (got < raw.size()) {
+        const int n = unzReadCurrentFile(handle, raw.data() + got, static_cast<unsigned>(raw.size() - got));
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    unzCloseCurrentFile(handle);
+    if (got != raw.size()) return std::nullopt;
+    if (encrypted && !ZipDecrypt(password, PasswordCheckByte(*info), raw)) return std::nullopt;
+    const uint8_t* payload = raw.data() + header;
+    const size_t payloadSize = raw.size() - static_cast<size_t>(header);
+    if (info->compression_method == 0) return std::vector<uint8_t>(payload, payload + std::min(want, payloadSize));
+
+    std::vector<uint8_t> out(want);
+    if (want == 0) return out;
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return std::nullopt;
+    zs.next_in = const_cast<Bytef*>(payload);
+    zs.avail_in = static_cast<uInt>(payloadSize);
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(want);
+    int rc = Z_OK;
+    while (rc == Z_OK && zs.avail_out > 0) rc = inflate(&zs, Z_NO_FLUSH);
+    const bool ok = zs.avail_out == 0 && (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR);
+    inflateEnd(&zs);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadArchiveEntry(const std::string& archivePath, const std::string& entryName,
                                                      const std::string& password) {
+    try {
+        std::optional<StoredEntry> stored;
+        {
+            std::lock_guard<std::mutex> lock(gMutex);
+            OpenArchive* archive = FindArchive(archivePath);
+            if (!archive) return std::nullopt;
+            auto it = archive->entries.find(LowerAscii(entryName));
+            if (it == archive->entries.end()) return std::nullopt;
+            if (unzGoToFilePos64(archive->handle, &it->second) != UNZ_OK) return std::nullopt;
+            stored = ReadStoredEntry(archive->handle, static_cast<uint64_t>(archive->stamp.size));
+        }
+        if (!stored) return std::nullopt;
+        return DecodeStoredEntry(*stored, password);
+    } catch (...) {
+        return std::nullopt;  // out of memory on a damaged size claim, or similar
+    }
+}
+
+std::optional<std::vector<uint8_t>> ReadArchiveEntryHead(const std::string& archivePath, const std::string& entryName,
+                                                         const std::string& password, size_t bytes) {
     try {
         std::lock_guard<std::mutex> lock(gMutex);
         OpenArchive* archive = FindArchive(archivePath);
@@ -208,9 +295,9 @@ std::optional<std::vector<uint8_t>> ReadArchiveEntry(const std::string& archiveP
         auto it = archive->entries.find(LowerAscii(entryName));
         if (it == archive->entries.end()) return std::nullopt;
         if (unzGoToFilePos64(archive->handle, &it->second) != UNZ_OK) return std::nullopt;
-        return ReadCurrentEntry(archive->handle, password, static_cast<uint64_t>(archive->stamp.size));
+        return ReadCurrentEntryHead(archive->handle, password, static_cast<uint64_t>(archive->stamp.size), bytes);
     } catch (...) {
-        return std::nullopt;  // out of memory on a damaged size claim, or similar
+        return std::nullopt;
     }
 }
 

@@ -161,6 +161,31 @@ std::string ArchiveRefusingPassword(const std::string& name) {
     }
 }
 
+std::optional<std::vector<uint8_t>> ReadHead(const std::string& name, size_t bytes) {
+    try {
+        std::string rest = name;
+        while (StartsWith(rest, kLittleEndianPrefix)) rest.erase(0, sizeof(kLittleEndianPrefix) - 1);
+        if (!StartsWith(rest, kZipPrefix)) {
+            const std::string resolved = ResolvePath(rest);
+            if (!IsRegularFile(resolved)) return std::nullopt;
+            FILE* f = std::fopen(resolved.c_str(), "rb");
+            if (!f) return std::nullopt;
+            std::vector<uint8_t> data(bytes);
+            const size_t n = std::fread(data.data(), 1, bytes, f);
+            const bool failed = std::ferror(f) != 0;
+            std::fclose(f);
+            if (failed) return std::nullopt;
+            data.resize(n);
+            return data;
+        }
+        std::string archive, entry;
+        if (!SplitZipName(rest.substr(sizeof(kZipPrefix) - 1), archive, entry)) return std::nullopt;
+        return ReadArchiveEntryHead(ResolvePath(archive), entry, PasswordFor(archive), bytes);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 BankPtr LoadBank(const std::string& name) {
     auto data = ReadAll(name);
     if (!data) return nullptr;

@@ -39,6 +39,12 @@ std::string StreamPath(const std::string& name);
 // archive's name as written in the stream name; otherwise an empty text.
 std::string ArchiveRefusingPassword(const std::string& name);
 
+// The first `bytes` bytes of a stream (all of it when shorter) without
+// reading the rest: the stream is there, and for an archive entry its record
+// is sound and its password fits. The CRC of an entry is checked only by a
+// whole read. nullopt when missing or unreadable.
+std::optional<std::vector<uint8_t>> ReadHead(const std::string& name, size_t bytes);
+
 // A whole stream read into memory (music tracks, sound files).
 struct Bank {
     std::vector<uint8_t> data;

@@ -394,10 +394,11 @@ void DrawMixedFrame(const MixedScene& s, uint32_t seed) {
     plat::SetViewport(0, 0, 320, 240);
 }
 
-// The batched path (off by default) draws the same frame as the one-by-one
-// path. On Mesa's software rasteriser a per-vertex colour rounds a filtered
-// texel differently now and then, so a few pixels may differ by a step or
-// two; any fault in flushing or ordering changes far more than that.
+// The batched path (on by default) draws the same frame as the one-by-one
+// path. Textured runs carry their colour as the current colour, as single
+// draws do, so a filtered texel rounds alike; now and then a pixel still
+// differs by one step on Mesa's software rasteriser. Any fault in flushing
+// or ordering changes far more than that.
 TEST_F(GLGraphics, BatchedDrawsMatchUnbatched) {
     MixedScene scene = MakeMixedScene();
     ASSERT_TRUE(scene.spark && scene.ring && scene.changing && scene.target);
@@ -432,7 +433,7 @@ TEST_F(GLGraphics, BatchedDrawsMatchUnbatched) {
                 largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
         }
         EXPECT_LE(differing, 8) << "first at " << firstX << "," << firstY;
-        EXPECT_LE(largest, 2) << "first at " << firstX << "," << firstY;
+        EXPECT_LE(largest, 1) << "first at " << firstX << "," << firstY;
         // The frame is busy enough to show a fault, and batching did merge draws.
         std::vector<uint32_t> colours(batched->pixels);
         std::sort(colours.begin(), colours.end());
@@ -457,7 +458,7 @@ TEST_F(GLGraphics, DrawsOfOneStateGoOutAsOneRun) {
     } cases[] = {
         {"one texture, blend and colour", true, 0, false, 200, 1},
         {"texture changes three times", true, 50, false, 200, 4},
-        {"colour and alpha change three times", true, 0, false, 50, 1},
+        {"colour and alpha change three times: a textured run per colour", true, 0, false, 50, 4},
         {"blend changes every draw", true, 0, true, 200, 200},
         {"batching off", false, 0, false, 200, 200},
     };

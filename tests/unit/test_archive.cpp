@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/archive.h"
@@ -103,6 +104,23 @@ TEST_P(ArchiveRoundTrip, EveryEntryReadsBackExactly) {
         auto bank = plat::LoadBank("littleendian::zip::" + archive_ + "//" + name);
         ASSERT_NE(bank, nullptr) << name;
         EXPECT_EQ(bank->data, data) << name;
+    }
+}
+
+// The head of an entry is its first bytes, however it is stored, and all of
+// a short entry.
+TEST_P(ArchiveRoundTrip, HeadsAreTheFirstBytes) {
+    ArchiveEntries entries = SampleEntries();
+    entries.push_back({"music/long.ogg", Noise(300000, 11)});
+    Write(entries, GetParam().password, GetParam().level);
+    for (const auto& [name, data] : entries) {
+        for (size_t want : {size_t{0}, size_t{4}, size_t{64}, size_t{70001}}) {
+            auto head = plat::ReadHead("zip::" + archive_ + "//" + name, want);
+            ASSERT_TRUE(head.has_value()) << name << " " << want;
+            const size_t n = std::min(want, data.size());
+            EXPECT_EQ(*head, std::vector<uint8_t>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n)))
+                << name << " " << want;
+        }
     }
 }
 
@@ -205,6 +223,58 @@ TEST_F(ArchiveTest, DamagedArchivesGiveNothing) {
         WriteBytes(archive_, file);
         EXPECT_EQ(Read("data.bin"), std::nullopt) << d.label;
     }
+}
+
+// A head is refused where the entry cannot be read at all; damage past the
+// head is found by the whole read only.
+TEST_F(ArchiveTest, HeadsRefuseMissingEntriesAndWrongPasswords) {
+    const std::vector<uint8_t> content = Noise(200000, 5);
+    Write({{"song.ogg", content}}, "pw");
+    const std::string name = "zip::" + archive_ + "//song.ogg";
+    EXPECT_TRUE(plat::ReadHead(name, 64).has_value());
+    EXPECT_EQ(plat::ReadHead("zip::" + archive_ + "//other.ogg", 64), std::nullopt) << "missing entry";
+    EXPECT_EQ(plat::ReadHead("zip::" + dir_.File("none.big") + "//song.ogg", 64), std::nullopt) << "missing archive";
+    plat::SetArchivePassword(archive_, "");
+    EXPECT_EQ(plat::ReadHead(name, 64), std::nullopt) << "no password";
+    plat::SetArchivePassword(archive_, "wrong");
+    EXPECT_EQ(plat::ReadHead(name, 64), std::nullopt) << "wrong password";
+
+    Write({{"song.ogg", content}}, "", 6);
+    std::vector<uint8_t> file = FileBytes(archive_);
+    auto at = std::search(file.begin(), file.end(), content.begin() + 150000, content.begin() + 150064);
+    ASSERT_NE(at, file.end());
+    *(at + 5) ^= 0x10;
+    WriteBytes(archive_, file);
+    auto head = plat::ReadHead(name, 64);
+    ASSERT_TRUE(head.has_value()) << "damage far past the head";
+    EXPECT_EQ(*head, std::vector<uint8_t>(content.begin(), content.begin() + 64));
+    EXPECT_EQ(Read("song.ogg"), std::nullopt);
+
+    // A plain file's head.
+    WriteBytes(dir_.File("plain.bin"), Bytes("0123456789"));
+    EXPECT_EQ(plat::ReadHead(dir_.File("plain.bin"), 4), Bytes("0123"));
+    EXPECT_EQ(plat::ReadHead(dir_.File("plain.bin"), 40), Bytes("0123456789"));
+    EXPECT_EQ(plat::ReadHead(dir_.File("nothing.bin"), 4), std::nullopt);
+}
+
+// Threads reading entries at once each get their own entry whole (the file
+// is shared; the decoding runs side by side).
+TEST_F(ArchiveTest, ParallelReadsGiveEveryEntryExactly) {
+    ArchiveEntries entries;
+    for (uint32_t i = 0; i < 8; ++i) entries.push_back({"e" + std::to_string(i), Noise(50000 + 1000 * i, i + 20)});
+    Write(entries, "pw");
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 10; ++round)
+                for (size_t i = 0; i < entries.size(); ++i) {
+                    const auto& [name, data] = entries[(i + static_cast<size_t>(t)) % entries.size()];
+                    if (Read(name) != data) ++wrong[static_cast<size_t>(t)];
+                }
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST_F(ArchiveTest, SizeClaimBeyondTheArchiveIsRefused) {

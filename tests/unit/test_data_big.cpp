@@ -85,6 +85,7 @@ TEST_F(DataBigTest, EverySoundAndTrackOfStartUpLoads) {
     try {
         LoadSeedScreenSounds();
         LoadRemainingSounds();
+        FinishMusicLoad();  // the tracks are read in the background
     } catch (const Stop& stop) {
         FAIL() << stop.what();
     }

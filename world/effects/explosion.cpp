@@ -34,8 +34,10 @@ constexpr SheetSource kColorSheet{"graphics/exp_c.png", 71, 100, 16};
 constexpr SheetSource kGreySheet{"graphics/exp_g.png", 71, 100, 16};
 constexpr SheetSource kBigSheet{"graphics/expb_c.png", 104, 104, 25};
 
+// Centred, and each cell drawn only over the part where its fire shows.
 plat::ImagePtr Centred(plat::ImagePtr image) {
     plat::MidHandleImage(*image);
+    plat::TrimImageToContent(*image);
     return image;
 }
 

@@ -1,0 +1,226 @@
+// Launch of the whole game for a returning player (a core seed already in
+// settings.ini) up to its first frame after generation, against 0.3 s; and a
+// re-seed (the world generated again for a new seed, as the seed screen does)
+// up to the next frame. Each run starts the built game in a fresh folder with
+// ZARNOK_TEST_EXIT_AT_FIRST_FRAME, which makes it report and end at that
+// frame. Needs an X display; without one it reports that it skipped.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kLaunchBudgetMs = 300.0;
+
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+// A folder with a copy of the game, data.big and a settings.ini that holds a
+// core seed: what a returning player has.
+struct Install {
+    fs::path folder;
+    std::string error;
+
+    Install() {
+        char tmpl[] = "/tmp/zarnok-launch-XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            error = "no temporary folder";
+            return;
+        }
+        folder = tmpl;
+        std::error_code ec;
+        fs::copy_file(ZARNOK_BINARY, folder / "zarnok", ec);
+        if (!ec) fs::create_hard_link(ZARNOK_DATA_BIG, folder / "data.big", ec);
+        if (ec) fs::copy_file(ZARNOK_DATA_BIG, folder / "data.big", fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            error = "could not copy the game: " + ec.message();
+            return;
+        }
+        fs::create_directory(folder / "run", ec);
+        fs::permissions(folder / "run", fs::perms::owner_all, ec);
+        std::ofstream ini(folder / "settings.ini");
+        ini << "[Settings]\nFULL_SCREEN=0\nRANDOM_SEED=RETURNING PLAYER\nPLAYER_NAME=BENCH\n";
+    }
+    ~Install() {
+        std::error_code ec;
+        if (!folder.empty()) fs::remove_all(folder, ec);
+    }
+};
+
+Install& TheInstall() {
+    static Install install;
+    return install;
+}
+
+struct Run {
+    double wallMs = -1;   // launch to the report line, seen from here
+    double gameMs = -1;   // what the game measured from the start of start-up
+    double mainCpu = -1;  // processor time of the game's main thread
+    double procCpu = -1;  // and of all its threads
+};
+
+// Starts the game with the hook and waits for its report line.
+Run LaunchOnce(const char* mode) {
+    Run run;
+    const Install& install = TheInstall();
+    int fds[2];
+    if (pipe(fds) != 0) return run;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string s = *e;
+        if (s.rfind("XDG_RUNTIME_DIR=", 0) == 0) {
+            if (!std::getenv("PULSE_SERVER")) env.push_back("PULSE_SERVER=unix:" + s.substr(16) + "/pulse/native");
+            continue;
+        }
+        if (s.rfind("ZARNOK_TEST_EXIT_AT_FIRST_FRAME=", 0) == 0) continue;
+        env.push_back(s);
+    }
+    env.push_back("XDG_RUNTIME_DIR=" + (install.folder / "run").string());
+    env.push_back("ZARNOK_NO_MESSAGE_BOXES=1");
+    env.push_back(std::string("ZARNOK_TEST_EXIT_AT_FIRST_FRAME=") + mode);
+    std::vector<char*> envp;
+    for (auto& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::string bin = (install.folder / "zarnok").string();
+    char* argv[] = {bin.data(), nullptr};
+    pid_t pid = -1;
+    const auto start = Clock::now();
+    const bool spawned = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (!spawned) {
+        close(fds[0]);
+        return run;
+    }
+
+    std::string text;
+    const std::string marker = std::string("zarnok: first frame after ") + (std::string(mode) == "reseed" ? "re-seed" : "generation") + " at ";
+    char buf[4096];
+    while (true) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 30000) <= 0) break;  // no report within 30 s
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        const size_t at = text.find(marker);
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+            run.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            run.gameMs = std::atof(text.c_str() + at + marker.size());
+            std::sscanf(text.c_str() + text.find("(cpu: main thread ", at), "(cpu: main thread %lf ms, process %lf ms)",
+                        &run.mainCpu, &run.procCpu);
+            break;
+        }
+    }
+    close(fds[0]);
+    if (run.wallMs < 0) {
+        kill(pid, SIGKILL);
+        std::fprintf(stderr, "bench_launch: no report from the game; it said:\n%s\n", text.c_str());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return run;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+std::vector<std::string> g_summary;
+
+void Launch(benchmark::State& state, const char* mode, const char* what) {
+    if (!TheInstall().error.empty()) {
+        state.SkipWithError(TheInstall().error.c_str());
+        return;
+    }
+    LaunchOnce(mode);  // warm-up: the files into the page cache
+    std::vector<double> wall, game, mainCpu, procCpu;
+    for (auto _ : state) {
+        const Run run = LaunchOnce(mode);
+        if (run.wallMs < 0) {
+            state.SkipWithError("the game did not report its first frame");
+            return;
+        }
+        wall.push_back(run.wallMs);
+        game.push_back(run.gameMs);
+        mainCpu.push_back(run.mainCpu);
+        procCpu.push_back(run.procCpu);
+        state.SetIterationTime(run.wallMs / 1000.0);
+    }
+    // A re-seed is timed inside the game (from the seed change to its next
+    // frame); a launch from here.
+    const bool reseed = std::string(mode) == "reseed";
+    const std::vector<double>& figure = reseed ? game : wall;
+    const double p50 = Percentile(figure, 0.5);
+    state.counters["p50_ms"] = p50;
+    state.counters["max_ms"] = Percentile(figure, 1.0);
+    state.counters["in_game_p50_ms"] = Percentile(game, 0.5);
+    state.counters["of_300ms"] = p50 / kLaunchBudgetMs;
+    state.counters["main_cpu_p50_ms"] = Percentile(mainCpu, 0.5);
+    state.counters["process_cpu_p50_ms"] = Percentile(procCpu, 0.5);
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "%s: p50 %.0f ms, min %.0f, max %.0f over %zu runs (%s p50 %.0f ms; cpu since launch, p50: main "
+                  "thread %.0f ms, process %.0f ms)%s",
+                  what, p50, Percentile(figure, 0.0), Percentile(figure, 1.0), figure.size(),
+                  reseed ? "whole process" : "in-game", Percentile(reseed ? wall : game, 0.5), Percentile(mainCpu, 0.5),
+                  Percentile(procCpu, 0.5),
+                  reseed ? "" : (p50 < kLaunchBudgetMs ? ", under the 300 ms budget" : ", over the 300 ms budget"));
+    g_summary.push_back(line);
+}
+
+void BM_LaunchReturningPlayer(benchmark::State& state) {
+    Launch(state, "1", "launch to the first frame after generation, returning player");
+}
+BENCHMARK(BM_LaunchReturningPlayer)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ReSeed(benchmark::State& state) { Launch(state, "reseed", "re-seed to its first frame"); }
+BENCHMARK(BM_ReSeed)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!HaveDisplay()) {
+        std::printf("bench_launch: skipped, needs an X display (DISPLAY unset)\n");
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("machine: %u processors, rasteriser threads %s, window as settings.ini leaves it\n",
+                std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN))), threads && *threads ? threads : "(Mesa's default)");
+    for (const std::string& line : g_summary) std::printf("%s\n", line.c_str());
+    return 0;
+}

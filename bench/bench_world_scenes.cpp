@@ -1,0 +1,353 @@
+// Real scenes of a run on the world pass: the simulation ticks at 200 Hz and
+// a frame is drawn every 1/60 s on the glow path at 1280x768, each pass timed
+// (its ticks, the draw and the flip) against the 16.7 ms of a 60 Hz frame.
+//   bomb:  a bomb released in the middle of a full arena, over the 3 s after
+//          it: its opening flash and burst, then the kill effects of each of
+//          42 enemies (sparks, particles, a flash) as the wave reaches it.
+//          The enemies themselves are not drawn yet.
+//   calm:  the same arena without a fight: the backdrop, the ship's exhaust.
+//   worst: the heaviest frame of the bomb scene (the most fill), played up
+//          to again and drawn over and over (the heavy case of a real run).
+// Each prints p50, p95 and the worst pass, and the fill drawn per frame (the
+// pixels the draw calls covered), with the machine: rasteriser threads and
+// window size. Needs an X display; without one it reports that it skipped.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/prototypes.h"
+#include "shell/game_state.h"
+#include "platform/core/random.h"
+#include "platform/core/secrets.h"
+#include "platform/core/stream.h"
+#include "platform/gfx_backend.h"
+#include "platform/graphics.h"
+#include "shell/colors.h"
+#include "shell/display.h"
+#include "shell/fixed_rate.h"
+#include "shell/geometry.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "world/director.h"
+#include "world/effects/explosion.h"
+#include "world/effects/flash.h"
+#include "world/effects/glow.h"
+#include "world/effects/lightning.h"
+#include "world/effects/particles.h"
+#include "world/effects/screen_shake.h"
+#include "world/effects/shock_wave.h"
+#include "world/effects/thrust.h"
+#include "world/effects/world_renderer.h"
+#include "world/world_types.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 768;
+constexpr double kFrameBudgetMs = 16.7;
+constexpr double kTicksPerFrame = 200.0 / 60.0;
+constexpr int kSceneFrames = 180;  // 3 s at 60 Hz
+constexpr int kEnemies = 42;
+
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+// data.big: ZARNOK_DATA_BIG when set, else the one the build made beside the game.
+std::string DataBig() {
+    if (const char* env = std::getenv("ZARNOK_DATA_BIG"); env && *env) return env;
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "data.big";
+    exe[n] = 0;
+    std::string dir(exe);
+    dir = dir.substr(0, dir.rfind('/'));
+    return dir + "/../game/data.big";
+}
+
+// The window, the glow target and the effect images; the error text on failure.
+std::string OpenWorld() {
+    const std::string archive = DataBig();
+    if (!plat::FileExists(archive)) return "no data.big at " + archive + " (set ZARNOK_DATA_BIG)";
+    setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
+    if (!plat::InitGraphics(plat::Backend::GL) || !plat::OpenGraphics(kWidth, kHeight, false))
+        return "the GL backend did not start";
+    plat::SetVirtualResolution(kWidth, kHeight);
+    plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
+    plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
+    VirtualWidth = ArenaWidth = kWidth;
+    VirtualHeight = ArenaHeight = kHeight;
+    UseGL = 1;
+    BackbufferEnable = 1;
+    BackbufferRes = 512;  // the settings file's default
+    BackgroundType = 1;
+    ColorMode = 0;
+    LogicRate = TargetLogicRate = 200.0f;
+    SlowMotionGlow = 0.0f;
+    ParticleDensity = 1.0f;
+    GameState = 1;
+    ClearColor = 0xFF000000u;
+    ScreenShake::ShakeStrength = 0.0f;
+    ScreenShakeOn = 0;
+    Player = std::make_shared<TPlayerShip>();
+    tRender::Init();
+    BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
+    tRender::Cls(0xFF000000u);
+    ParticleManager::Init();
+    TGlow::Init();
+    TFlash::Init();
+    TExplosion::Init();
+    TShockWave::Init();
+    TLightning::Init();
+    TThrust::Init();
+    return "";
+}
+
+const std::string& World() {
+    static const std::string error = OpenWorld();
+    return error;
+}
+
+double Fill() {
+    plat::gfx::Backend* b = plat::gfx::Active();
+    return b ? b->FillPixels() : 0.0;
+}
+
+// One enemy of the full arena: where it is, its colour, whether the wave has
+// reached it.
+struct Enemy {
+    float x, y;
+    int32_t r, g, b;
+    bool dead = false;
+};
+
+// The bomb's wave as it grows from the ship, and what it sets off.
+class BombScene {
+public:
+    BombScene() {
+        for (int i = 0; i < kEnemies; ++i) {
+            Enemy e;
+            e.x = 70.0f + static_cast<float>(i % 7) * 190.0f;
+            e.y = 60.0f + static_cast<float>(i / 7) * 130.0f;
+            e.r = 80 + (i * 37) % 176;
+            e.g = 80 + (i * 71) % 176;
+            e.b = 80 + (i * 13) % 176;
+            enemies_.push_back(e);
+        }
+    }
+    void Tick() {
+        if (age_ < 175.0f) {
+            radius_ += 0.05f + radius_ / 24.0f;
+            age_ += 1.0f;
+            if (!opened_ && radius_ > 1.0f) {
+                opened_ = true;
+                TFlash::Fire(static_cast<int32_t>(kShipX), static_cast<int32_t>(kShipY), 3.0f, 175, 185, 165, 165,
+                             false, false);
+            }
+            if (!burst_ && radius_ > 32.0f) {
+                burst_ = true;
+                ParticleManager::Create(kShipX, kShipY, 75, 200, 200, 200, 0.0f, 3.0f);
+                TGlow::MassFire(kShipX, kShipY, 2, 2, 53, 0, 240, 240, 240, 1, 0, 1, 0, 1);
+            }
+            for (Enemy& e : enemies_) {
+                if (e.dead || std::hypot(e.x - kShipX, e.y - kShipY) >= radius_) continue;
+                e.dead = true;
+                const float away = AngleTo(e.x, e.y, kShipX, kShipY);
+                TGlow::MassFire(e.x, e.y, 1.0f, 2.0f, 7, away, e.r, e.g, e.b, 0, 0, 0, 0, 1);
+                ParticleManager::Create(e.x, e.y, 15, e.r, e.g, e.b, away, 1.2f);
+                TFlash::Fire(static_cast<int32_t>(e.x), static_cast<int32_t>(e.y), 0.3f, 25, 255, 255, 255, false,
+                             false);
+            }
+        }
+        // The ship hovers in the middle with its exhaust going.
+        TThrust::Fire(static_cast<int32_t>(kShipX), static_cast<int32_t>(kShipY) + 14, 1.0f, 255, 160, 60, 0);
+    }
+
+private:
+    static constexpr float kShipX = kWidth / 2.0f;
+    static constexpr float kShipY = kHeight / 2.0f;
+    std::vector<Enemy> enemies_;
+    float radius_ = 1.0f;
+    float age_ = 0.0f;
+    bool opened_ = false, burst_ = false;
+};
+
+// A calm arena: only the ship's exhaust in the middle.
+struct CalmScene {
+    void Tick() {
+        TThrust::Fire(kWidth / 2, kHeight / 2 + 14, 1.0f, 255, 160, 60, 0);
+    }
+};
+
+struct PassFigures {
+    double ms;
+    double fill;
+};
+
+// A fresh arena with the same random sequence every time.
+void ResetArena() {
+    ClearGameObjects(0);
+    CollectWorldGarbage();
+    plat::SeedRnd(20261216);
+    Delta = 1.0;
+}
+
+// One pass: the ticks that fall into 1/60 s, then the frame drawn and shown.
+template <class Scene>
+PassFigures Pass(Scene& scene, double& tickCarry, bool timed = true) {
+    const auto start = std::chrono::steady_clock::now();
+    tickCarry += kTicksPerFrame;
+    while (tickCarry >= 1.0) {
+        scene.Tick();
+        UpdateWorld();
+        tickCarry -= 1.0;
+    }
+    const double fillBefore = Fill();
+    DrawWorld();
+    plat::Flip(0);
+    PassFigures f{0.0, Fill() - fillBefore};
+    if (timed) f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return f;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+std::vector<std::string> g_summary;
+int g_worstBombFrame = -1;
+
+void Report(benchmark::State& state, const char* scene, const std::vector<double>& ms,
+            const std::vector<double>& fill) {
+    const double p50 = Percentile(ms, 0.5), p95 = Percentile(ms, 0.95), worst = Percentile(ms, 1.0);
+    double fillSum = 0, fillMax = 0;
+    for (double f : fill) {
+        fillSum += f;
+        fillMax = std::max(fillMax, f);
+    }
+    const double fillMean = fill.empty() ? 0 : fillSum / static_cast<double>(fill.size());
+    state.counters["p50_ms"] = p50;
+    state.counters["p95_ms"] = p95;
+    state.counters["worst_ms"] = worst;
+    state.counters["worst_of_16.7ms"] = worst / kFrameBudgetMs;
+    state.counters["fill_Mpx"] = fillMean / 1e6;
+    state.counters["fill_max_Mpx"] = fillMax / 1e6;
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "%-6s p50 %6.2f ms  p95 %6.2f ms  worst %6.2f ms (%.2f x 16.7 ms)  fill %5.2f Mpx/frame, most %5.2f",
+                  scene, p50, p95, worst, worst / kFrameBudgetMs, fillMean / 1e6, fillMax / 1e6);
+    g_summary.push_back(line);
+}
+
+// The whole bomb scene, frame by frame; each benchmark iteration plays it once.
+void BM_SceneBomb(benchmark::State& state) {
+    if (!World().empty()) {
+        state.SkipWithError(World().c_str());
+        return;
+    }
+    std::vector<double> ms, fill;
+    std::vector<double> fillPerFrame(kSceneFrames, 0.0);
+    for (auto _ : state) {
+        ResetArena();
+        BombScene scene;
+        double carry = 0;
+        for (int f = 0; f < kSceneFrames; ++f) {
+            const PassFigures p = Pass(scene, carry);
+            ms.push_back(p.ms);
+            fill.push_back(p.fill);
+            fillPerFrame[static_cast<size_t>(f)] = p.fill;
+        }
+    }
+    // The heaviest frame by its fill: the same frame on every machine, where
+    // the slowest one moves with the noise of a shared machine.
+    g_worstBombFrame = static_cast<int>(std::max_element(fillPerFrame.begin(), fillPerFrame.end()) -
+                                        fillPerFrame.begin());
+    state.counters["worst_frame_no"] = g_worstBombFrame;
+    Report(state, "bomb", ms, fill);
+}
+BENCHMARK(BM_SceneBomb)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SceneCalm(benchmark::State& state) {
+    if (!World().empty()) {
+        state.SkipWithError(World().c_str());
+        return;
+    }
+    std::vector<double> ms, fill;
+    for (auto _ : state) {
+        ResetArena();
+        CalmScene scene;
+        double carry = 0;
+        for (int f = 0; f < kSceneFrames; ++f) {
+            const PassFigures p = Pass(scene, carry);
+            ms.push_back(p.ms);
+            fill.push_back(p.fill);
+        }
+    }
+    Report(state, "calm", ms, fill);
+}
+BENCHMARK(BM_SceneCalm)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bomb scene's heaviest frame: played up to, then drawn again and again.
+void BM_SceneWorstFrame(benchmark::State& state) {
+    if (!World().empty()) {
+        state.SkipWithError(World().c_str());
+        return;
+    }
+    const int frame = g_worstBombFrame >= 0 ? g_worstBombFrame : 30;
+    ResetArena();
+    BombScene scene;
+    double carry = 0;
+    for (int f = 0; f < frame; ++f) Pass(scene, carry, false);
+    // Its ticks once, then only its drawing.
+    carry += kTicksPerFrame;
+    while (carry >= 1.0) {
+        scene.Tick();
+        UpdateWorld();
+        carry -= 1.0;
+    }
+    std::vector<double> ms, fill;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double before = Fill();
+        DrawWorld();
+        plat::Flip(0);
+        fill.push_back(Fill() - before);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["frame_no"] = frame;
+    state.counters["particles"] = static_cast<double>(ParticleManager::List.Count());
+    Report(state, "worst", ms, fill);
+}
+BENCHMARK(BM_SceneWorstFrame)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!HaveDisplay()) {
+        std::printf("bench_world_scenes: skipped, needs an X display (DISPLAY unset)\n");
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("machine: %ld processors, rasteriser threads %s, window %dx%d, glow texture %d, batching %s\n",
+                sysconf(_SC_NPROCESSORS_ONLN), threads && *threads ? threads : "(Mesa's default)", kWidth, kHeight,
+                BackbufferRes, plat::gfx::DrawBatching() ? "on" : "off");
+    for (const std::string& line : g_summary) std::printf("%s\n", line.c_str());
+    plat::ShutdownGraphics();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the benchmarks once and prints their figures (reported, never
+# asserted). The drawing benchmarks run twice, with 2 and with 8 threads of
+# Mesa's software rasteriser. Expects the build from scripts/build.sh and an
+# X display; without one it starts its own test services.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+if [ -z "${DISPLAY:-}" ] && [ -z "${ZARNOK_SERVICES:-}" ]; then
+  export ZARNOK_SERVICES=1
+  exec scripts/test-services.sh "$0" "$@"
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
+export ZARNOK_NO_MESSAGE_BOXES=1
+bench=build/bench
+status=0
+
+run() {
+  local label=$1
+  shift
+  echo "=== $label"
+  if ! timeout 120 "$@" --benchmark_color=false; then
+    echo "=== $label: FAILED"
+    status=1
+  fi
+}
+
+echo "=== machine: $(nproc) processors, $(uname -m), load $(cut -d' ' -f1-3 /proc/loadavg)"
+run "launch to the first frame (returning player, re-seed)" "$bench/bench_launch"
+for threads in 2 8; do
+  export LP_NUM_THREADS=$threads
+  run "real scenes, $threads rasteriser threads" "$bench/bench_world_scenes"
+  run "static heavy frame, $threads rasteriser threads" "$bench/bench_world_frame" --benchmark_min_time=0.5
+  run "draw batching, $threads rasteriser threads" "$bench/bench_gl_draws" --benchmark_min_time=0.3
+done
+unset LP_NUM_THREADS
+run "particles" "$bench/bench_particles" --benchmark_min_time=0.2
+run "blur" "$bench/bench_blur" --benchmark_min_time=0.2
+run "audio" "$bench/bench_audio" --benchmark_min_time=0.2
+exit $status
