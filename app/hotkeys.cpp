@@ -328,16 +328,3 @@ void HandleAppEvents() {
             break;
     }
 }
-
-int AnyKeyHit() {
-    for (int code = 0; code < kKeyCodes; ++code)
-        if (KeyHit(code) != 0) return 1;
-    return 0;
-}
-
-int AnyInputHit() {
-    if (AnyKeyHit() != 0) return 1;
-    for (int button = 1; button <= 3; ++button)
-        if (MouseHit(button) != 0) return 1;
-    return 0;
-}

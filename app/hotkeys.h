@@ -32,8 +32,3 @@ void HandleHotkeys();
 void HandlePauseKey();
 // Pauses a run in play (F10); in any other state nothing happens.
 void PauseGame();
-// 1 once a key (codes 0 to 255, lowest first) was hit; the hits of the codes
-// tried before it are read, those after it stay pending.
-int AnyKeyHit();
-// 1 once a key or mouse button 1, 2 or 3 was hit (stopping at the first).
-int AnyInputHit();

@@ -18,6 +18,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
+#include "world/power_up.h"
 #include "world/invader.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
@@ -34,14 +35,6 @@ float CursorTintBlueStep = 7.0f;
 
 std::string LastTooltip;
 uint8_t TooltipSoundPlayed = 0;
-
-namespace {
-
-void NoIcon(int32_t, int32_t, int32_t, int32_t) {}
-
-}  // namespace
-
-void (*DrawPowerUpIcon)(int32_t x, int32_t y, int32_t kind, int32_t phase) = NoIcon;
 
 namespace {
 
@@ -63,10 +56,10 @@ void DrawIconPage(int o1, int o2, int phase) {
     Player->HelpScreen(o1 + 120, 150, 0, phase);
     const int leftKinds[] = {0, 2, 3, 4, 10};
     const int leftY[] = {245, 340, 435, 528, 625};
-    for (int i = 0; i < 5; ++i) DrawPowerUpIcon(o1 + 120, leftY[i], leftKinds[i], phase);
+    for (int i = 0; i < 5; ++i) TPowerUp::HelpScreen(o1 + 120, leftY[i], leftKinds[i], phase);
     const int rightKinds[] = {1, 7, 8, 9, 6, 5};
     const int rightY[] = {150, 245, 340, 435, 528, 625};
-    for (int i = 0; i < 6; ++i) DrawPowerUpIcon(o2 + 580, rightY[i], rightKinds[i], phase);
+    for (int i = 0; i < 6; ++i) TPowerUp::HelpScreen(o2 + 580, rightY[i], rightKinds[i], phase);
 }
 
 void DrawIconTexts(int o1, int o2) {

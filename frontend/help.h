@@ -23,10 +23,6 @@ extern float CursorTintRedStep, CursorTintGreenStep, CursorTintBlueStep;
 extern std::string LastTooltip;
 extern uint8_t TooltipSoundPlayed;
 
-// The power-up icon of the help page: kind at (x, y) with the animation
-// phase. Does nothing until the power-ups provide their help icon.
-extern void (*DrawPowerUpIcon)(int32_t x, int32_t y, int32_t kind, int32_t phase);
-
 // Each logic tick in the help state: the icons' phase, the invader of the
 // credits, and a left click flips the page.
 void UpdateHelpPages();

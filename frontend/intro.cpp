@@ -35,16 +35,6 @@ bool FadeFinished(const std::shared_ptr<TFade>& fade, int32_t type) {
 
 void PlayIntroSound(const plat::SoundSamplePtr& sound) { PlayMenuSound(sound, 1); }
 
-// Any key (codes 0 to 255, ascending, stopping at the first hit) or mouse
-// button 1 to 3 hit since the last check.
-bool AnyIntroInputHit() {
-    for (int code = 0; code <= 255; ++code)
-        if (KeyHit(code) != 0) return true;
-    for (int button = 1; button <= 3; ++button)
-        if (MouseHit(button) != 0) return true;
-    return false;
-}
-
 void StopFade(const std::shared_ptr<TFade>& fade) {
     if (!fade) return;
     fade->FadeStart = 0;
@@ -90,7 +80,7 @@ void StartLogoFade() {
 }
 
 void RunIntro() {
-    if (AnyIntroInputHit()) {
+    if (AnyInputHit() != 0) {
         SkipIntro();
         return;
     }

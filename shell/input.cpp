@@ -243,3 +243,16 @@ void TypeText(float x, float y, std::string& text, int maximum) {
     }
     DrawTextCentered(shown, x, y);
 }
+
+int AnyKeyHit() {
+    for (int code = 0; code <= 255; ++code)
+        if (KeyHit(code) != 0) return 1;
+    return 0;
+}
+
+int AnyInputHit() {
+    if (AnyKeyHit() != 0) return 1;
+    for (int button = 1; button <= 3; ++button)
+        if (MouseHit(button) != 0) return 1;
+    return 0;
+}

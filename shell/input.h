@@ -53,6 +53,11 @@ int KeyDown(int code);
 // Mouse button 1-3: clicks since the last read, and held now. Button 0 is
 // never down.
 int MouseHit(int button);
+// 1 once a key (codes 0 to 255, lowest first) was hit; the hits of the codes
+// tried before it are read, those after it stay pending.
+int AnyKeyHit();
+// 1 once a key or mouse button 1, 2 or 3 was hit (stopping at the first).
+int AnyInputHit();
 int MouseDown(int button);
 // Pointer position in virtual-screen pixels.
 int MouseX();

@@ -271,9 +271,9 @@ TEST_F(PlayThrough, IntroCutShortShowsTheTitleAndAClosedGameSavesItsSettings) {
     EXPECT_NE(settings.find("SOUND_VOLUME=50\r\n"), std::string::npos) << settings;
 }
 
-// The menu's cursor moves only once the hotkeys follow the mouse each tick,
-// and Esc leaves a run only through them: enable this with the hotkeys.
-TEST_F(PlayThrough, DISABLED_MenuRunBackOptionAndLeave) {
+// A newcomer's round trip: start a run from the menu, leave it with Esc,
+// raise the sound volume on the options pages and leave by the menu.
+TEST_F(PlayThrough, MenuRunBackOptionAndLeave) {
     auto& game = *this->game;
     auto& player = *this->player;
 
