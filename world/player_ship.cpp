@@ -1,18 +1,23 @@
 #include "world/player_ship.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "shell/loaders.h"
 #include "platform/core/clock.h"
+#include "platform/core/random.h"
 #include "platform/graphics.h"
 #include "shell/colors.h"
 #include "shell/fixed_rate.h"
+#include "shell/geometry.h"
+#include "shell/bindings.h"
 #include "shell/input.h"
 #include "shell/game_state.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
+#include "shell/text.h"
 #include "world/director.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"
@@ -21,7 +26,16 @@
 #include "world/effects/screen_shake.h"
 #include "world/effects/shock_wave.h"
 #include "world/effects/spawn_effect.h"
+#include "world/effects/motion_blur.h"
+#include "world/effects/score_register.h"
+#include "world/effects/thrust.h"
 #include "world/player_bomb.h"
+#include "world/shot.h"
+
+// Kept with the core seed: the seed's score factor, and the switch of the
+// special seed that makes the walls throw the ship back hard.
+extern float BaseMultiplier;
+extern uint8_t PogoMode;
 
 int32_t HitsTaken = 0;
 float DeathTime = 0.0f;
@@ -49,10 +63,56 @@ constexpr float kPatternWidth = 102.0f;
 constexpr double kPi = 3.14159265358979323846;
 
 double CosDeg(double degrees) { return std::cos(degrees * kPi / 180.0); }
+double SinDeg(double degrees) { return std::sin(degrees * kPi / 180.0); }
+double Atan2Deg(double y, double x) { return std::atan2(y, x) * 180.0 / kPi; }
 
-// The colour of the shots, which tints the muzzle flash. The shot generator
-// keeps it in TShot::Color; until that exists the flash takes white.
-std::array<int32_t, 3> ShotColor() { return {255, 255, 255}; }
+constexpr float kSlowRate = 30.0f;
+constexpr float kFullRate = 200.0f;
+// The walls throw the ship back this hard in pogo mode.
+constexpr float kPogoRebound = 3.95f;
+// The aim cursor of the dual-analog pad sits this far from the ship.
+constexpr double kAimCursorDistance = 72.0;
+
+// One cannon level: the extra delay of its volleys and its shot angles.
+struct Volley {
+    int32_t extraDelay;
+    int count;
+    float offsets[4];
+};
+constexpr Volley kVolleys[] = {
+    {0, 1, {0.0f}},
+    {35, 2, {4.0f, -4.0f}},
+    {75, 3, {5.0f, 0.0f, -5.0f}},
+    {125, 4, {5.8f, 1.85f, -1.85f, -5.8f}},
+};
+
+// The chain of bonuses for unbroken movement.
+struct MobilityBonus {
+    float base;
+    const char* text;
+    int32_t frenzyPoints;
+    int32_t frenzyPointsEarned;
+    int32_t next;
+};
+constexpr MobilityBonus kMobilityBonuses[] = {
+    {750.0f, "MOBILITY BONUS!", 1, 2, 1},
+    {950.0f, "RESTLESS BONUS!", 1, 2, 2},
+    {1250.0f, "NOMADIC BONUS!", 2, 4, 0},
+};
+
+bool IsJoystickAxis(int32_t code) {
+    return (code >= kControlAxisNegative && code < kControlAxisNegative + kControlJoyAxes) ||
+           (code >= kControlAxisPositive && code < kControlAxisPositive + kControlJoyAxes);
+}
+
+// Whether the control of a row is held: a key, a mouse button or a joystick code.
+bool Held(int32_t code) {
+    if (code >= kControlAxisNegative) return JoyControlDown(code, 0) != 0;
+    return ControlActive(code, 0) != 0;
+}
+
+// The colour of the shots, which tints the muzzle flash.
+std::array<int32_t, 3> ShotColor() { return TShot::Color; }
 
 // The flash fades as 2 / age; a flash just fired (age 0) is fully opaque.
 float MuzzleFlashAlpha(float age) { return age > 0.001f ? 2.0f / age : 2000.0f; }
@@ -102,6 +162,47 @@ int32_t TickRateOver(int32_t ticks, float start, float end) {
 }
 
 }  // namespace
+
+ShipControls ReadShipControls(uint8_t& bombAxisHeld) {
+    ShipControls in;
+    bool* moves[] = {&in.up, &in.down, &in.left, &in.right};
+    for (int row = kBindMoveUp; row <= kBindMoveRight; ++row) {
+        const int32_t code = Bindings[row];
+        *moves[row - kBindMoveUp] = Held(code);
+        // The last active stick row sets the strength.
+        if (code >= kControlAxisNegative && *moves[row - kBindMoveUp])
+            in.strength = std::fabs(ControlAxisValue(code, 0)) * 1.1f;
+    }
+    in.fire = Held(Bindings[kBindShootCannon]);
+
+    const int32_t bomb = Bindings[kBindShootBomb];
+    if (IsJoystickAxis(bomb)) {
+        // An axis counts while held: only the push onto it is a press.
+        const bool held = JoyControlDown(bomb, 0) != 0;
+        in.bombPressed = held && bombAxisHeld == 0;
+        bombAxisHeld = held ? 1 : 0;
+        in.bombOnJoystick = true;
+    } else if (bomb >= kControlAxisNegative) {
+        in.bombPressed = JoyControlDown(bomb, 1) != 0;
+        in.bombOnJoystick = true;
+    } else {
+        in.bombPressed = ControlActive(bomb, 1) != 0;
+    }
+    return in;
+}
+
+void ReadAim(float& aimX, float& aimY) {
+    // A stick gives its deflection; a key or button the full -1 or +1.
+    auto aim = [](int row, float& component, float full) {
+        const int32_t code = Bindings[row];
+        if (!Held(code)) return;
+        component = IsJoystickAxis(code) ? ControlAxisValue(code, 0) : full;
+    };
+    aim(kBindAimUp, aimY, -1.0f);
+    aim(kBindAimDown, aimY, 1.0f);
+    aim(kBindAimRight, aimX, 1.0f);
+    aim(kBindAimLeft, aimX, -1.0f);
+}
 
 uint32_t TPlayerShip::ToRGBA(int32_t r, int32_t g, int32_t b, int32_t a) {
     return (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
@@ -160,11 +261,346 @@ void TPlayerShip::HelpScreen(int32_t x, int32_t y, int32_t frame, int32_t rotati
 }
 
 int TPlayerShip::Update() {
-    AnimateShield();
-    MuzzleAlpha += static_cast<float>((HasSlowmotion == -1 ? 0.7 : 1.92) * Delta);
-    j += static_cast<float>(Delta);
-    if (BounceTime != 0 && plat::MilliSecs() > BounceTime) BounceTime = 0;
+    const double sinceDeath = static_cast<double>(plat::MilliSecs()) - static_cast<double>(DeathTime);
+    if (Alive == 0 && sinceDeath > kWreckCoast)
+        UpdateWreck();
+    else
+        UpdateNormal();
     return 0;
+}
+
+void TPlayerShip::UpdateWreck() {
+    const int32_t now = plat::MilliSecs();
+    if (Dying != 0 && static_cast<double>(now) - static_cast<double>(DeathTime) >= kDeathToGameOver) {
+        Dying = 0;
+        GameState = STATE_GAME_OVER;
+        return;
+    }
+    const float delta = static_cast<float>(Delta);
+    auto drift = [this] {
+        XSpeed = static_cast<float>(2.0 * CosDeg(Direction));
+        YSpeed = static_cast<float>(2.0 * SinDeg(Direction));
+    };
+    if (irnd(0, 300) < 3) {
+        Direction += static_cast<float>(irnd(-45, 45));
+        drift();
+    }
+    // Off the walls, x then y: the speed turns inward and the heading turns.
+    if (X < 4.0f) {
+        XSpeed = std::fabs(XSpeed);
+        X += XSpeed * delta;
+        Direction += 90.0f;
+    }
+    if (X > ArenaWidth - 4.0f) {
+        XSpeed = -std::fabs(XSpeed);
+        X += XSpeed * delta;
+        Direction += 90.0f;
+    }
+    if (Y < 4.0f) {
+        YSpeed = std::fabs(YSpeed);
+        Y += YSpeed * delta;
+        Direction += 90.0f;
+    }
+    if (Y > ArenaHeight - 4.0f) {
+        YSpeed = -std::fabs(YSpeed);
+        Y += YSpeed * delta;
+        Direction += 90.0f;
+    }
+    const double sp = std::hypot(XSpeed, YSpeed);
+    if (sp > 2.0) {
+        XSpeed = static_cast<float>(XSpeed / sp * 2.0);
+        YSpeed = static_cast<float>(YSpeed / sp * 2.0);
+    } else if (sp < 0.15) {
+        Direction += static_cast<float>(irnd(0, 359));
+        drift();
+    }
+    X += XSpeed * delta;
+    Y += YSpeed * delta;
+}
+
+void TPlayerShip::UpdateNormal() {
+    const int32_t now = plat::MilliSecs();
+    const float delta = static_cast<float>(Delta);
+
+    // 1-2. Shield animation and the limits of the levels.
+    AnimateShield();
+    if (HasBomb > 3) HasBomb = 3;
+    if (ShotSpeed > 7.55f) ShotSpeed = 7.5f;
+    if (EngineBoost > kEngineBoostCap) EngineBoost = kEngineBoostCap;
+
+    // 3. What the engine boost gives.
+    const float accel = 0.0139f + 1.6f * EngineBoost;
+    const float friction = 0.0067f + 0.74f * EngineBoost;
+    const float topSpeed = 1.25f + 4.75f * EngineBoost;
+
+    // 4. The controls, only in play.
+    ShipControls in;
+    if (GameState == STATE_PLAYING && Dying == 0) {
+        in = ReadShipControls(BombAxisHeld);
+        if (in.bombPressed && HasBomb >= 1) {
+            in.bomb = true;
+            --HasBomb;
+            if (in.bombOnJoystick) FlushJoy();
+        }
+    }
+
+    // 5. The aim of the dual-analog pad, in every state.
+    if (InputMethod == kInputDualAnalog) ReadAim(CursorX, CursorY);
+
+    // 6. The time spent protected by bombs.
+    if (Invincible != 0 && InvincibleSince == 0) {
+        InvincibleSince = now;
+    } else if (Invincible == 0 && InvincibleSince != 0) {
+        InvincibleTime += now - InvincibleSince;
+        InvincibleSince = 0;
+    }
+
+    const bool moving = in.up || in.down || in.left || in.right;
+    // 7. Exhaust blobs behind the ship.
+    if (moving) {
+        i += delta;
+        if (i >= 4.0f / ParticleDensity) {
+            i = 0.0f;
+            FireExhaust();
+        }
+    }
+
+    // 8. The cannon.
+    const bool fire = in.fire || (Autofire != 0 && Alive != 0 && GameState == STATE_PLAYING);
+    if (fire) FireVolleyIfDue(now);
+
+    // 9. The immolation ring.
+    if (Immolation != 0) FireImmolationRing(now);
+
+    // 10. The muzzle flash ages, faster in slow motion.
+    MuzzleAlpha += static_cast<float>((HasSlowmotion == -1 ? 0.7 : 1.92) * Delta);
+
+    // 11. A bomb.
+    if (in.bomb) {
+        ++BombsUsed;
+        Invincible = 1;
+        TPlayerBomb::Fire(X, Y);
+        PlaySfx(SndPlayerBomb, X, Y, 1, 1, 0);
+    }
+
+    // 12. After-images.
+    j += delta;
+    BlurSteps += delta;
+    if (BlurSteps > 30.0f / MotionBlurFactor && Alive != 0) {
+        TMotionBlur::Spawn(X, Y, Direction - 90.0f, 3.5f, GlowImage, 0, 0);
+        BlurSteps = 0.0f;
+    }
+
+    // 13. Timed shots run out.
+    if (HasBounce > 0 && now > HasBounce) HasBounce = 0;
+    if (HasSuper > 0 && now > HasSuper) HasSuper = 0;
+
+    // 14. Slow motion: runs to its end time, then full speed comes back
+    // (only for a living ship: a dead one keeps the death's slow rate).
+    if (HasSlowmotion > 0) {
+        TargetLogicRate = kSlowRate;
+        if (now > HasSlowmotion) HasSlowmotion = 0;
+    }
+    if (HasSlowmotion == 0 && TargetLogicRate == kSlowRate && Alive != 0) {
+        TargetLogicRate = kFullRate;
+        HasSlowmotion = -1;
+        if (SpeedUpSoundMute == 0) PlaySfx(SndNtTimeFast, ArenaWidth / 2.0f, ArenaHeight / 2.0f, 1, 1, 0);
+    }
+
+    // 15-16. Thrust and heading by control scheme.
+    Steer(in, accel);
+
+    // 17-18. The walls and the rebound window.
+    Rebound(now);
+    if (BounceTime != 0 && now > BounceTime) BounceTime = 0;
+
+    // 19. Friction.
+    const double sp = std::hypot(XSpeed, YSpeed);
+    if (sp > 0.0) {
+        XSpeed -= static_cast<float>(XSpeed / sp * friction * delta);
+        YSpeed -= static_cast<float>(YSpeed / sp * friction * delta);
+    }
+
+    // 20. The mobility bonuses for unbroken movement.
+    if (sp > kMovingSpeed) {
+        if (MoveStartTime == 0) MoveStartTime = now;
+    } else {
+        MoveStartTime = 0;
+        MobilityLevel = 0;
+    }
+    if (MoveStartTime != 0 && now - MoveStartTime > kMobilityTime) AwardMobility();
+
+    // 21. Top speed, against the speed before friction.
+    if (sp > topSpeed) {
+        const double vx = XSpeed, vy = YSpeed;
+        XSpeed = static_cast<float>(vx + vx / sp * (topSpeed - sp));
+        YSpeed = static_cast<float>(vy + vy / sp * (topSpeed - sp));
+    }
+
+    // 22. The move; in slow motion the ship slows down less than the world.
+    X += XSpeed * delta;
+    Y += YSpeed * delta;
+    if (TargetLogicRate == kSlowRate && LogicRate <= 194.0f && LogicRate > 0.0f) {
+        X += XSpeed * (15.0f / LogicRate) * delta;
+        Y += YSpeed * (15.0f / LogicRate) * delta;
+    }
+
+    // 23. The heading stays within a turn.
+    if (Direction > 360.0f) Direction -= 360.0f;
+    if (Direction < 0.0f) Direction += 360.0f;
+}
+
+void TPlayerShip::FireExhaust() {
+    const std::array<int32_t, 3>& c = Color;
+    if (TwinExhaust == 0) {
+        TThrust::Fire(static_cast<int32_t>(X - 11.0 * CosDeg(Direction)), static_cast<int32_t>(Y - 11.0 * SinDeg(Direction)),
+                      1.0f, c[0], c[1], c[2], 0);
+        return;
+    }
+    for (float side : {35.0f, -35.0f}) {
+        const double a = Direction + side;
+        TThrust::Fire(static_cast<int32_t>(X - 11.0 * CosDeg(a)), static_cast<int32_t>(Y - 11.0 * SinDeg(a)), 0.85f,
+                      Scaled(c[0], 0.9), Scaled(c[1], 0.9), Scaled(c[2], 0.9), 0);
+    }
+}
+
+int32_t TPlayerShip::VolleyInterval(int32_t shotInterval) { return shotInterval <= 75 ? 80 : shotInterval; }
+
+void TPlayerShip::FireVolleyIfDue(int32_t now) {
+    const int32_t level = std::clamp(HasShot, 0, 3);
+    const Volley& v = kVolleys[level];
+    if (!(now - LastShotFired > VolleyInterval(ShotInterval) + v.extraDelay)) return;
+    const int32_t mx = static_cast<int32_t>(X + 13.0 * CosDeg(Direction));
+    const int32_t my = static_cast<int32_t>(Y + 13.0 * SinDeg(Direction));
+    for (int k = 0; k < v.count; ++k)
+        TShot::Fire(mx, my, static_cast<int32_t>(Direction + v.offsets[k]), static_cast<int32_t>(XSpeed),
+                    static_cast<int32_t>(YSpeed), 1, ShotSpeed, 0);
+    PlaySfx(HasSuper != 0 ? SndPlayerShotSuper : SndPlayerShot, X, Y, 1, 1, 0);
+    PrevShotFired = LastShotFired;
+    LastShotFired = now;
+    MuzzleAlpha = 0.0f;
+}
+
+void TPlayerShip::FireImmolationRing(int32_t now) {
+    TFlash::Fire(static_cast<int32_t>(X), static_cast<int32_t>(Y), 0.78f, 28, 255, 255, 255, false, false);
+    if (HasSlowmotion == -1) {
+        HasSlowmotion = now + 900;
+        SpeedUpSoundMute = 1;
+        SlowMotionGlow = -0.175f;
+    } else {
+        HasSlowmotion += 830;
+    }
+    PlaySfx(SndPlayerShotSuper, X, Y, 1, 1, 0);
+    PlaySfx(SndPlayerShot, X, Y, 1, 1, 0);
+    PrevShotFired = LastShotFired;
+    LastShotFired = now + 30;
+    // The ring angle runs in i, 1 to 358 degrees in steps of 7.
+    for (i = 1.0f; i <= 358.0f; i += 7.0f) {
+        const int32_t angle = static_cast<int32_t>(i);
+        TShot::Fire(static_cast<int32_t>(X + 13.0 * CosDeg(angle)), static_cast<int32_t>(Y + 13.0 * SinDeg(angle)),
+                    angle, static_cast<int32_t>(XSpeed), static_cast<int32_t>(YSpeed), 1, ShotSpeed, 1);
+    }
+    Immolation = 0;
+}
+
+void TPlayerShip::Steer(const ShipControls& in, float accel) {
+    const float delta = static_cast<float>(Delta);
+    if (InputMethod == kInputMouseRelative) {
+        // Thrust along the heading, strafing across it.
+        const float fx = static_cast<float>(CosDeg(Direction)), fy = static_cast<float>(SinDeg(Direction));
+        const float sx = static_cast<float>(CosDeg(Direction + 90.0)), sy = static_cast<float>(SinDeg(Direction + 90.0));
+        if (in.up) {
+            XSpeed += accel * fx * delta;
+            YSpeed += accel * fy * delta;
+        }
+        if (in.down) {
+            XSpeed -= accel * fx * delta;
+            YSpeed -= accel * fy * delta;
+        }
+        if (in.left) {
+            XSpeed -= accel * sx * delta;
+            YSpeed -= accel * sy * delta;
+        }
+        if (in.right) {
+            XSpeed += accel * sx * delta;
+            YSpeed += accel * sy * delta;
+        }
+    } else {
+        // Thrust along the screen axes; an analog stick scales it.
+        const float m = in.strength != 0.0f ? in.strength : 1.0f;
+        if (in.up) {
+            YSpeed -= accel * m * delta;
+            Direction = 270.0f;
+        }
+        if (in.down) {
+            YSpeed += accel * m * delta;
+            Direction = 90.0f;
+        }
+        if (in.left) {
+            XSpeed -= accel * m * delta;
+            Direction = 180.0f;
+        }
+        if (in.right) {
+            XSpeed += accel * m * delta;
+            Direction = 0.0f;
+        }
+    }
+
+    if (InputMethod == kInputMouse || InputMethod == kInputMouseRelative) {
+        // The ship faces the cursor.
+        Direction = static_cast<float>(Atan2Deg(VirtualCursorY - Y, VirtualCursorX - X));
+    } else {
+        if (in.up && in.right) Direction = 315.0f;
+        if (in.up && in.left) Direction = 225.0f;
+        if (in.down && in.right) Direction = 45.0f;
+        if (in.down && in.left) Direction = 135.0f;
+    }
+    // A stick turns the ship to face its motion.
+    if (in.strength != 0.0f) Direction = static_cast<float>(Atan2Deg(YSpeed, XSpeed));
+
+    if (InputMethod == kInputDualAnalog) {
+        AimDirection = static_cast<float>(Atan2Deg(CursorY, CursorX));
+        CursorXD = static_cast<float>(X + kAimCursorDistance * CosDeg(AimDirection));
+        CursorYD = static_cast<float>(Y + kAimCursorDistance * SinDeg(AimDirection));
+        Direction += static_cast<float>(AngleDelta(AimDirection, Direction));
+    }
+}
+
+void TPlayerShip::Rebound(int32_t now) {
+    const bool pogo = PogoMode != 0;
+    const float flashSize = pogo ? 0.85f : 0.75f;
+    const float w = static_cast<float>(ArenaWidth), h = static_cast<float>(ArenaHeight);
+    // One rebound: the flash where the ship touched, the speed thrown back,
+    // the ship put inside, the rebound window and the sound.
+    auto rebound = [&](float flashX, float flashY, float& speed, float factor, float& pos, float inside, float soundX,
+                       float soundY) {
+        if (Alive != 0)
+            TFlash::Fire(static_cast<int32_t>(flashX), static_cast<int32_t>(flashY), flashSize, 160, 255, 255, 255,
+                         false, false);
+        speed = -(pogo ? kPogoRebound : factor) * speed;
+        pos = inside;
+        BounceTime = now + 950;
+        if (pogo)
+            PlaySfx(SndEePogo, soundX, soundY, 1, 1, 0);
+        else
+            PlaySfx(SndPlayerRebound, X, Y, 1, 1, 0);
+    };
+    if (X > w - 16.0f) rebound(X + 16.0f, Y, XSpeed, 1.25f, X, w - 17.0f, X / 2.0f, Y);
+    if (Y > h - 16.0f) rebound(X, Y + 16.0f, YSpeed, 1.25f, Y, h - 17.0f, X, Y / 2.0f);
+    if (X < 16.0f) rebound(X - 16.0f, Y, XSpeed, 1.25f, X, 17.0f, X / 2.0f, Y);
+    if (Y < 16.0f) rebound(X, Y - 16.0f, YSpeed, 2.55f, Y, 17.0f, X, Y / 2.0f);
+}
+
+void TPlayerShip::AwardMobility() {
+    const MobilityBonus& b = kMobilityBonuses[std::clamp(MobilityLevel, 0, 2)];
+    const int32_t award =
+        RoundScoreValue(static_cast<int32_t>(static_cast<float>(Multiplier) * b.base * BaseMultiplier));
+    Score += award;
+    TScoreRegister::Fire(static_cast<int32_t>(X), static_cast<int32_t>(Y - 34.0f), award, b.text, 4);
+    FrenzyPoints += b.frenzyPoints;
+    FrenzyPointsEarned += b.frenzyPointsEarned;
+    MoveStartTime = 0;
+    MobilityLevel = b.next;
 }
 
 void TPlayerShip::AnimateShield() {
@@ -195,8 +631,9 @@ void TPlayerShip::Reset(uint8_t flag) {
     HasBomb = 1;
     EngineBoost = 0.0f;
     Immolation = 0;
-    CursorX = X;
-    CursorY = Y - 64.0f;
+    // The aim of the dual-analog pad starts pointing straight up.
+    CursorX = 0.0f;
+    CursorY = -64.0f;
     MoveStartTime = 0;
     MobilityLevel = 0;
     LastCannonPickup = plat::MilliSecs() - 25000;

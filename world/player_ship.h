@@ -19,6 +19,24 @@ extern int32_t AverageTickRate;  // logic ticks per second over the run
 extern int32_t DeathLevel;       // the director's level at the death
 extern int32_t DeathCannonLevel; // HasShot at the death
 
+// The player's controls as one tick of the ship reads them.
+struct ShipControls {
+    bool up = false, down = false, left = false, right = false;
+    bool fire = false;
+    bool bombPressed = false;     // the bomb control was pushed since the last reading
+    bool bombOnJoystick = false;  // ... through a joystick code
+    bool bomb = false;            // a bomb goes off this tick
+    float strength = 0.0f;        // analog strength of a stick on a move row; 0 = none
+};
+
+// Reads the move, fire and bomb rows of the active bindings. bombAxisHeld
+// keeps whether a bomb bound to a joystick axis was held at the last reading,
+// so that holding it counts as one push.
+ShipControls ReadShipControls(uint8_t& bombAxisHeld);
+// Reads the aim rows of the dual-analog pad into the aim vector; rows without
+// input leave their component as it is.
+void ReadAim(float& aimX, float& aimY);
+
 class TPlayerShip : public TObject {
 public:
     float BlurSteps = 0.0f;        // ticks since the last motion-blur after-image
@@ -56,6 +74,19 @@ public:
 
     // The muzzle flash shows while MuzzleAlpha is below this.
     static constexpr float kMuzzleFlashAge = 3.7f;
+    // The highest engine boost.
+    static constexpr float kEngineBoostCap = 0.01125f;
+    // After the death the wreck coasts this long (ms) before it drifts, and
+    // the game-over state comes this long after it.
+    static constexpr double kWreckCoast = 450.0;
+    static constexpr double kDeathToGameOver = 725.0;
+    // Unbroken movement faster than this (px per tick) for kMobilityTime ms
+    // earns a mobility bonus.
+    static constexpr double kMovingSpeed = 0.04;
+    static constexpr int32_t kMobilityTime = 32500;
+
+    // The ms between volleys the interval stands for: 80 at 75 or less.
+    static int32_t VolleyInterval(int32_t shotInterval);
 
     // Holds the ships made by Create (never the live ship).
     static plat::TList<TPlayerShip> List;
@@ -101,10 +132,16 @@ public:
 
     // --- the live ship ---------------------------------------------------------
 
-    // One tick: the per-tick field rules of the ship (shield animation, muzzle
-    // flash age, j, the rebound window). Steering and firing come with the
-    // controls.
+    // One tick of the ship, from the world update and the game-over screens:
+    // while alive (and for 450 ms after the death) the controls, firing,
+    // bombs, timers, walls and movement; afterwards the wreck's drift and,
+    // 725 ms after the death, the switch to the game-over state.
     int Update() override;
+    // The wreck: drifts at 2 px per tick, turning now and then and off the
+    // walls; hands over to the game-over state once the death has played.
+    void UpdateWreck();
+    // The normal tick.
+    void UpdateNormal();
     // The shield's turn, pulse and scan line.
     void AnimateShield();
     // The ship is hit; a ship made by Create just leaves List.
@@ -117,6 +154,17 @@ public:
     void Draw();
     // The ship's glow pass.
     void DrawGlow();
+    // Steps of the normal tick.
+    void FireExhaust();
+    void FireVolleyIfDue(int32_t now);
+    void FireImmolationRing(int32_t now);
+    void Steer(const ShipControls& in, float accel);
+    void Rebound(int32_t now);
+    void AwardMobility();
+
+    // 1 while the bomb control, bound to a joystick axis, was held at the
+    // last reading: an axis releases one bomb per push, like a key.
+    uint8_t BombAxisHeld = 0;
 
 private:
     static bool listMade_;

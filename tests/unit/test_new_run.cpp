@@ -99,7 +99,8 @@ protected:
         for (plat::ImagePtr* image : {&TExplosion::ColorImage, &TExplosion::GreyImage, &TExplosion::BigImage,
                                       &TExplosion::ColorGlowImage, &TExplosion::GreyGlowImage,
                                       &TExplosion::BigGlowImage, &TFlash::Image, &TFlash::DistortedImage,
-                                      &TShockWave::Image, &TShockWave::GreyImage, &TSpawnEffect::Image})
+                                      &TShockWave::Image, &TShockWave::GreyImage, &TSpawnEffect::Image,
+                                      &TPowerUp::Image, &TPowerUp::MarkerImage, &TPlayerBomb::Image})
             if (!*image) *image = FreshImage(1);
         ClearGameObjects(0);
     }

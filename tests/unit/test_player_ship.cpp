@@ -526,8 +526,9 @@ TEST_F(PlayerShipTest, ResetGivesThePlayValuesAndKeepsTheRest) {
     EXPECT_EQ(s.HasBomb, 1);
     EXPECT_FLOAT_EQ(s.EngineBoost, 0);
     EXPECT_EQ(s.Immolation, 0);
-    EXPECT_FLOAT_EQ(s.CursorX, 639);
-    EXPECT_FLOAT_EQ(s.CursorY, 383 - 64);
+    // The dual-analog aim vector points straight up.
+    EXPECT_FLOAT_EQ(s.CursorX, 0);
+    EXPECT_FLOAT_EQ(s.CursorY, -64);
     EXPECT_EQ(s.MoveStartTime, 0);
     EXPECT_EQ(s.MobilityLevel, 0);
     EXPECT_EQ(TPlayerShip::LastCannonPickup, now_ - 25000);

@@ -107,6 +107,12 @@ const Generated kGenerated[] = {
          f.Image(TPlayerShip::ShieldPatternGlowImage);
          f.Value(TPlayerShip::Color);
      }},
+    {"shot sprite",
+     [](Fingerprint& f) {
+         f.Image(TShot::Image);
+         f.Image(TShot::GlowImage);
+         f.Value(TShot::Color);
+     }},
     {"backdrop style",
      [](Fingerprint& f) {
          f.Value(BackgroundType);
@@ -172,10 +178,10 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 123490, 0x542965ae6cc002a8ull},
-    {"AB", false, 86729, 0xfa26b163ac2a7429ull},
-    {"TSJTIMT FNXQHZS", false, 92145, 0x700893232f202b8aull},
-    {"DOBBK", true, 200344, 0x93ee9dafa513e274ull},  // a green seed: the colour mode and the backdrop change
+    {"ZARNOK", false, 123611, 0x7896f7adfe7bbfa5ull},
+    {"AB", false, 86754, 0xd02382644127a9d4ull},
+    {"TSJTIMT FNXQHZS", false, 92170, 0xdbe858e3ff848217ull},
+    {"DOBBK", true, 200393, 0x6e3532c3096487c6ull},  // a green seed: the colour mode and the backdrop change
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
@@ -379,7 +385,7 @@ TEST_F(SeedContract, SameSeedSameWorldOnEveryPath) {
 TEST_F(SeedContract, DifferentSeedsDiffer) {
     const World a = StartWith("ZARNOK", 1000000, 10, 10);
     const World b = AdoptSeed("ZARNOJ");
-    for (const char* kind : {"seed values", "ship sprites"}) {
+    for (const char* kind : {"seed values", "ship sprites", "shot sprite"}) {
         size_t i = 0;
         while (i < std::size(kGenerated) && std::strcmp(kGenerated[i].name, kind) != 0) ++i;
         ASSERT_LT(i, std::size(kGenerated)) << kind;
