@@ -7,6 +7,7 @@
 float GameOverFade = 0.0f;
 uint8_t GameOverInputFlushed = 0;
 std::string RunStats;
+uint8_t NameEntryActive = 0;
 
 void UpdateGameOver() {}
 

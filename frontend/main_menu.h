@@ -17,4 +17,12 @@ public:
     static void Init();
     static void UpdateOptionStates();
     static uint8_t CaptureActive;
+    // The binding row being captured (1-10) and its code before the capture,
+    // which Esc puts back.
+    static int32_t CaptureRow;
+    static int32_t CaptureOldCode;
+    // The page showing, 1-10.
+    static int32_t Page;
+    // 1 while the graphics-mode error screen replaces the menu.
+    static int32_t GfxModeError;
 };

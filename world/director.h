@@ -15,12 +15,18 @@ extern int32_t FrenzyPoints;         // points toward a frenzy; 16 start one
 extern int32_t FrenzyUntil;  // end time (ms) of the running frenzy; 0 = none
 extern double FrenzyBar;     // the frenzy meter's fill, 0 to 16
 extern int32_t WipeOutCooldownUntil;  // no wipe-out bonus before this time (ms); 0 = none
+// Kill counts of the multiplier rises: a rise from level m needs more kills
+// than entry m.
+constexpr int kMultiplierThresholdCount = 20;
+constexpr int32_t kTopMultiplier = 18;
+extern int32_t MultiplierThresholds[kMultiplierThresholdCount];
 
 // --- pacing ------------------------------------------------------------------
 
 extern int32_t Level;                 // difficulty level 0 to 17
 extern int32_t LevelUpTime;           // time (ms) of the last level change
 extern int32_t EnemyBudget;           // weighted count of live enemies, adjusted
+extern int32_t SpawnDelay;            // base of the longest delay of a queued group (ms)
 extern float ProximityMeter;          // risk meter of enemies close to the ship
 extern int32_t DropLuck;              // offset of every enemy's power-up roll
 extern int32_t DropLuckUntilTick;     // tick the running breather ends; 0 = none
@@ -48,7 +54,15 @@ extern int32_t CannonsCollected;    // cannon upgrades collected
 extern int32_t FrenziesTriggered;   // frenzies started
 extern int32_t FrenzyPointsEarned;  // 2 per frenzy point earned
 
+constexpr int32_t kTopLevel = 17;
+
 // Once per tick: enemy budget, level, spawn scheduling, multiplier, frenzy.
 void UpdateDirector();
-// The 20 score thresholds of the multiplier levels.
+// The 20 kill thresholds of the multiplier levels.
 void InitMultiplierThresholds();
+
+// The factor the score bounds of the pacing rules are scaled by, from the
+// seed's base multiplier: easy seeds reach the later bands sooner.
+float DirectorScoreScale(float baseMultiplier);
+// Whether the core seed is the one that opens every run with a rock storm.
+bool OpeningPatternSeed(const std::string& seed);

@@ -8,4 +8,10 @@ public:
     static void Init();
     static void Reset();
     static void Generate(int width, int height, int count);
+
+// --- placing ---------------------------------------------------------------
+
+    // Marks the arena square under (x, y) for the stain to grow into; the
+    // result is 0.
+    static int Spawn(int32_t x, int32_t y);
 };

@@ -8,4 +8,11 @@ public:
     static inline SpriteTable BodyImages, BodyGlowImages, HeadImages, HeadGlowImages;
     static std::vector<SpriteTable*> SpriteTables() { return {&BodyImages, &BodyGlowImages, &HeadImages, &HeadGlowImages}; }
     static void Generate(int count);
+
+// --- placing ---------------------------------------------------------------
+
+    // Places a head at (x, y) with length segments trailing it; the new head,
+    // or null when a rule refuses.
+    static std::shared_ptr<TSnake> Spawn(float x, float y, int32_t length, int32_t heading, float xSpeed, float ySpeed,
+                                         int32_t sprite, int32_t counted);
 };

@@ -1,6 +1,7 @@
 #include "platform/core/random.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace plat {
 namespace {
@@ -109,13 +110,17 @@ Sfmt19937& Shared() {
 }
 
 uint64_t g_drawCount = 0;
+std::function<uint64_t()> g_source;
 
 }  // namespace
 
 void SeedRnd(int32_t seed) { Shared().Seed(static_cast<uint32_t>(seed)); }
 
+void SetRandomSource(std::function<uint64_t()> source) { g_source = std::move(source); }
+
 uint64_t Rand64() {
     ++g_drawCount;
+    if (g_source) return g_source();
     Sfmt19937& gen = Shared();
     if (!gen.Seeded()) gen.Seed(0);
     return gen.Next64();

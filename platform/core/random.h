@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace plat {
 
@@ -30,6 +31,10 @@ double RandUnit();
 // Outputs the shared generator has given since the program started (every
 // draw takes one); tests count the draws of each generating step with it.
 uint64_t RandDrawCount();
+// Tests script the generator: while a source is set, every draw takes its
+// 64-bit output from it instead (the draws are still counted). An empty
+// function restores the generator, its sequence untouched.
+void SetRandomSource(std::function<uint64_t()> source);
 
 }  // namespace plat
 
