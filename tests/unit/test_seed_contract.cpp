@@ -178,10 +178,10 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 123611, 0x7896f7adfe7bbfa5ull},
-    {"AB", false, 86754, 0xd02382644127a9d4ull},
-    {"TSJTIMT FNXQHZS", false, 92170, 0xdbe858e3ff848217ull},
-    {"DOBBK", true, 200393, 0x6e3532c3096487c6ull},  // a green seed: the colour mode and the backdrop change
+    {"ZARNOK", false, 99703, 0x2d5a1936368a9e37ull},
+    {"AB", false, 100745, 0x0ac0a586679b3b11ull},
+    {"TSJTIMT FNXQHZS", false, 191787, 0xd149cb028d7ab6ebull},
+    {"DOBBK", true, 98599, 0x0db5f0d324146d68ull},  // a green seed: the colour mode and the backdrop change
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
@@ -385,7 +385,7 @@ TEST_F(SeedContract, SameSeedSameWorldOnEveryPath) {
 TEST_F(SeedContract, DifferentSeedsDiffer) {
     const World a = StartWith("ZARNOK", 1000000, 10, 10);
     const World b = AdoptSeed("ZARNOJ");
-    for (const char* kind : {"seed values", "ship sprites", "shot sprite"}) {
+    for (const char* kind : {"seed values", "ship sprites", "shot sprite", "world type sprites"}) {
         size_t i = 0;
         while (i < std::size(kGenerated) && std::strcmp(kGenerated[i].name, kind) != 0) ++i;
         ASSERT_LT(i, std::size(kGenerated)) << kind;
