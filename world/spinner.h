@@ -10,7 +10,6 @@
 
 class TSpinner : public TEnemy<TSpinner> {
 public:
-    static constexpr float kGlowScale = 5.0f;
     // The erratic spinner's base speed.
     static constexpr float ErraticSpeed = 0.68f;
 
