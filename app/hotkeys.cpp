@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "app/main_loop.h"
+#include "app/prototypes.h"
+#include "app/startup.h"
 #include "frontend/game_over.h"
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"
@@ -12,12 +15,10 @@
 #include "shell/display.h"
 #include "shell/fade.h"
 #include "shell/fixed_rate.h"
+#include "shell/game_state.h"
 #include "shell/input.h"
-#include "app/main_loop.h"
-#include "app/prototypes.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "app/startup.h"
 #include "world/director.h"
 #include "world/effects/screen_shake.h"
 

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-#include "shell/game_state.h"
-
 extern int32_t ReselectGraphics;  // 1 = select the graphics again on the next resume
 
 // --- the pause: written when it begins, read when it ends ------------------

@@ -1,18 +1,18 @@
 #include "world/director.h"
 
-#include "world/seed.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "shell/fixed_rate.h"
 #include "shell/game_state.h"
-#include "world/world_types.h"
-#include "world/player_ship.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "world/effects/score_register.h"
+#include "world/player_ship.h"
 #include "world/power_up.h"
+#include "world/seed.h"
 #include "world/spawn_queue.h"
+#include "world/world_types.h"
 
 int64_t Score = 0;
 int32_t Kills = 0;

@@ -1,6 +1,9 @@
 // Pestilent invaders, which infect ordinary invaders and spinners.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "world/enemy.h"
 
 class TPestilentInvader : public TEnemy<TPestilentInvader> {

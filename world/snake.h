@@ -1,6 +1,8 @@
 // Snakes: a head and its trailing segments.
 #pragma once
 
+#include <memory>
+
 #include "world/enemy.h"
 
 class TSnake : public TEnemy<TSnake> {

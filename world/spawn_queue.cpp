@@ -4,8 +4,6 @@
 #include "platform/core/random.h"
 #include "shell/geometry.h"
 #include "shell/game_state.h"
-#include "world/world_types.h"
-#include "world/player_ship.h"
 #include "world/asteroid.h"
 #include "world/boid.h"
 #include "world/chaser.h"
@@ -13,9 +11,11 @@
 #include "world/invader.h"
 #include "world/mine_layer.h"
 #include "world/pestilence_node.h"
+#include "world/player_ship.h"
 #include "world/snake.h"
 #include "world/spinner.h"
 #include "world/thief.h"
+#include "world/world_types.h"
 
 plat::TList<TSpawnQueue> TSpawnQueue::List;
 

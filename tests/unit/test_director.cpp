@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "frontend/seed_entry.h"
-#include "platform/core/clock.h"
-#include "shell/fixed_rate.h"
 #include "app/main_loop.h"
 #include "app/new_run.h"
 #include "app/prototypes.h"
+#include "app/startup.h"
+#include "platform/core/clock.h"
+#include "shell/fixed_rate.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "app/startup.h"
 #include "tests/support/scripted_random.h"
 #include "world/director.h"
 #include "world/effects/score_register.h"
 #include "world/power_up.h"
+#include "world/seed.h"
 #include "world/spawn_queue.h"
 
 namespace {

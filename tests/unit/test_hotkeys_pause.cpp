@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "app/hotkeys.h"
+#include "app/main_loop.h"
+#include "app/prototypes.h"
+#include "app/startup.h"
 #include "frontend/game_over.h"
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"
@@ -19,13 +23,9 @@
 #include "shell/display.h"
 #include "shell/fade.h"
 #include "shell/fixed_rate.h"
-#include "app/hotkeys.h"
 #include "shell/input.h"
-#include "app/main_loop.h"
-#include "app/prototypes.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "app/startup.h"
 #include "world/director.h"
 
 namespace {

@@ -7,18 +7,18 @@
 #include <memory>
 #include <vector>
 
-#include "frontend/seed_entry.h"
+#include "app/main_loop.h"
+#include "app/new_run.h"
+#include "app/prototypes.h"
+#include "app/startup.h"
 #include "platform/core/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "shell/fixed_rate.h"
-#include "app/main_loop.h"
-#include "app/new_run.h"
-#include "app/prototypes.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "app/startup.h"
 #include "world/director.h"
+#include "world/seed.h"
 #include "world/player_bomb.h"
 #include "world/power_up.h"
 #include "world/spawn_queue.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/clock.h"
 #include "app/main_loop.h"
 #include "app/prototypes.h"
 #include "app/startup.h"
+#include "platform/core/clock.h"
 #include "tests/support/scripted_random.h"
 #include "world/invader.h"
 #include "world/spawn_queue.h"
