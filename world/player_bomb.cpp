@@ -171,6 +171,7 @@ float TPlayerBomb::RowTop(int32_t k, int32_t res, int32_t virtualHeight) {
 
 void TPlayerBomb::Draw() {
     plat::SetBlend(plat::BLEND_LIGHT);
+    plat::SetRotation(0.0f);  // the ripple rows must lie flat
     plat::SetScale(Radius / 20.0f, Radius / 20.0f);
     plat::SetAlpha(Transparency);
     if (Transparency >= 0.0f && Image) plat::DrawImage(*Image, X, Y);

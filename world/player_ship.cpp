@@ -106,10 +106,7 @@ bool IsJoystickAxis(int32_t code) {
 }
 
 // Whether the control of a row is held: a key, a mouse button or a joystick code.
-bool Held(int32_t code) {
-    if (code >= kControlAxisNegative) return JoyControlDown(code, 0) != 0;
-    return ControlActive(code, 0) != 0;
-}
+bool Held(int32_t code) { return ControlActive(code, 0) != 0; }
 
 // The colour of the shots, which tints the muzzle flash.
 std::array<int32_t, 3> ShotColor() { return TShot::Color; }

@@ -1,7 +1,9 @@
 // The player's ship. Its prototype is the live ship, Player, which every enemy
-// reads: the fields below are the run's ship state. Here are the reset at the
-// start of a run, the death and its explosion, the drawing of the ship with
-// its shield, muzzle flash and aim cursor, and the seeded ship sprites.
+// reads: the fields below are the run's ship state. Here are the tick (the
+// controls under each scheme, the volleys, bombs, timers, walls and the
+// mobility bonuses, and the wreck after the death), the reset at the start
+// of a run, the death and its explosion, the drawing of the ship with its
+// shield, muzzle flash and aim cursor, and the seeded ship sprites.
 #pragma once
 
 #include <array>

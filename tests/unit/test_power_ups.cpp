@@ -74,7 +74,8 @@ protected:
     // The power-up made by the last Spawn, or null when it refused.
     std::shared_ptr<TPowerUp> SpawnScripted(int32_t x, int32_t y, int32_t kind, uint8_t stolen,
                                             std::vector<int32_t> values) {
-        script = Script{std::move(values)};
+        script = Script();
+        script.values = std::move(values);
         const size_t before = TPowerUp::List.Count();
         TPowerUp::Spawn(x, y, kind, stolen);
         EXPECT_EQ(script.next, script.values.size()) << "draws left unused";

@@ -229,10 +229,11 @@ TEST_F(Shots, EnemyDestroyMatrix) {
         EXPECT_EQ(sound.Count(SndPlayerShotFizzle), c.effects ? 1u : 0u);
         if (c.effects) {
             ParticleManager::List.ForEach([&](ParticleManager& p) {
-                if (c.red)
+                if (c.red) {
                     EXPECT_GT(p.R, p.G + 200);
-                else
+                } else {
                     EXPECT_EQ(p.R, p.G);
+                }
             });
         }
     }
@@ -311,8 +312,11 @@ TEST_F(Shots, GenerateShotDrawsAMirroredSpriteFromTheSeed) {
         }
         if (want.centreMode > 14) {
             // A cleared centre line: only a solid core can show there.
-            for (int y = 2; y <= 8; ++y)
-                if (want.core == 0 || y < 4 || y > 7) ASSERT_EQ(p.ReadPixel(3, y), 0u);
+            for (int y = 2; y <= 8; ++y) {
+                if (want.core == 0 || y < 4 || y > 7) {
+                    ASSERT_EQ(p.ReadPixel(3, y), 0u);
+                }
+            }
         }
         const uint32_t body = p.ReadPixel(2, 2) ? p.ReadPixel(2, 2) : p.ReadPixel(2, 3);
         if (body != 0) {
