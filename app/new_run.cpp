@@ -74,6 +74,7 @@ void ResetRunScore() {
     CannonPityPending = 0;
     KilledBy.clear();
     NearMissID.clear();
+    NearMissCount = 0;
     BestKillAward = 0;
     Score = 0;
     if (Highscore) Highscore->HighLightID = -1;

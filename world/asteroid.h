@@ -9,7 +9,7 @@ public:
     static std::vector<SpriteTable*> SpriteTables() { return {&Images, &GlowImages, &SmallImages, &SmallGlowImages}; }
     static void Generate(int count);
 
-    // --- placing ---------------------------------------------------------------
+// --- placing ---------------------------------------------------------------
 
     // Places one rock (small 1: a shard of a shattered one) at (x, y) unless a
     // rule refuses; the result is 0 either way.

@@ -9,7 +9,7 @@ public:
     static std::vector<SpriteTable*> SpriteTables() { return {&Images, &GlowImages, &FlashImages}; }
     static void Generate(int count);
 
-    // --- placing ---------------------------------------------------------------
+// --- placing ---------------------------------------------------------------
 
     // Places one data probe at (x, y) unless a rule refuses; the result is 0
     // either way.

@@ -42,6 +42,7 @@ int32_t BombStepBackUntil = 0;
 
 std::string KilledBy;
 std::string NearMissID;
+int32_t NearMissCount = 0;
 
 int32_t InvincibleTime = 0;
 int32_t InvincibleSince = 0;

@@ -42,6 +42,11 @@ extern int32_t BombStepBackUntil;     // no level step-back by a bomb before thi
 
 extern std::string KilledBy;    // killer name of the enemy that destroyed the ship
 extern std::string NearMissID;  // the enemy that opened the near-miss window; "" = none
+// Ticks counted in the open near-miss window, all enemies together (the
+// enemies count it; the new run clears it with NearMissID).
+extern int32_t NearMissCount;
+// Enemies closer than this (px) to the live ship fill the proximity meter.
+constexpr float ProximityRange = 91.0f;
 
 // --- run statistics (the game-over screen and score submissions show them) --------
 // The ship's own (HitsTaken, DeathCannonLevel, ...) are in world/player_ship.h.

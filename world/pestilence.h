@@ -9,7 +9,7 @@ public:
     static void Reset();
     static void Generate(int width, int height, int count);
 
-    // --- placing ---------------------------------------------------------------
+// --- placing ---------------------------------------------------------------
 
     // Marks the arena square under (x, y) for the stain to grow into; the
     // result is 0.

@@ -7,7 +7,7 @@ class TPestilenceNode : public TEnemy<TPestilenceNode> {
 public:
     static void Generate(int count);
 
-    // --- placing ---------------------------------------------------------------
+// --- placing ---------------------------------------------------------------
 
     // Places one Pestilence node at (x, y) unless a rule refuses; the result is
     // 0 either way.

@@ -10,7 +10,7 @@ class TPestilentInvader : public TEnemy<TPestilentInvader> {
 public:
     static void Generate(int count);
 
-    // --- placing ---------------------------------------------------------------
+// --- placing ---------------------------------------------------------------
 
     // Places one Pestilent invader at (x, y) with its killer name; the new
     // object, or null when a counted spawn is refused.

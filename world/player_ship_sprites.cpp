@@ -141,9 +141,11 @@ void TPlayerShip::Generate() {
         plat::SetImageHandle(*MuzzleImage, static_cast<float>(MuzzleImage->width / 2), 0.0f);
     }
 
+    AlternativeDesign = 0;
     if (FixedShipSeed()) {
         GeneratePlayer();
     } else if (Bit() == 1) {
+        AlternativeDesign = 1;
         GenerateAlternativePlayer();
     } else {
         GeneratePlayer();

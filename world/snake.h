@@ -11,7 +11,7 @@ public:
     static std::vector<SpriteTable*> SpriteTables() { return {&BodyImages, &BodyGlowImages, &HeadImages, &HeadGlowImages}; }
     static void Generate(int count);
 
-    // --- placing ---------------------------------------------------------------
+// --- placing ---------------------------------------------------------------
 
     // Places a head at (x, y) with length segments trailing it; the new head,
     // or null when a rule refuses.

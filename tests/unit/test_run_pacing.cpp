@@ -22,7 +22,10 @@
 #include "world/power_up.h"
 #include "world/director.h"
 #include "world/seed.h"
+#include "world/player_bomb.h"
+#include "world/power_up.h"
 #include "world/spawn_queue.h"
+#include "world/spinner.h"
 
 namespace {
 
@@ -77,6 +80,12 @@ protected:
     void Pass(int32_t ms) {
         now += ms;
         ASSERT_TRUE(RunMainLoopPass());
+        // The invaders and spinners the queue placed leave again: the pacing
+        // here is the director's own, not the crowd's.
+        TInvader::List.ForEach([](const std::shared_ptr<TInvader>& e) {
+            if (e->AI != 0) e->Destroy();
+        });
+        TSpinner::DestroyAll();
         plat::ClearDrawRecords();
     }
     // Passes of 50 ms (ten ticks each) for ms.

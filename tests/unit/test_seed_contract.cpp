@@ -178,12 +178,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 123611, 0x7896f7adfe7bbfa5ull},
-    {"AB", false, 86754, 0xd02382644127a9d4ull},  // the alternative ship design
-    {"TSJTIMT FNXQHZS", false, 92170, 0xdbe858e3ff848217ull},
-    {"DOBBK", true, 200393, 0x6e3532c3096487c6ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 86910, 0xceaeb0d057bcfca7ull},  // a grey seed, with the alternative design
-    {"SEED1", false, 136375, 0x8402541cf91df20eull},  // a blue ship: the shield's blue is held at 255
+    {"ZARNOK", false, 99703, 0x2d5a1936368a9e37ull},  // the alternative ship design
+    {"AB", false, 100745, 0xc902a2475bc38f53ull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 191787, 0xd149cb028d7ab6ebull},
+    {"DOBBK", true, 98599, 0x0db5f0d324146d68ull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 274953, 0x60df909f6a696efcull},  // a grey seed
+    {"SEED1", false, 99140, 0xb237cf0ac49f4f6aull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
@@ -338,6 +338,8 @@ void ExpectFixedDraws(const World& w) {
 TEST_F(SeedContract, SameSeedSameWorldOnEveryPath) {
     std::vector<World> started;
     int round = 0;
+    // The stored seeds must reach both ship designs and the grey colour mode.
+    bool alternativeShip = false, classicShip = false, grey = false;
     for (const StoredWorld& s : kStored) {
         const std::string seed = SeedOf(s);
         SCOPED_TRACE(seed);
@@ -348,10 +350,16 @@ TEST_F(SeedContract, SameSeedSameWorldOnEveryPath) {
         EXPECT_EQ(w.steps.front().first, "core seed");
         EXPECT_EQ(w.steps.back().first, "backdrop style");
         ExpectFixedDraws(w);
+        (TPlayerShip::AlternativeDesign == 1 ? alternativeShip : classicShip) = true;
+        grey = grey || ColorMode == 2;
         if (!s.shifted) {
             EXPECT_EQ(BackgroundType, BackgroundSeedType);  // the style follows the seed
         }
     }
+
+    EXPECT_TRUE(alternativeShip) << "no stored seed flies the alternative ship design";
+    EXPECT_TRUE(classicShip) << "no stored seed flies the classic ship design";
+    EXPECT_TRUE(grey) << "no stored seed reaches the grey colour mode";
 
     // Every stored seed again from the menu, typed over the seed before it
     // and then adopted from a score table, after play has left its traces.
@@ -390,7 +398,7 @@ TEST_F(SeedContract, SameSeedSameWorldOnEveryPath) {
 TEST_F(SeedContract, DifferentSeedsDiffer) {
     const World a = StartWith("ZARNOK", 1000000, 10, 10);
     const World b = AdoptSeed("ZARNOJ");
-    for (const char* kind : {"seed values", "ship sprites", "shot sprite"}) {
+    for (const char* kind : {"seed values", "ship sprites", "shot sprite", "world type sprites"}) {
         size_t i = 0;
         while (i < std::size(kGenerated) && std::strcmp(kGenerated[i].name, kind) != 0) ++i;
         ASSERT_LT(i, std::size(kGenerated)) << kind;

@@ -13,7 +13,9 @@
 #include "app/startup.h"
 #include "platform/core/clock.h"
 #include "tests/support/scripted_random.h"
+#include "world/invader.h"
 #include "world/spawn_queue.h"
+#include "world/spinner.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ protected:
     void TearDown() override {
         SetSpawnPlacementObserver(nullptr);
         TSpawnQueue::List.Clear();
+        TInvader::List.Clear();
+        TSpinner::List.Clear();
         Player = savedPlayer;
         plat::SetClockSource(nullptr);
     }
@@ -315,10 +319,13 @@ TEST_F(SpawnQueueTest, DueEntriesNearTheShipAreHeldBack) {
 }
 
 TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
-    // The enemy types refuse for now; the entries leave the queue anyway, in
-    // order, at their whole-pixel positions.
+    // Every type refuses (invaders and spinners at their caps, the types
+    // still to come always); the entries leave the queue anyway, in order,
+    // at their whole-pixel positions.
     const int32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17};
     for (int32_t code : codes) Entry(code, 700.9f, 100.2f, 5);
+    for (int i = 0; i < 42; ++i) TInvader::List.Add(std::make_shared<TInvader>());
+    for (int i = 0; i < 35; ++i) TSpinner::List.Add(std::make_shared<TSpinner>());
     ScriptedRandom rnd;
     TSpawnQueue::UpdateAll();
     EXPECT_TRUE(TSpawnQueue::List.Empty());

@@ -1,0 +1,704 @@
+// Invaders and spinners through the shared enemy kit: the hit test at its
+// radii for every enemy row, the kill award with its doublings, the drop
+// roll, the near-miss machine on a fake clock, the kinds' behaviour, the
+// generated sprite patterns on a scripted generator, and the spawn rules.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/random.h"
+#include "shell/colors.h"
+#include "shell/fixed_rate.h"
+#include "shell/game_state.h"
+#include "shell/sound.h"
+#include "shell/settings.h"
+#include "shell/text.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/world_fixture.h"
+#include "world/director.h"
+#include "world/enemy_kit.h"
+#include "world/invader.h"
+#include "world/player_bomb.h"
+#include "world/power_up.h"
+#include "world/seed.h"
+#include "world/shot.h"
+#include "world/spinner.h"
+
+namespace {
+
+// The ship sits still on whole pixels, so that a distance of d + 0.5 counts
+// as d once the enemy's position is truncated.
+constexpr float kShipX = 500.0f, kShipY = 400.0f;
+
+class EnemyTest : public testsupport::WorldTest {
+public:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Muted = 1;  // no pitch draws: the scripted tests see only the enemies' draws
+        TInvader::Generate(3);
+        TSpinner::Generate(3);
+        ship->X = kShipX;
+        ship->Y = kShipY;
+        ship->XSpeed = ship->YSpeed = 0.0f;
+        ship->HasShield = 0;
+        ship->Invincible = 0;
+        ship->BounceTime = 0;
+        Kills = 0;
+        BestKillAward = 0;
+        KilledBy.clear();
+        NearMissID.clear();
+        NearMissCount = 0;
+        TInvader::PanicUntil = 0;
+    }
+
+    std::shared_ptr<TInvader> Invader(float x, float y, uint8_t kind, const std::string& id = "1=7") {
+        auto e = std::make_shared<TInvader>();
+        e->X = x;
+        e->Y = y;
+        e->AI = kind;
+        e->SpriteNumber = 1;
+        e->MaxSpeed = TInvader::KindMaxSpeed(kind);
+        e->MissID = id;
+        TInvader::List.Add(e);
+        return e;
+    }
+    std::shared_ptr<TSpinner> Spinner(float x, float y, uint8_t erratic) {
+        auto e = std::make_shared<TSpinner>();
+        e->X = x;
+        e->Y = y;
+        e->Erratic = erratic;
+        e->SpriteNumber = 1;
+        e->MaxSpeed = 0.51f;
+        e->MissID = "1-5";
+        TSpinner::List.Add(e);
+        return e;
+    }
+    std::shared_ptr<TShot> Shot(float x, float y) {
+        auto s = std::make_shared<TShot>();
+        s->X = x;
+        s->Y = y;
+        s->Shooter = 1;
+        TShot::List.Add(s);
+        return s;
+    }
+};
+
+// --- the hit test at its radii --------------------------------------------------------
+
+// One enemy type's hit test, placed at a distance from the ship.
+struct EnemyRowUnderTest {
+    const char* name;
+    const char* killer;
+    // Makes the enemy at (x, y) and returns whether it is still listed after
+    // one hit test.
+    std::function<bool(EnemyTest&, float x, float y)> collide;
+};
+
+TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
+    const std::vector<EnemyRowUnderTest> rows = {
+        {"follower", "FOLLOWER",
+         [](EnemyTest& t, float x, float y) {
+             auto e = t.Invader(x, y, TInvader::FOLLOWER);
+             e->Collision();
+             return e->InList();
+         }},
+        {"weaver", "WEAVER",
+         [](EnemyTest& t, float x, float y) {
+             auto e = t.Invader(x, y, TInvader::WEAVER);
+             e->Collision();
+             return e->InList();
+         }},
+        {"spinner", "Spinner",
+         [](EnemyTest& t, float x, float y) {
+             auto e = t.Spinner(x, y, 0);
+             e->Collision();
+             return e->InList();
+         }},
+        {"erratic spinner", "Erratic Spinner",
+         [](EnemyTest& t, float x, float y) {
+             auto e = t.Spinner(x, y, 1);
+             e->Collision();
+             return e->InList();
+         }},
+    };
+    struct Case {
+        const char* what;
+        float offset;   // from the ship along x
+        int shield;     // shield level before
+        bool shotAtEnemy;
+        bool enemyLives, shipLives;
+        int shieldAfter;
+    };
+    const Case cases[] = {
+        {"shield ram inside 42", 41.5f, 1, false, false, true, 0},
+        {"shield ram outside 42", 42.5f, 1, false, true, true, 1},
+        {"shielded at fatal range still rams", 29.5f, 2, false, false, true, 1},
+        {"no shield inside 42 but outside 30 is safe", 41.5f, 0, false, true, true, 0},
+        {"no shield just outside 30", 30.5f, 0, false, true, true, 0},
+        {"no shield inside 30 dies", 29.5f, 0, false, true, false, 0},
+        {"shot inside 18", 200.0f, 0, true, false, true, 0},
+    };
+    for (const auto& row : rows) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(row.name) + ": " + c.what);
+            ClearWorld();
+            ship->Alive = 1;
+            ship->Dying = 0;
+            ship->HasShield = c.shield;
+            KilledBy.clear();
+            Kills = 0;
+            const float ex = kShipX + c.offset, ey = kShipY;
+            if (c.shotAtEnemy) Shot(ex + 17.5f, ey);
+            EXPECT_EQ(row.collide(*this, ex, ey), c.enemyLives);
+            EXPECT_EQ(ship->Alive != 0, c.shipLives);
+            EXPECT_EQ(ship->HasShield, c.shieldAfter);
+            EXPECT_EQ(Kills, c.enemyLives ? 0 : 1);
+            EXPECT_EQ(KilledBy, c.shipLives ? "" : row.killer);
+        }
+        // A shot half a pixel beyond the reach misses.
+        ClearWorld();
+        auto far = Shot(kShipX + 200.0f + 18.5f, kShipY);
+        EXPECT_TRUE(row.collide(*this, kShipX + 200.0f, kShipY)) << row.name;
+        EXPECT_TRUE(far->InList()) << row.name;
+    }
+}
+
+TEST_F(EnemyTest, OnlyTheFirstShotInReachIsConsumedAndEveryBombWaveKills) {
+    auto first = Shot(717.0f, 400.0f);
+    auto second = Shot(700.0f, 410.0f);
+    auto e = Invader(700.0f, 400.0f, TInvader::FOLLOWER);
+    e->Collision();
+    EXPECT_FALSE(e->InList());
+    EXPECT_FALSE(first->InList());
+    EXPECT_TRUE(second->InList());
+
+    // Two waves that hold the enemy both count it; no points.
+    ClearWorld();
+    Score = 0;
+    Kills = 0;
+    for (float radius : {120.0f, 300.0f}) {
+        auto w = std::make_shared<TPlayerBomb>();
+        w->X = 600.0f;
+        w->Y = 400.0f;
+        w->Radius = radius;
+        TPlayerBomb::List.Add(w);
+    }
+    auto hit = Invader(700.0f, 400.0f, TInvader::EVADER);
+    hit->Collision();
+    EXPECT_FALSE(hit->InList());
+    EXPECT_EQ(Kills, 2);
+    EXPECT_EQ(Score, 0);
+    // A wave whose radius equals the distance does not reach.
+    auto edge = Invader(700.0f, 400.0f, TInvader::EVADER);
+    ClearWorld();
+    auto w = std::make_shared<TPlayerBomb>();
+    w->X = 600.0f;
+    w->Y = 400.0f;
+    w->Radius = 100.0f;
+    TPlayerBomb::List.Add(w);
+    TInvader::List.Add(edge);
+    edge->Collision();
+    EXPECT_TRUE(edge->InList());
+}
+
+// --- the kill award --------------------------------------------------------------------
+
+TEST_F(EnemyTest, AWeaverKillIsWorth940AndDoublesOnlyOnce) {
+    struct Case {
+        const char* what;
+        bool longShot, frenzy;
+        int64_t score;
+        int32_t best;
+    };
+    const Case cases[] = {
+        {"plain", false, false, 940, 940},
+        {"long shot", true, false, 1880, 1880},
+        {"frenzy", false, true, 1880, 940},
+        {"long shot in a frenzy", true, true, 1880, 1880},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearWorld();
+        Multiplier = 3;
+        BaseMultiplier = 1.25f;
+        Score = 0;
+        BestKillAward = 0;
+        Kills = 0;
+        FrenzyUntil = c.frenzy ? 1 : 0;
+        ship->PrevShotFired = 1000;
+        ship->LastShotFired = c.longShot ? 1576 : 1575;  // more than 575 ms apart makes a long shot
+        auto e = Invader(kShipX + 320.0f, kShipY, TInvader::WEAVER);  // beyond 305 px
+        Shot(e->X + 5.0f, e->Y);
+        e->Collision();
+        EXPECT_EQ(Score, c.score);
+        EXPECT_EQ(BestKillAward, c.best);
+        EXPECT_EQ(Kills, 1);
+    }
+    FrenzyUntil = 0;
+    // Spinners: 30 and 45 before the multipliers.
+    EXPECT_EQ(KillPoints(30), RoundScoreValue(112));  // 30 x 3 x 1.25 = 112.5, truncated
+    EXPECT_EQ(KillPoints(45), RoundScoreValue(168));  // 168.75, truncated
+}
+
+TEST_F(EnemyTest, ACloseEncounterNeedsTheShipMoving) {
+    for (float speed : {0.0f, 0.25f, 0.26f}) {
+        SCOPED_TRACE(speed);
+        ClearWorld();
+        Multiplier = 2;
+        BaseMultiplier = 1.0f;
+        Score = 0;
+        FrenzyPoints = 0;
+        ship->HasShield = 0;
+        ship->Invincible = 1;  // the ship is near enough to be rammed
+        ship->YSpeed = speed;
+        auto e = Invader(kShipX + 35.0f, kShipY, TInvader::FOLLOWER);
+        Shot(e->X, e->Y);
+        e->Collision();
+        const int64_t kill = KillPoints(50);
+        EXPECT_EQ(Score, speed > 0.25f ? kill + 150 : kill);
+        EXPECT_EQ(FrenzyPoints, speed > 0.25f ? 2 : 0);
+    }
+}
+
+TEST_F(EnemyTest, TheDropRollHitsOnlyOn42AndNeverPastLuck42) {
+    struct Case {
+        int32_t luck;
+        int32_t roll;  // the value the roll returns (scripted)
+        size_t drops;
+    };
+    for (const Case& c : {Case{0, 42, 1u}, Case{0, 41, 0u}, Case{0, 43, 0u}, Case{43, 43, 0u}, Case{43, 68, 0u}}) {
+        SCOPED_TRACE(std::to_string(c.luck) + " rolls " + std::to_string(c.roll));
+        ClearWorld();
+        TPowerUp::LastSpawnTime = -1;
+        DropLuck = c.luck;
+        auto e = Invader(700.0f, 300.0f, TInvader::FOLLOWER);
+        Shot(700.0f, 300.0f);
+        ScriptedRandom rnd;
+        rnd.Int(c.luck, 68, c.roll).Int(0, 9, 5);  // a drop rolls its kind next
+        e->Collision();
+        EXPECT_EQ(TPowerUp::List.Count(), c.drops);
+    }
+    DropLuck = 0;
+}
+
+// --- near misses -------------------------------------------------------------------------
+
+class NearMissTest : public EnemyTest {
+protected:
+    void SetUp() override {
+        EnemyTest::SetUp();
+        Multiplier = 1;
+        BaseMultiplier = 1.0f;
+        Score = 0;
+        FrenzyPoints = 0;
+        ship->XSpeed = 1.0f;
+    }
+    // The ship passes through the enemy's zone for `ticks` ticks of 5 ms.
+    void Pass(TInvader& e, int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            ship->X = e.X + 10.0f;
+            ship->Y = e.Y;
+            e.NearMissCheck(2.95f);
+            Advance(5);
+        }
+        ship->X = e.X + 300.0f;
+    }
+};
+
+TEST_F(NearMissTest, OnePassOneTickAwardsAfter245Ms) {
+    auto e = Invader(300.0f, 300.0f, TInvader::FOLLOWER, "A");
+    Pass(*e, 1);
+    EXPECT_EQ(NearMissCount, 1);
+    EXPECT_EQ(NearMissID, "A");
+    Advance(240 - 5);  // 240 ms after the counted tick
+    e->NearMissCheck(2.95f);
+    EXPECT_EQ(Score, 0);
+    Advance(6);
+    e->NearMissCheck(2.95f);
+    EXPECT_EQ(Score, RoundScoreValue(75));
+    EXPECT_EQ(FrenzyPoints, 1);
+    EXPECT_EQ(NearMissCount, 0);
+    EXPECT_EQ(NearMissID, "");
+    EXPECT_EQ(e->NearMissTime, 0);
+}
+
+TEST_F(NearMissTest, SeveralTicksCloseAfter235MsWithOneAward) {
+    auto e = Invader(300.0f, 300.0f, TInvader::FOLLOWER, "A");
+    Pass(*e, 4);
+    EXPECT_EQ(NearMissCount, 4);
+    Advance(236 - 5);
+    e->NearMissCheck(2.95f);
+    EXPECT_EQ(Score, RoundScoreValue(75));
+    EXPECT_EQ(NearMissCount, 0);
+}
+
+TEST_F(NearMissTest, AStillShipCountsNothing) {
+    auto e = Invader(300.0f, 300.0f, TInvader::FOLLOWER, "A");
+    ship->XSpeed = 0.35f;
+    Pass(*e, 3);
+    EXPECT_EQ(NearMissCount, 0);
+    EXPECT_EQ(e->NearMissTime, 0);
+}
+
+TEST_F(NearMissTest, TwoEnemiesAtOnceGiveTheDoubleAward) {
+    auto a = Invader(300.0f, 300.0f, TInvader::FOLLOWER, "A");
+    auto b = Invader(700.0f, 300.0f, TInvader::FOLLOWER, "B");
+    Pass(*a, 1);
+    Pass(*b, 1);
+    EXPECT_EQ(NearMissCount, 2);
+    Advance(240);
+    b->NearMissCheck(2.95f);  // B closes the window A opened
+    EXPECT_EQ(Score, RoundScoreValue(105));
+    EXPECT_EQ(FrenzyPoints, 2);
+    // A keeps its time but finds no count: nothing more.
+    a->NearMissCheck(2.95f);
+    EXPECT_EQ(Score, RoundScoreValue(105));
+}
+
+TEST_F(NearMissTest, AReboundPassIsTheReboundEvade) {
+    auto e = Invader(300.0f, 300.0f, TInvader::FOLLOWER, "A");
+    ship->BounceTime = 12345;
+    Pass(*e, 1);
+    Advance(250);
+    e->NearMissCheck(2.95f);
+    EXPECT_EQ(Score, RoundScoreValue(115));
+    EXPECT_EQ(FrenzyPoints, 2);
+    EXPECT_EQ(ship->BounceTime, 0);
+}
+
+TEST_F(NearMissTest, ADeadShipClosesNoWindowAndTheCountsWait) {
+    auto e = Invader(300.0f, 300.0f, TInvader::FOLLOWER, "A");
+    Pass(*e, 1);
+    ship->Alive = 0;
+    Advance(400);
+    e->NearMissCheck(2.95f);
+    EXPECT_EQ(Score, 0);
+    EXPECT_EQ(NearMissCount, 1);
+    ship->Alive = 1;
+    e->NearMissCheck(2.95f);
+    EXPECT_EQ(Score, RoundScoreValue(75));
+}
+
+TEST_F(NearMissTest, TheWindowClosesWhenTheEnemyThatOpenedItIsDestroyed) {
+    auto a = Invader(300.0f, 300.0f, TInvader::FOLLOWER, "A");
+    auto b = Invader(700.0f, 300.0f, TInvader::FOLLOWER, "B");
+    Pass(*a, 1);
+    Pass(*b, 1);
+    a->Destroy();
+    a->Destroy();  // a second Destroy does nothing
+    EXPECT_EQ(NearMissID, "");
+    EXPECT_EQ(NearMissCount, 0);
+    Advance(400);
+    b->NearMissCheck(2.95f);
+    EXPECT_EQ(Score, 0);  // no double award for what was one pass
+    // Another enemy's Destroy leaves an open window alone.
+    Pass(*b, 1);
+    auto c = Invader(100.0f, 100.0f, TInvader::FOLLOWER, "C");
+    c->Destroy();
+    EXPECT_EQ(NearMissID, "B");
+}
+
+// --- the kinds ------------------------------------------------------------------------------
+
+TEST_F(EnemyTest, WeaverStretchHasHysteresisBetween130And140) {
+    struct Case {
+        float distance;
+        uint8_t before, after;
+    };
+    const Case cases[] = {{129.5f, 0, 1}, {135.5f, 0, 0}, {135.5f, 1, 1}, {141.5f, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        ClearWorld();
+        auto e = Invader(kShipX, kShipY + c.distance, TInvader::WEAVER);
+        e->TargetStretch = c.before;
+        e->Update();
+        EXPECT_EQ(e->TargetStretch, c.after);
+        EXPECT_EQ(e->Homing, 1);
+    }
+    // A weaver pushed past 92.5 % of its top speed moves at exactly its top speed.
+    ClearWorld();
+    auto e = Invader(kShipX + 500.0f, kShipY, TInvader::WEAVER);
+    e->MaxSpeed = 0.5f;
+    e->XSpeed = -0.48f;
+    e->Update();
+    EXPECT_NEAR(SpeedOf(*e), 0.5f, 1e-5);
+}
+
+TEST_F(EnemyTest, PanicersTakeFrightNearAKillAndCalmAwayFromTheShip) {
+    // A kill 100 px away frightens; one 200 px away does not.
+    for (float kill : {100.0f, 200.0f}) {
+        ClearWorld();
+        auto p = Invader(200.0f, 200.0f, TInvader::PANICER);
+        TInvader::PanicUntil = now + 150;
+        TInvader::PanicX = 200.0f + kill;
+        TInvader::PanicY = 200.0f;
+        p->Update();
+        EXPECT_EQ(p->Panic, kill < 165.0f ? now + 1680 : 0) << kill;
+        EXPECT_EQ(p->Homing, kill < 165.0f ? 0 : 1) << kill;
+    }
+    // The mark lives 150 ms: the first panicer after it clears it.
+    Advance(151);
+    ClearWorld();
+    auto late = Invader(200.0f, 200.0f, TInvader::PANICER);
+    late->Update();
+    EXPECT_EQ(TInvader::PanicUntil, 0);
+
+    // Calming: over only once the end has passed and the ship is beyond 450 px.
+    struct Case {
+        int32_t sinceEnd;  // ms past the panic's end
+        float shipAway;
+        bool calm;
+    };
+    for (const Case& c : {Case{-10, 600.0f, false}, Case{10, 300.0f, false}, Case{10, 600.0f, true}}) {
+        ClearWorld();
+        ship->X = 900.0f;
+        auto p = Invader(900.0f - c.shipAway, kShipY, TInvader::PANICER);
+        p->Panic = now - c.sinceEnd;
+        p->Update();
+        EXPECT_EQ(p->Panic == 0, c.calm) << c.sinceEnd << " " << c.shipAway;
+    }
+    // A wall calms at once.
+    ClearWorld();
+    ship->X = kShipX;
+    auto wall = Invader(5.0f, 200.0f, TInvader::PANICER);
+    wall->Panic = now + 1000;
+    wall->Update();
+    EXPECT_EQ(wall->Panic, 0);
+}
+
+TEST_F(EnemyTest, EvadersDodgeShotsExceptNearTheScreenEdge) {
+    for (float x : {20.0f, 300.0f}) {
+        ClearWorld();
+        auto e = Invader(x, 600.0f, TInvader::EVADER);
+        e->ScanRadius = 125;
+        auto s = Shot(x, 450.0f);
+        s->YSpeed = 5.0f;  // straight at it
+        e->Update();
+        EXPECT_EQ(e->Evading != 0, x > 32.0f) << x;
+    }
+}
+
+TEST_F(EnemyTest, AnUnknownKindNeverMoves) {
+    auto e = Invader(300.0f, 300.0f, 3);
+    e->XSpeed = 0.0f;
+    for (int i = 0; i < 10; ++i) e->Update();
+    EXPECT_EQ(e->X, 300.0f);
+    EXPECT_EQ(e->Y, 300.0f);
+}
+
+TEST_F(EnemyTest, ASpinnerBelowASpeedOf015RestartsAtOnce) {
+    auto e = Spinner(300.0f, 300.0f, 0);
+    e->XSpeed = 0.1f;
+    e->Direction = 10.0f;
+    ScriptedRandom rnd;
+    rnd.Int(0, 359, 80);
+    e->Update();
+    EXPECT_EQ(rnd.Used(), 1u);
+    // Direction 10 + 80 = 90, speed 1 straight down, then one degree of spin.
+    EXPECT_NEAR(e->Y, 301.0f, 1e-4);
+    EXPECT_NEAR(e->X, 300.0f, 1e-4);
+    EXPECT_NEAR(e->Direction, 91.0f, 1e-4);
+    // A moving spinner is only held to its top speed and draws nothing.
+    e->XSpeed = 2.0f;
+    e->YSpeed = 0.0f;
+    e->Update();
+    EXPECT_EQ(rnd.Used(), 1u);
+    EXPECT_NEAR(SpeedOf(*e), 0.51f, 1e-5);
+    // A spinner pushed up to the bottom margin stays inside it.
+    e->Y = 900.0f;
+    e->Update();
+    EXPECT_LE(e->Y, ArenaHeight - 8.0f + 1.0f);
+}
+
+// --- spawning ------------------------------------------------------------------------------
+
+TEST_F(EnemyTest, SpawnsRefuseAtTheCapAndNearTheShipWithoutDrawing) {
+    struct Case {
+        const char* what;
+        bool spinner;
+        bool alive;
+        size_t live;
+        float away;
+        bool made;
+    };
+    const Case cases[] = {
+        {"invader at 41 live", false, true, 41, 300.0f, true},
+        {"invader at 42 live", false, true, 42, 300.0f, false},
+        {"invader at 20 live, dead ship", false, false, 20, 300.0f, false},
+        {"invader 119 px from the ship", false, true, 0, 119.0f, false},
+        {"invader 120 px from the ship", false, true, 0, 120.0f, true},
+        {"spinner at 35 live", true, true, 35, 300.0f, false},
+        {"spinner at 25 live, dead ship", true, false, 25, 300.0f, false},
+        {"spinner at 24 live, dead ship", true, false, 24, 300.0f, true},
+        {"spinner 84 px from the ship", true, true, 0, 84.0f, false},
+        {"spinner 85 px from the ship", true, true, 0, 85.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearWorld();
+        ship->Alive = c.alive ? 1 : 0;
+        for (size_t i = 0; i < c.live; ++i) {
+            if (c.spinner)
+                TSpinner::List.Add(std::make_shared<TSpinner>());
+            else
+                TInvader::List.Add(std::make_shared<TInvader>());
+        }
+        ScriptedRandom rnd;
+        const int32_t x = static_cast<int32_t>(kShipX + c.away), y = static_cast<int32_t>(kShipY);
+        EXPECT_EQ(c.spinner ? TSpinner::Spawn(x, y, 1) : TInvader::Spawn(x, y, TInvader::WEAVER), 0);
+        const size_t count = c.spinner ? TSpinner::List.Count() : TInvader::List.Count();
+        EXPECT_EQ(count, c.live + (c.made ? 1 : 0));
+        // sprite, identity, heading (and the weaver's phase)
+        EXPECT_EQ(rnd.Used(), c.made ? (c.spinner ? 3u : 4u) : 0u);
+    }
+}
+
+TEST_F(EnemyTest, SpawnSetsTheKindsSpeedsAndScanRadii) {
+    struct Case {
+        int32_t kind;
+        float difficulty;
+        float speed;
+        int32_t scan;
+    };
+    SpeedBonus = 0.1f;
+    const Case cases[] = {
+        {TInvader::FOLLOWER, 50.0f, 0.52f, 0},   {TInvader::EVADER, 50.0f, 0.605f, 125},
+        {TInvader::PANICER, 50.0f, 0.605f, 155}, {TInvader::PANICER, 39.0f, 0.605f, 125},
+        {TInvader::EVADER, 39.0f, 0.605f, 95},   {TInvader::WEAVER, 50.0f, 0.545f, 0},
+        {3, 50.0f, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ClearWorld();
+        SeedDifficulty = c.difficulty;
+        TInvader::Spawn(100, 100, c.kind);
+        ASSERT_EQ(TInvader::List.Count(), 1u);
+        auto e = TInvader::List.First();
+        EXPECT_NEAR(e->MaxSpeed, c.speed, 1e-5);
+        EXPECT_EQ(e->ScanRadius, c.scan);
+        EXPECT_EQ(e->MissID.find(std::to_string(e->SpriteNumber) + "="), 0u);
+        if (c.kind != 3) EXPECT_NEAR(SpeedOf(*e), 0.5f, 1e-5);
+    }
+    SpeedBonus = 0.0f;
+    // An erratic spinner keeps its kind, name and points when the bonus moves on.
+    ClearWorld();
+    TSpinner::Spawn(100, 100, 1);
+    auto s = TSpinner::List.First();
+    SpeedBonus = 0.3f;
+    EXPECT_NEAR(s->MaxSpeed, TSpinner::ErraticSpeed, 1e-5);
+    EXPECT_EQ(s->Erratic, 1);
+    EXPECT_EQ(s->MissID.find(std::to_string(s->SpriteNumber) + "-"), 0u);
+    SpeedBonus = 0.0f;
+}
+
+// --- sprite patterns ------------------------------------------------------------------------------
+
+// The set cells of a generated body image, as rows of "#" and ".".
+std::vector<std::string> Cells(const plat::ImagePtr& image) {
+    std::vector<std::string> rows(5, std::string(5, '.'));
+    const plat::Pixmap& px = *image->frames.at(0);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            if (plat::PixelA(px.ReadPixel(c + 2, r + 2)) != 0) rows[r][c] = '#';
+    return rows;
+}
+
+// Scripts one attempt: columns 0 to 2 given top to bottom, each followed by
+// its colour entry.
+void Attempt(ScriptedRandom& rnd, const char* col0, const char* col1, const char* col2, int32_t low, int32_t high,
+             const int32_t color[3]) {
+    const char* cols[3] = {col0, col1, col2};
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 5; ++r) rnd.Int(0, 1, cols[c][r] == '#' ? 1 : 0);
+        rnd.Int(low, high, color[c]);
+    }
+}
+
+TEST_F(EnemyTest, InvaderPatternsDrawTheirAttemptsInOrder) {
+    const int32_t color[3] = {100, 150, 190};
+    struct Case {
+        const char* what;
+        bool mirror;  // the extra draw gives 42
+        std::vector<std::string> cells;
+    };
+    const Case cases[] = {
+        {"accepted, no mirror", false, {"#.#.#", ".#.#.", "#####", "..#..", "#...#"}},
+        {"accepted, mirrored top to bottom", true, {"#.#.#", ".#.#.", "#####", ".#.#.", "#.#.#"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedRandom rnd;
+        // A rejected attempt first: 5 cells set is too few (and so no extra
+        // draw); the accepted one replaces its cells and colours.
+        const int32_t rejected[3] = {70, 80, 90};
+        Attempt(rnd, "#####", ".....", ".....", 65, 195, rejected);
+        // Column 0: rows 0, 2, 4; column 1: 1, 2; column 2: 0, 2, 3 (8 cells).
+        Attempt(rnd, "#.#.#", ".##..", "#.##.", 65, 195, color);
+        rnd.Int(0, 100, c.mirror ? 42 : 41);
+        TInvader::Generate(1);
+        EXPECT_EQ(rnd.Used(), 36u + 1u);
+        EXPECT_EQ(rnd.Overrun(), 0u);
+        EXPECT_EQ(Cells(TInvader::Images[1]), c.cells);
+        const EnemyColor k = TInvader::Colors[1];
+        EXPECT_EQ(plat::PixelR(TInvader::Images[1]->frames[0]->ReadPixel(2, 2)), k.red);
+        EXPECT_NEAR(k.red, 100, 1);  // a light colour keeps its channels
+        EXPECT_NEAR(k.green, 150, 1);
+        EXPECT_NEAR(k.blue, 190, 1);
+        EXPECT_EQ(TInvader::Images[1]->width, 9);
+        ASSERT_TRUE(TInvader::GlowImages[1]);
+    }
+}
+
+TEST_F(EnemyTest, DarkColoursAreLiftedAndColourModesMakeGreys) {
+    const int32_t dark[3] = {65, 66, 70};
+    for (uint8_t mode : {0, 2}) {
+        ColorMode = mode;
+        ScriptedRandom rnd;
+        Attempt(rnd, "#.#.#", ".##..", "#.##.", 65, 195, dark);
+        rnd.Int(0, 100, 0);
+        TInvader::Generate(1);
+        const EnemyColor k = TInvader::Colors[1];
+        EXPECT_GT(k.red, 65 + 30) << int(mode);  // lightness 0.26 + 0.197
+        if (mode != 0) {
+            EXPECT_EQ(k.green, k.red);
+            EXPECT_EQ(k.blue, k.red);
+        }
+    }
+    ColorMode = 0;
+}
+
+TEST_F(EnemyTest, SpinnerPatternRulesAndTheHub) {
+    const int32_t color[3] = {100, 120, 140};
+    ScriptedRandom rnd;
+    Attempt(rnd, ".....", ".....", "##...", 50, 165, color);  // 2 cells: drawn again
+    // 9 cells: mirrored top to bottom; no neighbours, so the corners go; then
+    // too sparse, so the outer columns alternate.
+    Attempt(rnd, "#.#.#", "..###", "..###", 50, 165, color);
+    TSpinner::Generate(1);
+    EXPECT_EQ(rnd.Used(), 36u);
+    EXPECT_EQ(rnd.Overrun(), 0u);
+    // The hub's arms show in the pattern's middle column and row.
+    const std::vector<std::string> cells = {"#....", "..#.#", "####.", "..#.#", "#...."};
+    EXPECT_EQ(Cells(TSpinner::Images[1]), cells);
+    // The centre is set: a light grey hub with darker arms.
+    const plat::Pixmap& px = *TSpinner::Images[1]->frames[0];
+    EXPECT_EQ(px.ReadPixel(4, 4), plat::PackARGB(255, 165, 165, 165));
+    for (auto [x, y] : {std::pair{4, 5}, {4, 3}, {3, 4}, {5, 4}}) EXPECT_EQ(px.ReadPixel(x, y), plat::PackARGB(255, 137, 137, 137));
+
+    // Eleven or more cells: no top-to-bottom mirror, the left corners cleared.
+    ScriptedRandom more;
+    Attempt(more, "#####", "#####", "#....", 50, 165, color);
+    TSpinner::Generate(1);
+    const std::vector<std::string> busy = {".###.", "#####", "##.##", "#####", ".#.#."};
+    EXPECT_EQ(Cells(TSpinner::Images[1]), busy);
+    // The centre is clear: four arms of grey 155 and nothing in the middle.
+    const plat::Pixmap& hub = *TSpinner::Images[1]->frames[0];
+    EXPECT_EQ(hub.ReadPixel(4, 3), plat::PackARGB(255, 155, 155, 155));
+    EXPECT_EQ(hub.ReadPixel(4, 4), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+#include "world/enemy_kit.h"
+
+#include <cmath>
+
+#include "platform/core/clock.h"
+#include "platform/core/random.h"
+#include "platform/graphics.h"
+#include "shell/colors.h"
+#include "shell/fixed_rate.h"
+#include "shell/game_state.h"
+#include "shell/geometry.h"
+#include "shell/loaders.h"
+#include "shell/settings.h"
+#include "shell/sound.h"
+#include "shell/text.h"
+#include "world/director.h"
+#include "world/effects/blur.h"
+#include "world/effects/explosion.h"
+#include "world/effects/flash.h"
+#include "world/effects/glow.h"
+#include "world/effects/motion_blur.h"
+#include "world/effects/particles.h"
+#include "world/effects/score_register.h"
+#include "world/player_bomb.h"
+#include "world/player_ship.h"
+#include "world/power_up.h"
+#include "world/seed.h"
+#include "world/shot.h"
+#include "world/world_types.h"
+
+namespace {
+
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+
+int32_t Trunc(float v) { return static_cast<int32_t>(v); }
+
+// Closes the near-miss window: the counts go for every enemy, the time only
+// for the enemy that closes it.
+void CloseWindow(int32_t& nearMissTime) {
+    nearMissTime = 0;
+    NearMissCount = 0;
+    NearMissID.clear();
+}
+
+void SingleNearMissAward() {
+    const bool rebound = Player->BounceTime != 0;
+    const int32_t v = RoundScoreValue(
+        static_cast<int32_t>(static_cast<float>(75 + (rebound ? 40 : 0)) * Multiplier * BaseMultiplier));
+    Score += v;
+    TScoreRegister::Fire(Trunc(Player->X), Trunc(Player->Y), v, rebound ? "REBOUND EVADE!" : "NEAR MISS!", 4);
+    FrenzyPoints += rebound ? 2 : 1;
+    FrenzyPointsEarned += rebound ? 4 : 2;
+    if (rebound) Player->BounceTime = 0;
+}
+
+void DoubleNearMissAward() {
+    const int32_t v = RoundScoreValue(static_cast<int32_t>(static_cast<float>(105 * Multiplier) * BaseMultiplier));
+    Score += v;
+    TScoreRegister::Fire(Trunc(Player->X), Trunc(Player->Y), v, "DOUBLE NEAR MISS!", 4);
+    FrenzyPoints += 2;
+    FrenzyPointsEarned += 4;
+}
+
+}  // namespace
+
+void CloseNearMissWindowOf(const std::string& missId) {
+    if (missId.empty() || NearMissID != missId) return;
+    NearMissID.clear();
+    NearMissCount = 0;
+}
+
+int32_t KillPoints(int32_t basePoints) {
+    return RoundScoreValue(static_cast<int32_t>(static_cast<float>(basePoints * Multiplier) * BaseMultiplier));
+}
+
+EnemyHitResult EnemyCollision(const EnemyHitSubject& who, const EnemyHitRow& row) {
+    EnemyHitResult result;
+    TObject& e = *who.enemy;
+    const int32_t r = who.color.red, g = who.color.green, b = who.color.blue;
+    const bool shipAlive = Player && Player->Alive != 0;
+
+    // Proximity: the risk meter of enemies near the ship.
+    if (shipAlive && DistanceToPlayer(Trunc(e.X), Trunc(e.Y)) < ProximityRange)
+        ProximityMeter += row.proximityGain * static_cast<float>(Delta);
+
+    // Contact with the ship: a shield rams the enemy, an unshielded ship dies.
+    if (shipAlive) {
+        const float d = DistanceToPlayer(Trunc(e.X), Trunc(e.Y));
+        if (d < row.shieldContact && Player->HasShield > 0) {
+            const float away = AngleTo(e.X, e.Y, Player->X, Player->Y);
+            TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.shieldGlow, away, r, g, b, 0, 0, 0, 0, 1);
+            ParticleManager::Create(e.X, e.Y, row.shieldParticles, r, g, b, away, 1.2f);
+            TFlash::Fire(Trunc(e.X), Trunc(e.Y), 0.3f, 25, 255, 255, 255, false, false);
+            e.Destroy();
+            Kills += 1;
+            Player->HasShield -= 1;
+            PlaySfx(SndPlayerShieldDie, e.X, e.Y, 1, 1, 0);
+            ++result.shieldKills;
+        } else if (d < row.shieldContact && d < row.fatalContact) {
+            Player->Destroy();
+            KilledBy = who.killerName;
+            result.shipHit = true;
+        }
+    }
+
+    // Bomb waves: every wave that holds the enemy destroys it, without points.
+    TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
+        if (Distance(Trunc(e.X), Trunc(e.Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
+        const float toward = AngleTo(e.X, e.Y, w->X, w->Y);
+        TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.bombGlow, toward, r, g, b, 0, 0, 0, 0, 1);
+        ParticleManager::Create(e.X, e.Y, row.bombParticles, r, g, b, toward, 1.2f);
+        TFlash::Fire(Trunc(e.X), Trunc(e.Y), 0.3f, 25, 255, 255, 255, false, false);
+        e.Destroy();
+        Kills += 1;
+        ++result.bombKills;
+    });
+
+    // Shots: the first one within reach hits.
+    std::shared_ptr<TShot> hit;
+    TShot::List.ForEach([&](const std::shared_ptr<TShot>& s) {
+        if (!hit && Distance(Trunc(e.X), Trunc(e.Y), Trunc(s->X), Trunc(s->Y)) < row.shotHit) hit = s;
+    });
+    if (!hit) return result;
+    TShot& s = *hit;
+    result.shot = true;
+
+    PlaySfx(SndNtExplosion, e.X, e.Y, 1, 1, 0);
+    if (row.closeEncounter && Player && DistanceToPlayer(Trunc(e.X), Trunc(e.Y)) < 36.0f &&
+        (std::fabs(Player->XSpeed) > 0.25f || std::fabs(Player->YSpeed) > 0.25f)) {
+        Score += 75 * Multiplier;
+        TScoreRegister::Fire(Trunc(Player->X), Trunc(Player->Y - 35.0f), 75 * Multiplier, "CLOSE ENCOUNTER!", 4);
+        FrenzyPoints += 2;
+        FrenzyPointsEarned += 4;
+    }
+    // The drop roll: the bounds may come in either order, so a luck past 42
+    // rules a drop out.
+    if (irnd(DropLuck + row.dropK, row.dropN) == 42)
+        TPowerUp::Spawn(Trunc(e.X), Trunc(e.Y), irnd(0, row.dropKinds), 0);
+    int32_t p = KillPoints(who.basePoints);
+    TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.hitGlow, s.Direction - 90.0f, r, g, b, 0, 0, 0, 0, 1);
+    ParticleManager::Create(e.X, e.Y, row.hitParticles, r, g, b, 0.0f, 1.0f);
+    s.EnemyDestroy(0, 0);
+    TFlash::Fire(Trunc(e.X), Trunc(e.Y), row.hitFlashSize, row.hitFlashAge, 255, 255, 255, false, false);
+    TExplosion::Fire(Trunc(e.X), Trunc(e.Y), row.explosionSize, false);
+
+    if (s.Shooter == 1) {
+        // A long shot doubles once; a frenzy doubles a plain kill.
+        const bool longShot = Player && Player->LastShotFired - Player->PrevShotFired > 575 &&
+                              Distance(Trunc(e.X), Trunc(e.Y), Trunc(Player->X), Trunc(Player->Y)) > 305.0f &&
+                              IsOnScreen(e.X, e.Y, 15.0f) != 0;
+        if (longShot) {
+            TScoreRegister::Fire(Trunc(e.X), Trunc(e.Y), p, "2x", 1);
+            p = 2 * p;
+            Score += p;
+        } else if (FrenzyUntil != 0) {
+            Score += 2 * p;
+            TScoreRegister::Fire(Trunc(e.X), Trunc(e.Y), p, "2x", 1);
+        } else {
+            Score += p;
+            TScoreRegister::Fire(Trunc(e.X), Trunc(e.Y), p, "", 1);
+        }
+        Kills += 1;
+        if (p > BestKillAward) BestKillAward = p;
+    }
+    result.points = p;
+    if (who.onShotKill) who.onShotKill(e);
+    e.Destroy();
+    return result;
+}
+
+void EnemyNearMiss(TObject& e, const std::string& missId, int32_t& nearMissTime, float f) {
+    if (!Player) return;
+    const int32_t now = plat::MilliSecs();
+    const float d = Distance(Trunc(e.X), Trunc(e.Y), Trunc(Player->X), Trunc(Player->Y));
+    if (d < f * 16.0f) {
+        if (std::fabs(Player->XSpeed) > 0.35f || std::fabs(Player->YSpeed) > 0.35f) {
+            NearMissCount += 1;
+            nearMissTime = now;
+            if (NearMissID.empty()) NearMissID = missId;
+        }
+        return;
+    }
+    if (nearMissTime == 0 || Player->Alive == 0) return;
+    if (now - nearMissTime > 245 && NearMissCount == 1) {
+        CloseWindow(nearMissTime);
+        SingleNearMissAward();
+    } else if (now - nearMissTime > 235 && NearMissCount >= 2) {
+        // Another enemy opened the window: two were passed at once.
+        const bool two = NearMissID != missId;
+        CloseWindow(nearMissTime);
+        if (two)
+            DoubleNearMissAward();
+        else
+            SingleNearMissAward();
+    }
+}
+
+// --- movement blocks -----------------------------------------------------------------
+
+void SteerAt(TObject& e, float px, float py, float d, float eps) {
+    e.XSpeed += ((px - e.X) / (d + eps)) / 2.0f;
+    e.YSpeed += ((py - e.Y) / (d + eps)) / 2.0f;
+}
+
+void SteerAtShip(TObject& e) {
+    if (!Player) return;
+    SteerAt(e, Player->X, Player->Y, DistanceToPlayer(Trunc(e.X), Trunc(e.Y)), 0.02f);
+}
+
+bool WallBounce(TObject& e) {
+    const float dt = static_cast<float>(Delta);
+    bool bounced = false;
+    if (e.X < 8.0f) {
+        e.XSpeed = std::fabs(e.XSpeed);
+        e.X += e.XSpeed * dt;
+        e.Direction += 90.0f;
+        bounced = true;
+    } else if (e.X > static_cast<float>(ArenaWidth) - 8.0f) {
+        e.XSpeed = -std::fabs(e.XSpeed);
+        e.X += e.XSpeed * dt;
+        e.Direction += 90.0f;
+        bounced = true;
+    }
+    if (e.Y < 8.0f) {
+        e.YSpeed = std::fabs(e.YSpeed);
+        e.Y += e.YSpeed * dt;
+        e.Direction += 90.0f;
+        bounced = true;
+    } else if (e.Y > static_cast<float>(ArenaHeight) - 8.0f) {
+        e.YSpeed = -std::fabs(e.YSpeed);
+        e.Y += e.YSpeed * dt;
+        e.Direction += 90.0f;
+        bounced = true;
+    }
+    return bounced;
+}
+
+void GetUnstuckAt(TObject& e, float to, float bottomTest) {
+    const float w = static_cast<float>(ArenaWidth), h = static_cast<float>(ArenaHeight);
+    if (e.X < 8.0f) e.X = to;
+    if (e.X > w - 8.0f) e.X = w - to;
+    if (e.Y < 8.0f) e.Y = to;
+    if (e.Y > h - bottomTest) e.Y = h - to;
+}
+
+void ClampSpeed(TObject& e, float limit) {
+    const float s = SpeedOf(e);
+    if (s > limit) {
+        e.XSpeed *= limit / s;
+        e.YSpeed *= limit / s;
+    }
+}
+
+void TurnWithTravel(TObject& e, float rate, float& interpolateDir) {
+    const float travel = static_cast<float>(std::atan2(e.YSpeed, e.XSpeed) / kDegToRad);
+    interpolateDir = (e.Direction + travel + 90.0f) / 2.0f;
+    e.Direction = TurnTowards(e.Direction, interpolateDir, rate * static_cast<float>(Delta));
+}
+
+void Wobble(float& wavy) {
+    wavy += static_cast<float>(Delta);
+    if (std::cos(wavy * kDegToRad) == 1.0) wavy = 0.0f;
+}
+
+void AfterImage(float x, float y, float direction, float& blurSteps, float every, const plat::ImagePtr& image) {
+    if (blurSteps > every / MotionBlurFactor) {
+        TMotionBlur::Spawn(x, y, direction, 4.0f, image, 0, 0);
+        blurSteps = 0.0f;
+    }
+}
+
+// --- sprite patterns ---------------------------------------------------------------------
+
+void DrawPatternAttempt(CellPattern& p, int32_t low, int32_t high) {
+    p.sum = 0;
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 5; ++r) {
+            p.cell[c][r] = irnd(0, 1);
+            p.sum += p.cell[c][r];
+        }
+        p.color[c] = irnd(low, high);
+    }
+}
+
+void MirrorTopToBottom(CellPattern& p) {
+    for (auto& column : p.cell) {
+        column[4] = column[0];
+        column[3] = column[1];
+    }
+}
+
+void MirrorLeftToRight(CellPattern& p) {
+    for (int r = 0; r < 5; ++r) {
+        p.cell[4][r] = p.cell[0][r];
+        p.cell[3][r] = p.cell[1][r];
+    }
+}
+
+void LiftColor(CellPattern& p, float below, float addLightness, float addSaturation) {
+    RgbToHsl(p.color[0], p.color[1], p.color[2]);
+    float s = HslSaturation, l = HslLightness;
+    if (l <= below) {
+        l += addLightness;
+        s += addSaturation;
+    }
+    HslToRgb(HslHue, s, l);
+    p.color[0] = static_cast<int32_t>(RgbRed);
+    p.color[1] = static_cast<int32_t>(RgbGreen);
+    p.color[2] = static_cast<int32_t>(RgbBlue);
+    if (ColorMode != 0) p.color[1] = p.color[2] = p.color[0];
+}
+
+plat::PixmapPtr StampPattern(const CellPattern& p) {
+    auto pixmap = plat::CreatePixmap(9, 9, 0);
+    const uint32_t argb = (255u << 24) | (static_cast<uint32_t>(p.color[0]) << 16) |
+                          (static_cast<uint32_t>(p.color[1]) << 8) | static_cast<uint32_t>(p.color[2]);
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 5; ++r)
+            if (p.cell[c][r] == 1) pixmap->WritePixel(c + 2, r + 2, argb);
+    return pixmap;
+}
+
+void MakeVariantImages(const plat::PixmapPtr& pixmap, int32_t blowOut, plat::ImagePtr& body, plat::ImagePtr& glow) {
+    plat::PixmapPtr copy = pixmap->Copy();
+    body = LoadImageOrDie(pixmap, plat::IMG_MASKED);
+    glow = LoadImageOrDie(GaussianBlur(copy, 2, 220, 35, blowOut), plat::IMG_FILTERED);
+}
+
+void DrawPreviewImages(const plat::ImagePtr& body, const plat::ImagePtr& glow, float x, float y, float bodyScale,
+                       float glowScale, float glowAlpha) {
+    plat::SetBlend(plat::BLEND_ALPHA);
+    plat::SetScale(bodyScale, bodyScale);
+    if (body) plat::DrawImage(*body, x, y);
+    plat::SetScale(glowScale, glowScale);
+    if (glowAlpha >= 0.0f) plat::SetAlpha(glowAlpha);
+    plat::SetBlend(plat::BLEND_LIGHT);
+    if (glow) plat::DrawImage(*glow, x, y);
+    plat::SetBlend(plat::BLEND_ALPHA);
+    plat::SetScale(1.0f, 1.0f);
+    if (glowAlpha >= 0.0f) plat::SetAlpha(1.0f);
+}
