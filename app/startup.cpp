@@ -7,6 +7,8 @@
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"
 #include "frontend/app_calls.h"
+#include "frontend/high_score.h"
+#include "platform/core/data_folder.h"
 #include "frontend/seed_entry.h"
 #include "app/hotkeys.h"
 #include "world/world_types.h"
@@ -148,8 +150,11 @@ void Startup(plat::Backend backend) {
     StartupEarlySteps(backend);
     WireMenuHooks();
 
-    // 8. Settings and the display.
+    // 8. Settings and the display. The high-score table lives beside the
+    // settings: in the program's folder, or the player's own when that is
+    // read-only.
     LoadSettings();
+    HighscoreFile = plat::WritablePath("hiscores.dat");
     SetGraphicsMode(0, 1);
 
     // 9. The main font and the seed screen's sounds.
