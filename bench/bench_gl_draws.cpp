@@ -14,6 +14,7 @@
 
 #include "platform/gfx_backend.h"
 #include "platform/graphics.h"
+#include "bench/world_bench.h"
 
 namespace {
 
@@ -21,10 +22,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 768;
 constexpr int kSprites = 10000;
 
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
 
 // The window and an 8 x 8 spark; the error text on failure.
 std::string OpenWindow(plat::ImagePtr& spark) {

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/world_bench.h"
+
 extern char** environ;
 
 namespace {
@@ -31,10 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kLaunchBudgetMs = 300.0;
 
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
 
 // A folder with a copy of the game, data.big and a settings.ini that holds a
 // core seed: what a returning player has.

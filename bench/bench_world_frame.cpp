@@ -32,6 +32,7 @@
 #include "world/effects/shock_wave.h"
 #include "world/effects/thrust.h"
 #include "world/effects/world_renderer.h"
+#include "bench/world_bench.h"
 
 namespace {
 
@@ -42,59 +43,6 @@ constexpr double kFrameBudgetMs = 16.7;
 double g_lastFrameMs = 0.0;
 double g_lastFillMpx = 0.0;
 
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
-
-// data.big: ZARNOK_DATA_BIG when set, else the one the build made beside the game.
-std::string DataBig() {
-    if (const char* env = std::getenv("ZARNOK_DATA_BIG"); env && *env) return env;
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "data.big";
-    exe[n] = 0;
-    std::string dir(exe);
-    dir = dir.substr(0, dir.rfind('/'));
-    return dir + "/../game/data.big";
-}
-
-// The window, the glow target and the effect images; the error text on failure.
-std::string OpenWorld() {
-    const std::string archive = DataBig();
-    if (!plat::FileExists(archive)) return "no data.big at " + archive + " (set ZARNOK_DATA_BIG)";
-    setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
-    if (!plat::InitGraphics(plat::Backend::GL) || !plat::OpenGraphics(kWidth, kHeight, false))
-        return "the GL backend did not start";
-    plat::SetVirtualResolution(kWidth, kHeight);
-    plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
-    plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
-    VirtualWidth = ArenaWidth = kWidth;
-    VirtualHeight = ArenaHeight = kHeight;
-    UseGL = 1;
-    BackbufferEnable = 1;
-    BackbufferRes = 256;
-    BackgroundType = 0;
-    ColorMode = 0;
-    LogicRate = TargetLogicRate = 200.0f;
-    SlowMotionGlow = 0.0f;
-    ParticleDensity = 1.0f;
-    GameState = 1;
-    ClearColor = 0xFF000000u;
-    ScreenShake::ShakeStrength = 0.0f;
-    Player = std::make_shared<TPlayerShip>();
-    tRender::Init();
-    BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
-    tRender::Cls(0xFF000000u);
-    ParticleManager::Init();
-    TGlow::Init();
-    TFlash::Init();
-    TExplosion::Init();
-    TShockWave::Init();
-    TLightning::Init();
-    TThrust::Init();
-    return "";
-}
 
 // A busy moment of a run: about 4800 sparks, 2400 glow dots, flashes,
 // explosions, rings, bolts and exhaust all over the arena.
@@ -122,7 +70,7 @@ void FireEffects() {
 // Argument 0: the empty arena (the fixed cost of the texture pass, the clear
 // and the composition); 1: the heavy effect load.
 void BM_WorldFrameGlowPath(benchmark::State& state) {
-    static const std::string error = OpenWorld();
+    static const std::string error = OpenWorld(kWidth, kHeight, 256, 0);
     if (!error.empty()) {
         state.SkipWithError(error.c_str());
         return;

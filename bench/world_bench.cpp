@@ -1,0 +1,81 @@
+#include "bench/world_bench.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/core/secrets.h"
+#include "platform/core/stream.h"
+#include "platform/graphics.h"
+#include "shell/colors.h"
+#include "shell/display.h"
+#include "shell/fixed_rate.h"
+#include "shell/game_state.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "world/effects/explosion.h"
+#include "world/effects/flash.h"
+#include "world/effects/glow.h"
+#include "world/effects/lightning.h"
+#include "world/effects/particles.h"
+#include "world/effects/screen_shake.h"
+#include "world/effects/shock_wave.h"
+#include "world/effects/thrust.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
+
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+// data.big: ZARNOK_DATA_BIG when set, else the one the build made beside the game.
+std::string DataBig() {
+    if (const char* env = std::getenv("ZARNOK_DATA_BIG"); env && *env) return env;
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "data.big";
+    exe[n] = 0;
+    std::string dir(exe);
+    dir = dir.substr(0, dir.rfind('/'));
+    return dir + "/../game/data.big";
+}
+
+// The window, the glow target and the effect images; the error text on failure.
+std::string OpenWorld(int width, int height, int32_t backbufferRes, int32_t backgroundType) {
+    const std::string archive = DataBig();
+    if (!plat::FileExists(archive)) return "no data.big at " + archive + " (set ZARNOK_DATA_BIG)";
+    setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
+    if (!plat::InitGraphics(plat::Backend::GL) || !plat::OpenGraphics(width, height, false))
+        return "the GL backend did not start";
+    plat::SetVirtualResolution(width, height);
+    plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
+    plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
+    VirtualWidth = ArenaWidth = width;
+    VirtualHeight = ArenaHeight = height;
+    UseGL = 1;
+    BackbufferEnable = 1;
+    BackbufferRes = backbufferRes;
+    BackgroundType = backgroundType;
+    ColorMode = 0;
+    LogicRate = TargetLogicRate = 200.0f;
+    SlowMotionGlow = 0.0f;
+    ParticleDensity = 1.0f;
+    GameState = 1;
+    ClearColor = 0xFF000000u;
+    ScreenShake::ShakeStrength = 0.0f;
+    ScreenShakeOn = 0;
+    Player = std::make_shared<TPlayerShip>();
+    tRender::Init();
+    BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
+    tRender::Cls(0xFF000000u);
+    ParticleManager::Init();
+    TGlow::Init();
+    TFlash::Init();
+    TExplosion::Init();
+    TShockWave::Init();
+    TLightning::Init();
+    TThrust::Init();
+    return "";
+}
