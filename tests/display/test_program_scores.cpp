@@ -54,9 +54,11 @@ TEST(ProgramScores, ASavedTableIsReadAtStartUpAndKept) {
     ASSERT_TRUE(before);
 
     testsupport::GameProcess game(install, {"ZARNOK_NO_MESSAGE_BOXES=1"});
-    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
-    // The close request is taken by the main loop, so start-up (which loads
-    // the table) has run in full before the game ends.
+    // Once this game's main loop shows its first frame, start-up (which loads
+    // the table) has run in full; the close request then ends it normally.
+    // (Another test's window may carry the same title, so the title is no
+    // evidence.)
+    ASSERT_TRUE(game.WaitForShown("main loop", 60000)) << game.Stderr();
     game.Signal(SIGTERM);
     ASSERT_EQ(game.Wait(20000), 0) << game.Stderr();
 
