@@ -19,6 +19,7 @@
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
+#include "shell/keys.h"
 #include "world/director.h"
 #include "world/effects/screen_shake.h"
 
@@ -36,18 +37,6 @@ int32_t PausedWipeOutCooldownLeft = 0;
 uint8_t MutedBeforePause = 0;
 
 namespace {
-
-// Windows virtual-key codes of the hotkeys.
-constexpr int kKeyEsc = 27;
-constexpr int kKeyP = 80;
-constexpr int kKeyS = 83;
-constexpr int kKeyF4 = 115;
-constexpr int kKeyF7 = 118;
-constexpr int kKeyF10 = 121;
-constexpr int kKeyF11 = 122;
-constexpr int kKeyLeftAlt = 164;
-constexpr int kKeyRightAlt = 165;
-constexpr int kKeyCodes = 256;
 
 constexpr const char* kNoFullScreenModeMessage =
     "The currently set windowed resolution is not\nsupported in full-screen mode.";

@@ -22,6 +22,7 @@
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "shell/virtual_screen.h"
+#include "shell/keys.h"
 #include "world/director.h"
 
 float GameOverFade = 0.0f;
@@ -35,7 +36,6 @@ namespace {
 constexpr int32_t kFadeStepMs = 15;
 constexpr float kRetryFade = 0.55f;
 constexpr float kTypingFade = 0.1f;
-constexpr int kKeyEnter = 13;
 // The name field takes characters while the name is at most this long.
 constexpr int kNameFieldLength = 20;
 constexpr int32_t kNameMaxLength = 21;

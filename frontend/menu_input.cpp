@@ -17,6 +17,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
+#include "shell/keys.h"
 #include "world/effects/background.h"
 #include "world/effects/grid_hit.h"
 #include "world/effects/squared.h"
@@ -46,15 +47,6 @@ MenuSoundListener g_soundListener;
 // Clock time of the last capture scan.
 int32_t g_lastCaptureScan = 0;
 
-// Virtual-key codes the capture treats apart.
-constexpr int kKeyEscape = 27;
-constexpr int kKeyP = 80;
-constexpr int kKeyF7 = 118;
-constexpr int kKeyF8 = 119;
-constexpr int kKeyF10 = 121;
-constexpr int kKeyF11 = 122;
-constexpr int kKeyLeftAlt = 164;
-constexpr int kKeyRightAlt = 165;
 constexpr int kCaptureScanMs = 10;
 
 void Click() { PlayMenuSound(SndMenuClick); }
@@ -262,7 +254,7 @@ void CaptureScan() {
         }
     }
     for (int code = 8; code <= 255; ++code) {
-        if (code == kKeyEscape || code == kKeyF7) continue;
+        if (code == kKeyEsc || code == kKeyF7) continue;
         // P, F8, F10 and F11 keep their hotkey meaning; keys from 200 up
         // would read as joystick codes once bound.
         const bool refused = code == kKeyP || code == kKeyF8 || code == kKeyF10 || code == kKeyF11 || code >= 200;

@@ -21,16 +21,10 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
+#include "shell/keys.h"
 #include "world/invader.h"
 
 namespace {
-
-// Virtual-key codes the seed screen reads.
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
-constexpr int kKeyF4 = 115;
-constexpr int kKeyLeftAlt = 164;
-constexpr int kKeyRightAlt = 165;
 
 SeedScreenFrameHook g_frameHook;
 SeedScreenEndHandler g_endHandler;
@@ -93,7 +87,7 @@ std::string RunSeedScreen(int32_t firstRun) {
 
         DrawSeedScreen(firstRun, working);
 
-        if (KeyHit(kKeyEscape)) {
+        if (KeyHit(kKeyEsc)) {
             if (firstRun == 1) {
                 QuitRequested = 1;
                 EndProgramAtOnce();

@@ -20,6 +20,7 @@
 #include "shell/text.h"
 #include "shell/virtual_screen.h"
 #include "shell/render.h"
+#include "shell/keys.h"
 
 ModeList WideModeWidths{};
 ModeList WideModeHeights{};
@@ -45,7 +46,6 @@ const char* const kNoBoxRecoveryNotice = "No box can ask this here: the default 
 
 namespace {
 
-constexpr int kKeyF8 = 119;
 constexpr int kScreenshotPngLevel = 2;
 constexpr const char* kScreenshotPrefix = "pestilence_screenshot_";
 constexpr const char* kScreenshotSuffix = ".png";

@@ -10,6 +10,7 @@
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/settings.h"
+#include "shell/keys.h"
 
 std::string InputNames[kInputNameCount];
 float JoyRestPositions[kJoyRestAxes] = {};
@@ -18,10 +19,6 @@ int32_t MouseDeltaX = 0, MouseDeltaY = 0;
 int32_t CursorBlinkTime = 0;
 
 namespace {
-
-constexpr int kKeyBackspace = 8;
-constexpr int kKeySpace = 32;
-constexpr int kKeyDelete = 46;
 
 struct NamedCode {
     const char* name;
