@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "app/new_run.h"
 #include "shell/settings.h"
@@ -36,7 +37,21 @@ double CpuMs(clockid_t clock) {
 // The wall time, then the processor time of the main thread and of the
 // whole process (the music reader and the driver's threads) since the
 // process began: on a busy machine these say more than the wall time.
+struct Step {
+    const char* name;
+    double ms;
+    double cpu;
+};
+
+std::vector<Step>& Steps() {
+    static std::vector<Step> steps;
+    return steps;
+}
+
 [[noreturn]] void ReportAndEnd(const char* what, double ms) {
+    for (const Step& step : Steps())
+        std::fprintf(stderr, "zarnok: step %-28s ends at %7.1f ms (main thread cpu %7.1f ms)\n", step.name, step.ms,
+                     step.cpu);
     std::fprintf(stderr, "zarnok: %s %.1f ms (cpu: main thread %.1f ms, process %.1f ms)\n", what, ms,
                  CpuMs(CLOCK_THREAD_CPUTIME_ID), CpuMs(CLOCK_PROCESS_CPUTIME_ID));
     std::fflush(stderr);
@@ -46,6 +61,12 @@ double CpuMs(clockid_t clock) {
 }  // namespace
 
 void MarkLaunchStart() { LaunchStart() = Clock::now(); }
+
+void LaunchStep(const char* name) {
+    const char* setting = Setting();
+    if (!setting || !*setting) return;
+    Steps().push_back({name, MsSince(LaunchStart()), CpuMs(CLOCK_THREAD_CPUTIME_ID)});
+}
 
 void LaunchTimingAfterFrame() {
     const char* setting = Setting();

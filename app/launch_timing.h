@@ -9,5 +9,8 @@
 
 // Marks the start of start-up (the clock of the first report).
 void MarkLaunchStart();
+// Marks the end of one start-up step; with the hook set, the report lists
+// the steps with the wall and main-thread times at which each ended.
+void LaunchStep(const char* name);
 // Runs after every frame the main loop has shown.
 void LaunchTimingAfterFrame();

@@ -109,6 +109,7 @@ void StartupEarlySteps(plat::Backend backend) {
         std::_Exit(1);
     }
 
+    LaunchStep("1 platform modules");
     // 2. Music driver, title and the score-server locks. The single-instance
     //    lock is taken here, before the settings are read or the display
     //    opens, so that a second copy cannot disturb the first.
@@ -119,6 +120,7 @@ void StartupEarlySteps(plat::Backend backend) {
     ServerMutex = std::make_unique<std::mutex>();
     EnsureSingleInstance();
 
+    LaunchStep("2 drivers and lock");
     // 3. The desktop and the shape of the virtual screen.
     DesktopWidth = plat::DesktopWidth();
     DesktopHeight = plat::DesktopHeight();
@@ -127,13 +129,16 @@ void StartupEarlySteps(plat::Backend backend) {
     VirtualWidth = Widescreen == 1 ? 1280 : 1024;
     VirtualHeight = 768;
 
+    LaunchStep("3 desktop");
     // 4. Keys of the score files; the multiplier thresholds.
     InitMultiplierThresholds();
 
+    LaunchStep("4 thresholds");
     // 5. The archive: its password, then the size gate.
     plat::SetArchivePassword("data.big", ArchivePassword());
     if (!(plat::FileSize("data.big") > kDataFileMinimumSize)) FatalError(kDataFileDamagedMessage);
 
+    LaunchStep("5 archive gate");
     // 6. The remaining module variables.
     ArenaWidth = Widescreen == 1 ? 1280 : 1024;
     ArenaHeight = 768;
@@ -141,8 +146,10 @@ void StartupEarlySteps(plat::Backend backend) {
     VirtualCursorY = static_cast<float>(VirtualHeight / 2);
     Score = 0;
 
+    LaunchStep("6 variables");
     // 7. The prototypes.
     CreatePrototypes();
+    LaunchStep("7 prototypes");
 }
 
 void Startup(plat::Backend backend) {
@@ -157,34 +164,42 @@ void Startup(plat::Backend backend) {
     HighscoreFile = plat::WritablePath("hiscores.dat");
     SetGraphicsMode(0, 1);
 
+    LaunchStep("8 settings and display");
     // 9. The main font and the seed screen's sounds.
     MainFont = TBitmapFont::Create(DataPath("fonts/visitor"), -1, 0);
     LoadSeedScreenSounds();
 
+    LaunchStep("9 main font, seed sounds");
     // 10. The seed screen on the first run; the seed is applied either way.
     EnterSeed(1, 0);
 
+    LaunchStep("10 seed");
     // 11. Loading screen.
     DrawLoadingScreen();
 
+    LaunchStep("11 loading screen");
     // 12.
     FindLastScreenshotNumber();
 
+    LaunchStep("12 screenshots");
     // 13. The intro's tree differs from run to run.
     plat::SeedRnd(plat::MilliSecs() + MouseX() + MouseY() / 2);
     TreeLogo::Render(0);
 
+    LaunchStep("13 intro tree");
     // 14-15. The core seed; from here on every draw belongs to the seed.
     ApplyCoreSeed();
     SeededStepDone("core seed");
     TInvader::Generate(1);
     SeededStepDone("TInvader.Generate(1)");
 
+    LaunchStep("14-15 core seed, invaders");
     // 16. The glow back-buffer and the pitch table.
     BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
     tRender::Cls(0xFF000000);
     BuildPitchTable();
 
+    LaunchStep("16 glow buffer");
     // 17. The other fonts, then every font's page uploaded.
     TitleFont = TBitmapFont::Create(DataPath("fonts/fruittwo"), 1, 0);
     PopupFont = TBitmapFont::Create(DataPath("fonts/visitor"), -1, 0);
@@ -194,6 +209,7 @@ void Startup(plat::Backend backend) {
     ScoreFont->Precache();
     TitleFont->Precache();
 
+    LaunchStep("17 fonts");
     // 18-20. Images, the seeded tree, the fades.
     LoadShellImages();
     TreeLogo::Render(1);
@@ -203,6 +219,7 @@ void Startup(plat::Backend backend) {
     TitleFade = TFade::CreateColorFade(10, 10, 10);
     SpareFade = TFade::CreateColorFade(10, 10, 10);
 
+    LaunchStep("18-20 images, tree, fades");
     // 21. Sounds and music.
     LoadRemainingSounds();
     AllocateMusicChannels();
@@ -210,12 +227,15 @@ void Startup(plat::Backend backend) {
     TMusicPlayer::Init();
     plat::SetBlend(plat::BLEND_ALPHA);
 
+    LaunchStep("21 sounds and music");
     // 22-23. Generation, then the backdrop style; a seed change runs the same.
     GenerateSeededWorld(1);
 
+    LaunchStep("22-23 generation");
     // 24. A missing player id (from the system's random source, no draw).
     if (UniqueId.empty()) UniqueId = GenerateUniqueId();
 
+    LaunchStep("24 player id");
     // 25-26. Seed values, the run reset, the menu.
     DeriveSeedValues();
     ResetGame(0);
@@ -225,6 +245,7 @@ void Startup(plat::Backend backend) {
     plat::SetBlend(plat::BLEND_ALPHA);
     StartLogoFade();
 
+    LaunchStep("25-26 reset, warm-up, menu");
     // 27. The main loop begins in the intro.
     GameState = STATE_INTRO;
 }

@@ -52,13 +52,35 @@ uint8_t ZipCipher::Decrypt(uint8_t cipher) {
     return plain;
 }
 
-void ZipCipher::Encrypt(uint8_t* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) data[i] = Encrypt(data[i]);
+// The block forms keep the keys and the table in registers: written through
+// a byte pointer, the members could alias the data, and the compiler would
+// store and reload all three keys for every byte.
+namespace {
+
+template <bool kDecrypt>
+void CipherBlock(uint32_t (&keys)[3], uint8_t* data, size_t size) {
+    const z_crc_t* const table = CrcTable();
+    uint32_t k0 = keys[0], k1 = keys[1], k2 = keys[2];
+    for (size_t i = 0; i < size; ++i) {
+        const uint32_t temp = (k2 & 0xFFFFu) | 2u;
+        const uint8_t stream = static_cast<uint8_t>((temp * (temp ^ 1u)) >> 8);
+        const uint8_t in = data[i];
+        const uint8_t plain = kDecrypt ? static_cast<uint8_t>(in ^ stream) : in;
+        data[i] = static_cast<uint8_t>(in ^ stream);
+        k0 = static_cast<uint32_t>(table[(k0 ^ plain) & 0xFFu]) ^ (k0 >> 8);
+        k1 = (k1 + (k0 & 0xFFu)) * 134775813u + 1u;
+        k2 = static_cast<uint32_t>(table[(k2 ^ (k1 >> 24)) & 0xFFu]) ^ (k2 >> 8);
+    }
+    keys[0] = k0;
+    keys[1] = k1;
+    keys[2] = k2;
 }
 
-void ZipCipher::Decrypt(uint8_t* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) data[i] = Decrypt(data[i]);
-}
+}  // namespace
+
+void ZipCipher::Encrypt(uint8_t* data, size_t size) { CipherBlock<false>(keys_, data, size); }
+
+void ZipCipher::Decrypt(uint8_t* data, size_t size) { CipherBlock<true>(keys_, data, size); }
 
 std::vector<uint8_t> MakeZipCryptHeader(const std::string& entryName, uint32_t crc) {
     uint64_t state = 0xCBF29CE484222325ULL;  // FNV-1a of the name, then the CRC
