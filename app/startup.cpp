@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "world/effects/up_rising.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
+#include "platform/core/read_ahead.h"
 #include "platform/core/stream.h"
 #include "platform/instance_lock.h"
 #include "shell/bitmap_font.h"
@@ -34,6 +36,7 @@
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "world/director.h"
+#include "world/effects/explosion.h"
 #include "world/effects/particles.h"
 #include "shell/render.h"
 #include "world/effects/star_field.h"
@@ -96,6 +99,61 @@ void MenuDisplayOpened() {
 
 void WireMenuHooks() { DisplayOpenedHook = MenuDisplayOpened; }
 
+// What start-up loads after the archive is open, in the order it loads it.
+// These are read, decrypted and decoded on worker threads while the main
+// thread opens the window; a file left off this list is only read later on
+// the main thread, and the start-up test names it.
+enum class Ahead { Image, Table, Sounds };
+struct AheadEntry {
+    Ahead kind;
+    const char* name;
+};
+const AheadEntry kReadAhead[] = {
+    {Ahead::Image, "fonts/visitor.png"},
+    {Ahead::Table, "fonts/visitor.fnt"},
+    {Ahead::Sounds, nullptr},  // the seed screen's sounds first, then the rest
+    {Ahead::Image, "graphics/vintralogo.png"},
+    {Ahead::Image, "fonts/fruittwo.png"},
+    {Ahead::Table, "fonts/fruittwo.fnt"},
+    {Ahead::Image, "fonts/visitor.png"},
+    {Ahead::Table, "fonts/visitor.fnt"},
+    {Ahead::Image, "fonts/score.png"},
+    {Ahead::Table, "fonts/score.fnt"},
+    {Ahead::Image, "graphics/cursor.png"},
+    {Ahead::Image, "Graphics/presentstatic.png"},
+    {Ahead::Image, "graphics/gamelogo.png"},
+    {Ahead::Image, "graphics/gamebuzz.png"},
+    {Ahead::Image, "graphics/frenzybar.png"},
+    {Ahead::Image, "graphics/frenzymeter.png"},
+    // What the first run reset loads; the explosion sheets follow.
+    {Ahead::Image, "graphics/playershield.png"},
+    {Ahead::Image, "graphics/playershieldmask.png"},
+    {Ahead::Image, "graphics/muzzle.png"},
+    {Ahead::Image, "graphics/bombicon.png"},
+    {Ahead::Image, "Graphics/particle.png"},
+    {Ahead::Image, "graphics/glow.png"},
+    {Ahead::Image, "Graphics/brightflash.png"},
+    {Ahead::Image, "graphics/distortedflash.png"},
+    {Ahead::Image, "Graphics/shockwaves.png"},
+    {Ahead::Image, "Graphics/powerups.png"},
+    {Ahead::Image, "Graphics/marker.png"},
+    {Ahead::Image, "Graphics/spawn.png"},
+    {Ahead::Image, "Graphics/bombwave.png"},
+};
+
+void StartReadAhead() {
+    for (const AheadEntry& entry : kReadAhead) {
+        switch (entry.kind) {
+            case Ahead::Image: plat::ReadAheadPixmap(DataPath(entry.name)); break;
+            case Ahead::Table: plat::ReadAheadFile("littleendian::" + DataPath(entry.name)); break;
+            case Ahead::Sounds:
+                for (const std::string& sound : SoundSources()) plat::ReadAheadFile(sound);
+                break;
+        }
+    }
+    TExplosion::ReadAhead();
+}
+
 }  // namespace
 
 void StartupEarlySteps(plat::Backend backend) {
@@ -155,6 +213,7 @@ void StartupEarlySteps(plat::Backend backend) {
 void Startup(plat::Backend backend) {
     MarkLaunchStart();
     StartupEarlySteps(backend);
+    StartReadAhead();
     WireMenuHooks();
 
     // 8. Settings and the display. The high-score table lives beside the
@@ -225,6 +284,7 @@ void Startup(plat::Backend backend) {
     AllocateMusicChannels();
     MusicPlayerProto = std::make_shared<TMusicPlayer>();
     TMusicPlayer::Init();
+    const int32_t audioStarted = plat::MilliSecs();
     plat::SetBlend(plat::BLEND_ALPHA);
 
     LaunchStep("21 sounds and music");
@@ -241,9 +301,12 @@ void Startup(plat::Backend backend) {
     ResetGame(0);
     TUpRising::WarmUp();
     TMainMenu::UpdateOptionStates();
-    plat::Delay(75);
+    // The audio stream opened above gets 75 ms to settle before the intro's
+    // clock starts; the generation and the reset since then count towards it.
+    plat::Delay(std::max(0, 75 - (plat::MilliSecs() - audioStarted)));
     plat::SetBlend(plat::BLEND_ALPHA);
     StartLogoFade();
+    plat::EndReadAhead();
 
     LaunchStep("25-26 reset, warm-up, menu");
     // 27. The main loop begins in the intro.

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "platform/core/png.h"
+#include "platform/core/read_ahead.h"
 #include "platform/core/stream.h"
 #include "platform/event_pump.h"
 #include "platform/gfx_backend.h"
@@ -558,16 +559,24 @@ ImagePtr CreateImage(int width, int height, int frames, int flags) {
     return MakeImage(std::move(pixmaps), width, height, flags);
 }
 
+namespace {
+
+bool Usable(const PixmapPtr& pixmap) {
+    return pixmap && pixmap->width > 0 && pixmap->height > 0 &&
+           pixmap->pixels.size() == static_cast<size_t>(pixmap->width) * pixmap->height;
+}
+
+}  // namespace
+
 ImagePtr LoadImage(const PixmapPtr& pixmap, int flags) {
-    if (!pixmap || pixmap->width <= 0 || pixmap->height <= 0 ||
-        pixmap->pixels.size() != static_cast<size_t>(pixmap->width) * pixmap->height)
-        return nullptr;
+    if (!Usable(pixmap)) return nullptr;
     return MakeImage({pixmap->Copy()}, pixmap->width, pixmap->height, flags);
 }
 
 namespace {
 
 PixmapPtr LoadPixmap(const std::string& stream) {
+    if (auto ready = TakeReadAheadPixmap(stream)) return *ready;
     std::optional<std::vector<uint8_t>> bytes = ReadAll(stream);
     if (!bytes) return nullptr;
     return DecodePng(*bytes);
@@ -575,7 +584,14 @@ PixmapPtr LoadPixmap(const std::string& stream) {
 
 }  // namespace
 
-ImagePtr LoadImage(const std::string& stream, int flags) { return LoadImage(LoadPixmap(stream), flags); }
+// A pixmap read for the image alone becomes its frame without a copy.
+ImagePtr LoadImage(const std::string& stream, int flags) {
+    PixmapPtr pixmap = LoadPixmap(stream);
+    if (!Usable(pixmap)) return nullptr;
+    const int width = pixmap->width;
+    const int height = pixmap->height;
+    return MakeImage({std::move(pixmap)}, width, height, flags);
+}
 
 ImagePtr LoadAnimImage(const PixmapPtr& pixmap, int cellWidth, int cellHeight, int first, int count,
                        int flags) {

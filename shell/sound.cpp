@@ -49,9 +49,9 @@ uint8_t TMusicPlayer::BopPlayed = 0;
 
 namespace {
 
-plat::SoundSamplePtr LoadSfx(const char* name) {
-    return LoadSoundOrDie(DataPath(std::string("sounds/") + name + ".wav"), 0);
-}
+std::string SfxSource(const char* name) { return DataPath(std::string("sounds/") + name + ".wav"); }
+
+plat::SoundSamplePtr LoadSfx(const char* name) { return LoadSoundOrDie(SfxSource(name), 0); }
 
 struct MusicTrack {
     plat::BankPtr* var;
@@ -112,63 +112,78 @@ MusicReader& Reader() {
 
 }  // namespace
 
+namespace {
+
+// The sound effects loaded after the seed screen's, in their order.
+struct Entry {
+    plat::SoundSamplePtr* var;
+    const char* name;
+};
+const Entry kSounds[] = {
+    {&SndMenuHover, "menu_hover"},
+    {&SndMenuClick, "menu_click"},
+    {&SndMenuNo, "menu_no"},
+    {&SndGameStart, "game_start"},
+    {&SndGameFrenzy, "game_frenzy"},
+    {&SndGameMultiplier, "game_multiplier"},
+    {&SndGamePresents, "game_presents"},
+    {&SndGameLogosizzle, "game_logosizzle"},
+    {&SndPlayerShot, "player_shot"},
+    {&SndPlayerShotSuper, "player_shot_super"},
+    {&SndPlayerShotFizzle, "player_shot_fizzle"},
+    {&SndPlayerShotHit, "player_shot_hit"},
+    {&SndPlayerPickup, "player_pickup"},
+    {&SndPlayerPickupMaxedout, "player_pickup_maxedout"},
+    {&SndPlayerShieldDie, "player_shield_die"},
+    {&SndPlayerRebound, "player_rebound"},
+    {&SndPlayerBomb, "player_bomb"},
+    {&SndEnmSnakeBorn, "enm_snake_born"},
+    {&SndEnmSpinnerBorn, "enm_spinner_born"},
+    {&SndEnmSpinnerErraticBorn, "enm_spinner_erratic_born"},
+    {&SndEnmInvaderBorn, "enm_invader_born"},
+    {&SndEnmInvaderCautiousBorn, "enm_invader_cautious_born"},
+    {&SndEnmInvaderWaspBorn, "enm_invader_wasp_born"},
+    {&SndEnmDatafragmentBorn, "enm_datafragment_born"},
+    {&SndEnmChaserBorn, "enm_chaser_born"},
+    {&SndEnmChaserSurprised, "enm_chaser_surprised"},
+    {&SndEnmMinelayerBorn, "enm_minelayer_born"},
+    {&SndEnmBoidBorn, "enm_boid_born"},
+    {&SndEnmPestilenceBorn, "enm_pestilence_born"},
+    {&SndEnmPestilenceInfect, "enm_pestilence_infect"},
+    {&SndEnmThiefBorn, "enm_thief_born"},
+    {&SndEnmThiefSteal, "enm_thief_steal"},
+    {&SndEnmMineBorn, "enm_mine_born"},
+    {&SndEnmProbeBorn, "enm_probe_born"},
+    {&SndEnmProbeBoost, "enm_probe_boost"},
+    {&SndNtPowerupBorn, "nt_powerup_born"},
+    {&SndNtPowerupTimeout, "nt_powerup_timeout"},
+    {&SndNtShatter, "nt_shatter"},
+    {&SndNtExplosion, "nt_explosion"},
+    {&SndNtExplosionBig, "nt_explosion_big"},
+    {&SndNtExplosionHuge, "nt_explosion_huge"},
+    {&SndNtLaserBarrier, "nt_laser_barrier"},
+    {&SndNtTimeSlow, "nt_time_slow"},
+    {&SndNtTimeFast, "nt_time_fast"},
+    {&SndEePogo, "ee_pogo"},
+};
+
+const char* const kSeedScreenSounds[] = {"ee_shotty", "ee_keen"};
+
+}  // namespace
+
 void LoadSeedScreenSounds() {
-    SndEeShotty = LoadSfx("ee_shotty");
-    SndEeKeen = LoadSfx("ee_keen");
+    SndEeShotty = LoadSfx(kSeedScreenSounds[0]);
+    SndEeKeen = LoadSfx(kSeedScreenSounds[1]);
+}
+
+std::vector<std::string> SoundSources() {
+    std::vector<std::string> sources;
+    for (const char* name : kSeedScreenSounds) sources.push_back(SfxSource(name));
+    for (const Entry& e : kSounds) sources.push_back(SfxSource(e.name));
+    return sources;
 }
 
 void LoadRemainingSounds() {
-    struct Entry {
-        plat::SoundSamplePtr* var;
-        const char* name;
-    };
-    static const Entry kSounds[] = {
-        {&SndMenuHover, "menu_hover"},
-        {&SndMenuClick, "menu_click"},
-        {&SndMenuNo, "menu_no"},
-        {&SndGameStart, "game_start"},
-        {&SndGameFrenzy, "game_frenzy"},
-        {&SndGameMultiplier, "game_multiplier"},
-        {&SndGamePresents, "game_presents"},
-        {&SndGameLogosizzle, "game_logosizzle"},
-        {&SndPlayerShot, "player_shot"},
-        {&SndPlayerShotSuper, "player_shot_super"},
-        {&SndPlayerShotFizzle, "player_shot_fizzle"},
-        {&SndPlayerShotHit, "player_shot_hit"},
-        {&SndPlayerPickup, "player_pickup"},
-        {&SndPlayerPickupMaxedout, "player_pickup_maxedout"},
-        {&SndPlayerShieldDie, "player_shield_die"},
-        {&SndPlayerRebound, "player_rebound"},
-        {&SndPlayerBomb, "player_bomb"},
-        {&SndEnmSnakeBorn, "enm_snake_born"},
-        {&SndEnmSpinnerBorn, "enm_spinner_born"},
-        {&SndEnmSpinnerErraticBorn, "enm_spinner_erratic_born"},
-        {&SndEnmInvaderBorn, "enm_invader_born"},
-        {&SndEnmInvaderCautiousBorn, "enm_invader_cautious_born"},
-        {&SndEnmInvaderWaspBorn, "enm_invader_wasp_born"},
-        {&SndEnmDatafragmentBorn, "enm_datafragment_born"},
-        {&SndEnmChaserBorn, "enm_chaser_born"},
-        {&SndEnmChaserSurprised, "enm_chaser_surprised"},
-        {&SndEnmMinelayerBorn, "enm_minelayer_born"},
-        {&SndEnmBoidBorn, "enm_boid_born"},
-        {&SndEnmPestilenceBorn, "enm_pestilence_born"},
-        {&SndEnmPestilenceInfect, "enm_pestilence_infect"},
-        {&SndEnmThiefBorn, "enm_thief_born"},
-        {&SndEnmThiefSteal, "enm_thief_steal"},
-        {&SndEnmMineBorn, "enm_mine_born"},
-        {&SndEnmProbeBorn, "enm_probe_born"},
-        {&SndEnmProbeBoost, "enm_probe_boost"},
-        {&SndNtPowerupBorn, "nt_powerup_born"},
-        {&SndNtPowerupTimeout, "nt_powerup_timeout"},
-        {&SndNtShatter, "nt_shatter"},
-        {&SndNtExplosion, "nt_explosion"},
-        {&SndNtExplosionBig, "nt_explosion_big"},
-        {&SndNtExplosionHuge, "nt_explosion_huge"},
-        {&SndNtLaserBarrier, "nt_laser_barrier"},
-        {&SndNtTimeSlow, "nt_time_slow"},
-        {&SndNtTimeFast, "nt_time_fast"},
-        {&SndEePogo, "ee_pogo"},
-    };
     for (const Entry& e : kSounds) *e.var = LoadSfx(e.name);
     LoadMusicTracks();
 }

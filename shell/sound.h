@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/core/list.h"
@@ -42,6 +43,8 @@ extern plat::Channel JingleChannel;
 void LoadSeedScreenSounds();
 // The other 45 effects, then LoadMusicTracks.
 void LoadRemainingSounds();
+// Every sound effect start-up loads, in the order it loads them.
+std::vector<std::string> SoundSources();
 // The 7 music tracks: each is checked now (the entry is there, its record is
 // sound, the password fits and the data starts as Ogg; a failure stops the
 // program with the bank message), and all are read on a worker thread while

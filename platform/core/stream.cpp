@@ -13,6 +13,7 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/data_folder.h"
+#include "platform/core/read_ahead.h"
 
 namespace plat {
 
@@ -127,10 +128,17 @@ void SetArchivePassword(const std::string& archive, const std::string& password)
         gPasswords[archive] = password;
 }
 
+std::string WithoutByteOrder(const std::string& name) {
+    std::string rest = name;
+    while (StartsWith(rest, kLittleEndianPrefix)) rest.erase(0, sizeof(kLittleEndianPrefix) - 1);
+    return rest;
+}
+
 std::optional<std::vector<uint8_t>> ReadAll(const std::string& name) {
     try {
-        std::string rest = name;
-        while (StartsWith(rest, kLittleEndianPrefix)) rest.erase(0, sizeof(kLittleEndianPrefix) - 1);
+        std::string rest = WithoutByteOrder(name);
+        if (!OnReadAheadWorker())
+            if (auto ready = TakeReadAheadFile(rest)) return std::move(*ready);
         if (!StartsWith(rest, kZipPrefix)) return ReadPlainFile(ResolvePath(rest));
         std::string archive, entry;
         if (!SplitZipName(rest.substr(sizeof(kZipPrefix) - 1), archive, entry)) return std::nullopt;
@@ -141,16 +149,14 @@ std::optional<std::vector<uint8_t>> ReadAll(const std::string& name) {
 }
 
 std::string StreamPath(const std::string& name) {
-    std::string rest = name;
-    while (StartsWith(rest, kLittleEndianPrefix)) rest.erase(0, sizeof(kLittleEndianPrefix) - 1);
+    std::string rest = WithoutByteOrder(name);
     if (StartsWith(rest, kZipPrefix)) rest.erase(0, sizeof(kZipPrefix) - 1);
     return rest;
 }
 
 std::string ArchiveRefusingPassword(const std::string& name) {
     try {
-        std::string rest = name;
-        while (StartsWith(rest, kLittleEndianPrefix)) rest.erase(0, sizeof(kLittleEndianPrefix) - 1);
+        std::string rest = WithoutByteOrder(name);
         if (!StartsWith(rest, kZipPrefix)) return {};
         std::string archive, entry;
         if (!SplitZipName(rest.substr(sizeof(kZipPrefix) - 1), archive, entry)) return {};
@@ -163,8 +169,7 @@ std::string ArchiveRefusingPassword(const std::string& name) {
 
 std::optional<std::vector<uint8_t>> ReadHead(const std::string& name, size_t bytes) {
     try {
-        std::string rest = name;
-        while (StartsWith(rest, kLittleEndianPrefix)) rest.erase(0, sizeof(kLittleEndianPrefix) - 1);
+        std::string rest = WithoutByteOrder(name);
         if (!StartsWith(rest, kZipPrefix)) {
             const std::string resolved = ResolvePath(rest);
             if (!IsRegularFile(resolved)) return std::nullopt;

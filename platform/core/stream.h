@@ -30,6 +30,8 @@ void SetArchivePassword(const std::string& archive, const std::string& password)
 // The whole content of a stream; nullopt when it is missing, damaged, fails
 // its CRC or cannot be decrypted. Never throws.
 std::optional<std::vector<uint8_t>> ReadAll(const std::string& name);
+// The name without its byte-order prefixes ("littleendian::").
+std::string WithoutByteOrder(const std::string& name);
 
 // A stream name as the player reads it: the path without the stream kinds in
 // front ("littleendian::zip::data.big//fonts/a.fnt" gives "data.big//fonts/a.fnt").

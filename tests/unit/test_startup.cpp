@@ -2,10 +2,15 @@
 // stop the program with their messages.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/clock.h"
+#include "platform/core/read_ahead.h"
 #include "platform/core/stream.h"
 #include "shell/loaders.h"
 #include "app/prototypes.h"
@@ -117,6 +122,31 @@ TEST_F(StartupTest, MissingArchiveEntriesStopWithTheirMessages) {
             EXPECT_EQ(std::string(stop.what()), c.message);
         }
     }
+}
+
+// A whole start-up on the real data.big: every archive file it loads after
+// the archive opens was read ahead, and nothing read ahead was left unused.
+// A file added to start-up without joining its read-ahead list shows here.
+TEST_F(StartupTest, EveryFileStartUpLoadsWasReadAhead) {
+    const std::string data = ZARNOK_DATA_BIG;
+    ASSERT_TRUE(plat::FileSize(data) > kDataFileMinimumSize) << "data.big is missing: " << data;
+    ASSERT_EQ(symlink(data.c_str(), dir.File("data.big").c_str()), 0);
+    std::ofstream(dir.File("settings.ini"), std::ios::binary) << "RANDOM_SEED=READ AHEAD\r\nBACKGROUND_TYPE=16\r\n";
+    plat::SetClockSource([] { return 1000; });
+    try {
+        Startup(plat::Backend::Headless);
+    } catch (const FatalStop& stop) {
+        ADD_FAILURE() << "start-up stopped: " << stop.what();
+    }
+    plat::SetClockSource(nullptr);
+    const plat::ReadAheadReport& report = plat::LastReadAheadReport();
+    auto listed = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names) text += "\n  " + name;
+        return text;
+    };
+    EXPECT_TRUE(report.missed.empty()) << "read on the main thread, not ahead:" << listed(report.missed);
+    EXPECT_TRUE(report.unused.empty()) << "read ahead, never used:" << listed(report.unused);
 }
 
 }  // namespace

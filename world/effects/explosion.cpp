@@ -4,6 +4,7 @@
 
 #include "platform/core/png.h"
 #include "platform/core/random.h"
+#include "platform/core/read_ahead.h"
 #include "platform/core/stream.h"
 #include "shell/colors.h"
 #include "shell/fixed_rate.h"
@@ -29,10 +30,11 @@ struct SheetSource {
     int cellWidth;
     int cellHeight;
     int cells;
+    int glowRadius;  // of the blur that makes its glow
 };
-constexpr SheetSource kColorSheet{"graphics/exp_c.png", 71, 100, 16};
-constexpr SheetSource kGreySheet{"graphics/exp_g.png", 71, 100, 16};
-constexpr SheetSource kBigSheet{"graphics/expb_c.png", 104, 104, 25};
+constexpr SheetSource kColorSheet{"graphics/exp_c.png", 71, 100, 16, 4};
+constexpr SheetSource kGreySheet{"graphics/exp_g.png", 71, 100, 16, 3};
+constexpr SheetSource kBigSheet{"graphics/expb_c.png", 104, 104, 25, 3};
 
 // Centred, and each cell drawn only over the part where its fire shows.
 plat::ImagePtr Centred(plat::ImagePtr image) {
@@ -48,12 +50,23 @@ plat::ImagePtr LoadSharpSheet(const SheetSource& sheet) {
 }
 
 // The whole sheet blurred and clamped into a soft glow, then cut into cells.
-plat::ImagePtr LoadGlowSheet(const SheetSource& sheet, int radius) {
+plat::PixmapPtr BlurGlow(const plat::PixmapPtr& pixmap, const SheetSource& sheet) {
+    return pixmap ? GaussianBlur(pixmap, sheet.glowRadius, 240, 38, 255) : nullptr;
+}
+
+// The key under which a sheet's glow is read ahead.
+std::string GlowKey(const SheetSource& sheet) { return DataPath(sheet.path) + "#glow"; }
+
+plat::ImagePtr LoadGlowSheet(const SheetSource& sheet) {
     const std::string source = DataPath(sheet.path);
-    auto bytes = plat::ReadAll(source);
-    plat::PixmapPtr pixmap = bytes ? plat::DecodePng(*bytes) : nullptr;
+    plat::PixmapPtr pixmap;
+    if (auto ready = plat::TakeReadAheadPixmap(GlowKey(sheet))) {
+        pixmap = std::move(*ready);
+    } else {
+        auto bytes = plat::ReadAll(source);
+        pixmap = BlurGlow(bytes ? plat::DecodePng(*bytes) : nullptr, sheet);
+    }
     if (!pixmap) FatalError(ImageFailedMessage(source));
-    pixmap = GaussianBlur(pixmap, radius, 240, 38, 255);
     return Centred(LoadAnimImageOrDie(pixmap, sheet.cellWidth, sheet.cellHeight, 0, sheet.cells,
                                       plat::IMG_FILTERED));
 }
@@ -71,9 +84,16 @@ void TExplosion::Init() {
     if (!ColorImage) ColorImage = LoadSharpSheet(kColorSheet);
     if (!GreyImage) GreyImage = LoadSharpSheet(kGreySheet);
     if (!BigImage) BigImage = LoadSharpSheet(kBigSheet);
-    if (!ColorGlowImage) ColorGlowImage = LoadGlowSheet(kColorSheet, 4);
-    if (!GreyGlowImage) GreyGlowImage = LoadGlowSheet(kGreySheet, 3);
-    if (!BigGlowImage) BigGlowImage = LoadGlowSheet(kBigSheet, 3);
+    if (!ColorGlowImage) ColorGlowImage = LoadGlowSheet(kColorSheet);
+    if (!GreyGlowImage) GreyGlowImage = LoadGlowSheet(kGreySheet);
+    if (!BigGlowImage) BigGlowImage = LoadGlowSheet(kBigSheet);
+}
+
+void TExplosion::ReadAhead() {
+    for (const SheetSource* sheet : {&kColorSheet, &kGreySheet, &kBigSheet}) plat::ReadAheadPixmap(DataPath(sheet->path));
+    for (const SheetSource* sheet : {&kColorSheet, &kGreySheet, &kBigSheet})
+        plat::ReadAheadPixmap(GlowKey(*sheet), DataPath(sheet->path),
+                              [sheet](const plat::PixmapPtr& pixmap) { return BlurGlow(pixmap, *sheet); });
 }
 
 void TExplosion::ReCache() {

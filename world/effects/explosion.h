@@ -25,6 +25,9 @@ public:
 
     // Loads the six sheets the first time.
     static void Init();
+    // Queues the sheets and their glows to be read and blurred ahead, while
+    // start-up opens the window; Init then takes them.
+    static void ReadAhead();
     // Uploads every frame of every sheet again.
     static void ReCache();
     // One explosion at (x, y), slightly smaller than size, at a random turn.
