@@ -42,6 +42,11 @@
 #include "world/effects/star_field.h"
 
 int32_t AnotherInstance = 0;
+
+namespace {
+// When the audio device was opened (step 2).
+int32_t AudioOpenedAt = 0;
+}  // namespace
 std::unique_ptr<std::mutex> CancelMutex;
 std::unique_ptr<std::mutex> ServerMutex;
 
@@ -172,6 +177,7 @@ void StartupEarlySteps(plat::Backend backend) {
     //    lock is taken here, before the settings are read or the display
     //    opens, so that a second copy cannot disturb the first.
     SelectMusicDriver("MaxMod RtAudio");
+    AudioOpenedAt = plat::MilliSecs();
     AppTitle = "Zarnok";
     plat::SetAppTitle(AppTitle);
     CancelMutex = std::make_unique<std::mutex>();
@@ -284,7 +290,6 @@ void Startup(plat::Backend backend) {
     AllocateMusicChannels();
     MusicPlayerProto = std::make_shared<TMusicPlayer>();
     TMusicPlayer::Init();
-    const int32_t audioStarted = plat::MilliSecs();
     plat::SetBlend(plat::BLEND_ALPHA);
 
     LaunchStep("21 sounds and music");
@@ -301,9 +306,9 @@ void Startup(plat::Backend backend) {
     ResetGame(0);
     TUpRising::WarmUp();
     TMainMenu::UpdateOptionStates();
-    // The audio stream opened above gets 75 ms to settle before the intro's
-    // clock starts; the generation and the reset since then count towards it.
-    plat::Delay(std::max(0, 75 - (plat::MilliSecs() - audioStarted)));
+    // The audio stream gets 75 ms from its opening to settle before the
+    // intro's clock starts; the start-up work since then counts towards it.
+    plat::Delay(std::max(0, 75 - (plat::MilliSecs() - AudioOpenedAt)));
     plat::SetBlend(plat::BLEND_ALPHA);
     StartLogoFade();
     plat::EndReadAhead();

@@ -229,10 +229,12 @@ std::optional<std::vector<uint8_t>> ReadCurrentEntryHead(unzFile handle, const s
     const bool encrypted = (info->flag & kFlagEncrypted) != 0;
     if (encrypted && password.empty()) return std::nullopt;
     want = static_cast<size_t>(std::min<uint64_t>(want, info->uncompressed_size));
-    // Deflate rarely needs more input than output for a head; a generous
-    // margin covers block headers and code tables.
+    // A stored entry's head is its first bytes. Deflate rarely needs more
+    // input than output for a head; a generous margin covers block headers
+    // and code tables.
     const uint64_t header = encrypted ? kZipCryptHeaderSize : 0;
-    const uint64_t rawWant = std::min<uint64_t>(info->compressed_size, header + want + 64 * 1024);
+    const uint64_t margin = info->compression_method == 0 ? 0 : 64 * 1024;
+    const uint64_t rawWant = std::min<uint64_t>(info->compressed_size, header + want + margin);
     if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK) return std::nullopt;
     std::vector<uint8_t> raw(static_cast<size_t>(rawWant));
     size_t got = 0;
