@@ -60,7 +60,10 @@ std::vector<Step>& Steps() {
 
 }  // namespace
 
-void MarkLaunchStart() { LaunchStart() = Clock::now(); }
+void MarkLaunchStart() {
+    LaunchStart() = Clock::now();
+    LaunchStep("0 program loaded");  // its processor time is the loading before main
+}
 
 void LaunchStep(const char* name) {
     const char* setting = Setting();

@@ -19,6 +19,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/core/read_ahead.h"
+#include "platform/core/sound_data.h"
 #include "platform/core/stream.h"
 #include "platform/instance_lock.h"
 #include "shell/bitmap_font.h"
@@ -152,7 +153,7 @@ void StartReadAhead() {
             case Ahead::Image: plat::ReadAheadPixmap(DataPath(entry.name)); break;
             case Ahead::Table: plat::ReadAheadFile("littleendian::" + DataPath(entry.name)); break;
             case Ahead::Sounds:
-                for (const std::string& sound : SoundSources()) plat::ReadAheadFile(sound);
+                for (const std::string& sound : SoundSources()) plat::ReadAheadSound(sound);
                 break;
         }
     }

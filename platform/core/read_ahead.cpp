@@ -24,11 +24,10 @@ struct Job {
     enum class State { Queued, Running, Done };
     std::string key;
     std::string name;
-    bool pixmap = false;
-    PixmapStep then;
+    ReadAheadDecoder decode;  // none: the bytes are the result
     State state = State::Queued;
     std::optional<std::vector<uint8_t>> bytes;
-    PixmapPtr image;
+    std::shared_ptr<void> decoded;
 };
 
 using JobPtr = std::shared_ptr<Job>;
@@ -40,16 +39,14 @@ void Run(Job& job) {
     } inJob;
     try {
         auto bytes = ReadAll(job.name);
-        if (!job.pixmap) {
+        if (!job.decode) {
             job.bytes = std::move(bytes);
             return;
         }
-        PixmapPtr pixmap = bytes ? DecodePng(*bytes) : nullptr;
-        if (pixmap && job.then) pixmap = job.then(pixmap);
-        job.image = std::move(pixmap);
+        if (bytes) job.decoded = job.decode(*bytes);
     } catch (...) {
         job.bytes.reset();  // out of memory: the taker sees a failed read
-        job.image = nullptr;
+        job.decoded = nullptr;
     }
 }
 
@@ -180,15 +177,22 @@ void ReadAheadFile(const std::string& name) {
     State().Add(std::move(job));
 }
 
+void ReadAheadDecoded(const std::string& key, const std::string& name, ReadAheadDecoder decode) {
+    auto job = std::make_shared<Job>();
+    job->key = "decoded:" + key;
+    job->name = name;
+    job->decode = std::move(decode);
+    State().Add(std::move(job));
+}
+
 void ReadAheadPixmap(const std::string& name) { ReadAheadPixmap(name, name, nullptr); }
 
 void ReadAheadPixmap(const std::string& key, const std::string& name, PixmapStep then) {
-    auto job = std::make_shared<Job>();
-    job->key = "pixmap:" + key;
-    job->name = name;
-    job->pixmap = true;
-    job->then = std::move(then);
-    State().Add(std::move(job));
+    ReadAheadDecoded("pixmap:" + key, name, [then = std::move(then)](const std::vector<uint8_t>& bytes) {
+        PixmapPtr pixmap = DecodePng(bytes);
+        if (pixmap && then) pixmap = then(pixmap);
+        return std::shared_ptr<void>(std::move(pixmap));
+    });
 }
 
 std::optional<std::optional<std::vector<uint8_t>>> TakeReadAheadFile(const std::string& name) {
@@ -197,10 +201,16 @@ std::optional<std::optional<std::vector<uint8_t>>> TakeReadAheadFile(const std::
     return std::move(job->bytes);
 }
 
-std::optional<PixmapPtr> TakeReadAheadPixmap(const std::string& key) {
-    JobPtr job = State().Take("pixmap:" + key, false);
+std::optional<std::shared_ptr<void>> TakeReadAheadDecoded(const std::string& key) {
+    JobPtr job = State().Take("decoded:" + key, false);
     if (!job) return std::nullopt;
-    return std::move(job->image);
+    return std::move(job->decoded);
+}
+
+std::optional<PixmapPtr> TakeReadAheadPixmap(const std::string& key) {
+    auto decoded = TakeReadAheadDecoded("pixmap:" + key);
+    if (!decoded) return std::nullopt;
+    return std::static_pointer_cast<Pixmap>(std::move(*decoded));
 }
 
 ReadAheadReport EndReadAhead() { return State().End(); }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@
 namespace plat {
 
 using PixmapStep = std::function<PixmapPtr(const PixmapPtr&)>;
+// Turns a file's bytes into what its loader makes of them (null on failure);
+// runs on a worker, so it must be safe on any thread.
+using ReadAheadDecoder = std::function<std::shared_ptr<void>(const std::vector<uint8_t>&)>;
 
 // Queue a file's bytes (as ReadAll gives them).
 void ReadAheadFile(const std::string& name);
@@ -30,11 +34,19 @@ void ReadAheadPixmap(const std::string& name);
 // any thread), kept under `key` for TakeReadAheadPixmap.
 void ReadAheadPixmap(const std::string& key, const std::string& name, PixmapStep then);
 
+// Queue a file decoded by `decode`, kept under `key` for TakeReadAheadDecoded.
+// The loaders of each kind of file wrap this (pixmaps here, sounds in
+// sound_data.h).
+void ReadAheadDecoded(const std::string& key, const std::string& name, ReadAheadDecoder decode);
+
 // The prepared bytes of a name, when it was queued and not yet taken.
 std::optional<std::optional<std::vector<uint8_t>>> TakeReadAheadFile(const std::string& name);
 // The prepared pixmap under a key (null when the read or the decode failed),
 // when it was queued and not yet taken.
 std::optional<PixmapPtr> TakeReadAheadPixmap(const std::string& key);
+// The decoded result under a key (null when the read or the decode failed),
+// when it was queued and not yet taken.
+std::optional<std::shared_ptr<void>> TakeReadAheadDecoded(const std::string& key);
 
 // What one round of reading ahead did, for the start-up test and for
 // whoever keeps start-up's list of files.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/core/read_ahead.h"
 #include "platform/core/stream.h"
 
 namespace plat {
@@ -53,10 +54,21 @@ SoundSamplePtr DecodeWav(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
+void ReadAheadSound(const std::string& stream) {
+    ReadAheadDecoded("sound:" + stream, stream, [](const std::vector<uint8_t>& bytes) {
+        return std::shared_ptr<void>(DecodeWav(bytes));
+    });
+}
+
 SoundSamplePtr LoadSound(const std::string& stream, int flags) {
-    auto bytes = ReadAll(stream);
-    if (!bytes) return nullptr;
-    auto sound = DecodeWav(*bytes);
+    SoundSamplePtr sound;
+    if (auto ready = TakeReadAheadDecoded("sound:" + stream)) {
+        sound = std::static_pointer_cast<SoundSample>(std::move(*ready));
+    } else {
+        auto bytes = ReadAll(stream);
+        if (!bytes) return nullptr;
+        sound = DecodeWav(*bytes);
+    }
     if (sound) sound->flags = flags;
     return sound;
 }

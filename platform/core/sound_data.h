@@ -21,5 +21,8 @@ using SoundSamplePtr = std::shared_ptr<SoundSample>;
 SoundSamplePtr DecodeWav(const std::vector<uint8_t>& bytes);
 // From a stream name (see stream.h); nullptr when it cannot be read or decoded.
 SoundSamplePtr LoadSound(const std::string& stream, int flags);
+// Queues a sound to be read and decoded ahead (see read_ahead.h); the next
+// LoadSound of the same stream takes it.
+void ReadAheadSound(const std::string& stream);
 
 }  // namespace plat

@@ -103,7 +103,7 @@ TEST_F(ReadAheadTest, EachQueuedReadIsTakenOnceAndTheReportSaysWhatWasLeft) {
     const plat::ReadAheadReport report = plat::EndReadAhead();
     // The third read went to the archive; a plain file is never counted.
     EXPECT_EQ(report.missed, std::vector<std::string>{Entry("text.txt")});
-    EXPECT_EQ(report.unused, std::vector<std::string>{"pixmap:" + Entry("image.png")});
+    EXPECT_EQ(report.unused, std::vector<std::string>{"decoded:pixmap:" + Entry("image.png")});
     EXPECT_EQ(plat::LastReadAheadReport().unused, report.unused);
 
     // A closed round holds nothing and notes nothing.
