@@ -71,12 +71,38 @@ Install& TheInstall() {
     return install;
 }
 
+// One start-up step as the game reported it: when it ended, in wall time
+// since start-up began and in the main thread's processor time.
+struct Step {
+    std::string name;
+    double ms = 0;
+    double cpu = 0;
+};
+
 struct Run {
     double wallMs = -1;   // launch to the report line, seen from here
     double gameMs = -1;   // what the game measured from the start of start-up
     double mainCpu = -1;  // processor time of the game's main thread
     double procCpu = -1;  // and of all its threads
+    std::vector<Step> steps;
 };
+
+// The "zarnok: step <name> ends at <ms> ms (main thread cpu <ms> ms)" lines.
+std::vector<Step> ParseSteps(const std::string& text) {
+    std::vector<Step> steps;
+    const std::string tag = "zarnok: step ";
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+        const size_t end = text.find(" ends at ", at);
+        const size_t eol = text.find('\n', at);
+        if (end == std::string::npos || eol == std::string::npos || end > eol) continue;
+        Step step;
+        step.name = text.substr(at + tag.size(), end - at - tag.size());
+        while (!step.name.empty() && step.name.back() == ' ') step.name.pop_back();
+        if (std::sscanf(text.c_str() + end, " ends at %lf ms (main thread cpu %lf ms)", &step.ms, &step.cpu) == 2)
+            steps.push_back(step);
+    }
+    return steps;
+}
 
 // Starts the game with the hook and waits for its report line.
 Run LaunchOnce(const char* mode) {
@@ -134,6 +160,7 @@ Run LaunchOnce(const char* mode) {
             run.gameMs = std::atof(text.c_str() + at + marker.size());
             std::sscanf(text.c_str() + text.find("(cpu: main thread ", at), "(cpu: main thread %lf ms, process %lf ms)",
                         &run.mainCpu, &run.procCpu);
+            run.steps = ParseSteps(text.substr(0, at));
             break;
         }
     }
@@ -163,8 +190,10 @@ void Launch(benchmark::State& state, const char* mode, const char* what) {
     }
     LaunchOnce(mode);  // warm-up: the files into the page cache
     std::vector<double> wall, game, mainCpu, procCpu;
+    std::vector<std::vector<Step>> steps;
     for (auto _ : state) {
         const Run run = LaunchOnce(mode);
+        steps.push_back(run.steps);
         if (run.wallMs < 0) {
             state.SkipWithError("the game did not report its first frame");
             return;
@@ -194,6 +223,27 @@ void Launch(benchmark::State& state, const char* mode, const char* what) {
                   reseed ? "whole process" : "in-game", Percentile(reseed ? wall : game, 0.5), Percentile(mainCpu, 0.5),
                   Percentile(procCpu, 0.5),
                   reseed ? "" : (p50 < kLaunchBudgetMs ? ", under the 300 ms budget" : ", over the 300 ms budget"));
+    g_summary.push_back(line);
+    // Where the time went: each step's median end, and what it took.
+    if (reseed || steps.empty() || steps[0].empty()) return;
+    g_summary.push_back("  start-up steps (median over the runs; wall, then main-thread cpu):");
+    double prevMs = 0, prevCpu = 0;
+    for (size_t i = 0; i < steps[0].size(); ++i) {
+        std::vector<double> ms, cpu;
+        for (const auto& run : steps)
+            if (i < run.size() && run[i].name == steps[0][i].name) {
+                ms.push_back(run[i].ms);
+                cpu.push_back(run[i].cpu);
+            }
+        const double m = Percentile(ms, 0.5), c = Percentile(cpu, 0.5);
+        std::snprintf(line, sizeof line, "    %-30s ends at %6.1f ms (+%5.1f), cpu %6.1f ms (+%5.1f)",
+                      steps[0][i].name.c_str(), m, m - prevMs, c, c - prevCpu);
+        g_summary.push_back(line);
+        prevMs = m;
+        prevCpu = c;
+    }
+    std::snprintf(line, sizeof line, "    %-30s at      %6.1f ms (+%5.1f)", "first frame", Percentile(game, 0.5),
+                  Percentile(game, 0.5) - prevMs);
     g_summary.push_back(line);
 }
 
