@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/gfx_backend.h"
+#include "platform/gl_preload.h"
 
 namespace plat {
 namespace {
@@ -80,14 +81,21 @@ bool DriverRequested(const char* driver) {
 class GLBackend final : public gfx::Backend {
 public:
     bool Init() override {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        // SDL's first start loads its helper libraries; then the software
+        // driver loads on a worker while SDL reaches the display.
+        if (SDL_Init(SDL_INIT_EVENTS) != 0) return false;
+        StartGLDriverPreload();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            SDL_QuitSubSystem(SDL_INIT_EVENTS);
+            return false;
+        }
         // With no display to reach SDL settles for a driver that shows
         // nothing: the game would run where no one sees it (holding the
         // instance lock, saving a window size on its end). Only a player who
         // asked for such a driver gets it.
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && IsInvisibleDriver(driver) && !DriverRequested(driver)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            QuitVideo();
             return false;
         }
         videoUp_ = true;
@@ -106,7 +114,7 @@ public:
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         pendingRaw_.clear();
-        if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (videoUp_) QuitVideo();
         videoUp_ = false;
     }
 
@@ -501,7 +509,16 @@ public:
     int TargetCount() const override { return static_cast<int>(targets_.size()); }
 
 private:
+    // Undoes Init's two starts: video (which holds events once more), then
+    // events.
+    static void QuitVideo() {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+
     bool CreateWindowAndContext(int w, int h) {
+        // The window's visual already needs the driver.
+        WaitForGLDriverPreload();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
