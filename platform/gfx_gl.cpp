@@ -140,7 +140,8 @@ public:
     bool OpenMode(int w, int h, bool fullscreen, int depth, int refresh) override {
         if (!videoUp_) return false;
         Flush();
-        if (!window_) {
+        const bool fresh = !window_;
+        if (fresh) {
             if (!CreateWindowAndContext(w, h)) return false;
         } else {
             if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window_, 0);
@@ -155,7 +156,12 @@ public:
         SDL_ShowWindow(window_);
         visible_ = true;
         SDL_GL_MakeCurrent(window_, context_);
-        SettleDrawable();
+        // A window just made at its size has a back buffer of that size; one
+        // resized or made full screen gets it at the next swap.
+        if (fresh && !fullscreen)
+            ClearBackBuffer();
+        else
+            SettleDrawable();
         return true;
     }
 
@@ -621,6 +627,14 @@ private:
         if (found == targets_.end()) return;
         if (deleteFramebuffers_) deleteFramebuffers_(1, &found->second.fbo);
         targets_.erase(found);
+    }
+
+    // The whole back buffer black, past any viewport.
+    void ClearBackBuffer() {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
     }
 
     // Some drivers (Mesa's software rasteriser) size the back buffer to a
