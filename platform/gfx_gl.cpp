@@ -287,12 +287,15 @@ public:
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         int tw = npot_ ? pm->width : NextPowerOfTwo(pm->width);
         int th = npot_ ? pm->height : NextPowerOfTwo(pm->height);
+        // Our ARGB words are BGRA bytes. Asked for GL_RGBA8, Mesa stores RGBA
+        // and swizzles every texel on the way in; the unsized GL_RGBA lets it
+        // keep the pixels' own order (8 bits per channel either way) and copy.
         if (tw == pm->width && th == pm->height) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                          pm->pixels.data());
         } else {
             std::vector<uint32_t> padded = PadToSize(*pm, tw, th);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                          padded.data());
         }
         if (mipmaps && generateMipmap_) generateMipmap_(GL_TEXTURE_2D);
