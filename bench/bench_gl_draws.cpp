@@ -1,5 +1,7 @@
 // A frame of 10,000 small additive sprites of one texture on the GL backend,
-// draws sent one by one (batching off) against gathered into runs (on).
+// draws sent one by one (batching off) against gathered into runs (on); and
+// the upload of a set of sprite-sized images again, as a new seed or a new
+// context makes it, in milliseconds per megabyte of pixels.
 // Needs an X display (Xvfb with Mesa will do); without one it reports that
 // it skipped and exits cleanly.
 #include <benchmark/benchmark.h>
@@ -91,6 +93,40 @@ void BM_AdditiveSprites(benchmark::State& state) {
     state.counters["sprites"] = kSprites;
 }
 BENCHMARK(BM_AdditiveSprites)->ArgName("batching")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 256 images of 128 x 128 (16 MB): each marked stale and uploaded again.
+void BM_UploadAgain(benchmark::State& state) {
+    static plat::ImagePtr spark;
+    static const std::string error = OpenWindow(spark);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    constexpr int kImages = 256, kSide = 128;
+    static std::vector<plat::ImagePtr> images;
+    if (images.empty()) {
+        uint32_t seed = 99u;
+        for (int i = 0; i < kImages; ++i) {
+            plat::PixmapPtr pm = plat::CreatePixmap(kSide, kSide, 0);
+            for (uint32_t& p : pm->pixels) p = (seed = seed * 1664525u + 1013904223u);
+            images.push_back(plat::LoadImage(pm, plat::IMG_FILTERED));
+            plat::PrepareImageFrame(*images.back());
+        }
+    }
+    const double megabytes = kImages * kSide * kSide * 4.0 / (1024.0 * 1024.0);
+    double totalMs = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const plat::ImagePtr& image : images) {
+            plat::UnlockImage(*image);
+            plat::PrepareImageFrame(*image);
+        }
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ms_per_MB"] = state.iterations() > 0 ? totalMs / state.iterations() / megabytes : 0.0;
+    state.counters["MB"] = megabytes;
+}
+BENCHMARK(BM_UploadAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/gfx_backend.h"
+#include "platform/gl_preload.h"
 
 namespace plat {
 namespace {
@@ -80,14 +81,21 @@ bool DriverRequested(const char* driver) {
 class GLBackend final : public gfx::Backend {
 public:
     bool Init() override {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        // SDL's first start loads its helper libraries; then the software
+        // driver loads on a worker while SDL reaches the display.
+        if (SDL_Init(SDL_INIT_EVENTS) != 0) return false;
+        StartGLDriverPreload();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            SDL_QuitSubSystem(SDL_INIT_EVENTS);
+            return false;
+        }
         // With no display to reach SDL settles for a driver that shows
         // nothing: the game would run where no one sees it (holding the
         // instance lock, saving a window size on its end). Only a player who
         // asked for such a driver gets it.
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && IsInvisibleDriver(driver) && !DriverRequested(driver)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            QuitVideo();
             return false;
         }
         videoUp_ = true;
@@ -106,7 +114,7 @@ public:
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         pendingRaw_.clear();
-        if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (videoUp_) QuitVideo();
         videoUp_ = false;
     }
 
@@ -132,7 +140,8 @@ public:
     bool OpenMode(int w, int h, bool fullscreen, int depth, int refresh) override {
         if (!videoUp_) return false;
         Flush();
-        if (!window_) {
+        const bool fresh = !window_;
+        if (fresh) {
             if (!CreateWindowAndContext(w, h)) return false;
         } else {
             if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window_, 0);
@@ -147,7 +156,12 @@ public:
         SDL_ShowWindow(window_);
         visible_ = true;
         SDL_GL_MakeCurrent(window_, context_);
-        SettleDrawable();
+        // A window just made at its size has a back buffer of that size; one
+        // resized or made full screen gets it at the next swap.
+        if (fresh && !fullscreen)
+            ClearBackBuffer();
+        else
+            SettleDrawable();
         return true;
     }
 
@@ -273,12 +287,15 @@ public:
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         int tw = npot_ ? pm->width : NextPowerOfTwo(pm->width);
         int th = npot_ ? pm->height : NextPowerOfTwo(pm->height);
+        // Our ARGB words are BGRA bytes. Asked for GL_RGBA8, Mesa stores RGBA
+        // and swizzles every texel on the way in; the unsized GL_RGBA lets it
+        // keep the pixels' own order (8 bits per channel either way) and copy.
         if (tw == pm->width && th == pm->height) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                          pm->pixels.data());
         } else {
             std::vector<uint32_t> padded = PadToSize(*pm, tw, th);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                          padded.data());
         }
         if (mipmaps && generateMipmap_) generateMipmap_(GL_TEXTURE_2D);
@@ -501,7 +518,16 @@ public:
     int TargetCount() const override { return static_cast<int>(targets_.size()); }
 
 private:
+    // Undoes Init's two starts: video (which holds events once more), then
+    // events.
+    static void QuitVideo() {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+
     bool CreateWindowAndContext(int w, int h) {
+        // The window's visual already needs the driver.
+        WaitForGLDriverPreload();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -604,6 +630,14 @@ private:
         if (found == targets_.end()) return;
         if (deleteFramebuffers_) deleteFramebuffers_(1, &found->second.fbo);
         targets_.erase(found);
+    }
+
+    // The whole back buffer black, past any viewport.
+    void ClearBackBuffer() {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
     }
 
     // Some drivers (Mesa's software rasteriser) size the back buffer to a

@@ -1,16 +1,20 @@
 // The GL backend on a real X display: what reaches the back buffer.
 #include <gtest/gtest.h>
 
+#include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/event_pump.h"
 #include "platform/gfx_backend.h"
+#include "platform/gl_preload.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -517,6 +521,33 @@ TEST_F(GLGraphics, WindowEventsReachTheRawSinkAndSigintTerminates) {
         if (!terminated) usleep(10000);
     }
     EXPECT_TRUE(terminated);
+}
+
+// The real paths of the loaded objects named swrast_dri.so.
+std::vector<std::string> LoadedSoftwareDrivers() {
+    std::vector<std::string> found;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            const size_t slash = name.rfind('/');
+            if (slash != std::string::npos && name.compare(slash + 1, std::string::npos, "swrast_dri.so") == 0) {
+                char real[PATH_MAX];
+                static_cast<std::vector<std::string>*>(out)->push_back(realpath(name.c_str(), real) ? real : name);
+            }
+            return 0;
+        },
+        &found);
+    return found;
+}
+
+// The software driver loaded ahead of the window is the one GL then uses:
+// it is in the process once, from the file the guess named.
+TEST_F(GLGraphics, TheDriverLoadedAheadIsTheOneGLUses) {
+    const std::string guess = plat::DriverFileToPreload(plat::SystemDriverPreloadProbe());
+    if (guess.empty()) GTEST_SKIP() << "this machine renders without Mesa's software driver";
+    char real[PATH_MAX];
+    ASSERT_TRUE(realpath(guess.c_str(), real)) << guess;
+    EXPECT_EQ(LoadedSoftwareDrivers(), std::vector<std::string>{real});
 }
 
 }  // namespace
