@@ -1,9 +1,11 @@
 // Zarnok: program entry.
+#include "platform/core/process_memory.h"
 #include "platform/graphics.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
 
-int main() {
+int main(int /*argc*/, char** argv) {
+    plat::RestartWithHugePages(argv);
     Startup(plat::Backend::GL);
     RunMainLoop();
     return 0;

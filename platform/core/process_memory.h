@@ -1,0 +1,32 @@
+// Huge pages for the game's memory.
+//
+// On machines whose page faults are dear (virtual machines above all), the
+// first touch of fresh memory is a large part of opening the window and
+// drawing the first frames: the GL driver's frame and scene memory, its
+// rasteriser threads' buffers, our images. The C library can back its heap
+// with the kernel's transparent 2 MB pages (one fault where 4 kB pages take
+// 512), but only when told so before the program starts. So the game starts
+// itself once more with that setting when the kernel offers such pages on
+// request and nobody has said otherwise.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace plat {
+
+// The setting the restart adds: the C library's tunables with huge pages
+// for its heap, given the tunables the program was started with (null:
+// none), the kernel's transparent huge page mode (the text of
+// /sys/kernel/mm/transparent_hugepage/enabled) and the game's own switch
+// (ZARNOK_HUGE_PAGES; "0" turns the restart off). Nothing when no restart
+// is wanted: the setting is there already, the kernel gives huge pages to
+// every program anyway ("[always]") or to none ("[never]"), or it is off.
+std::optional<std::string> HugePageTunables(const char* tunables, const std::string& kernelMode, const char* ownSwitch);
+
+// Starts the program again with the setting when HugePageTunables asks for
+// it; returns (and the program goes on as it is) when it does not or when
+// the restart fails.
+void RestartWithHugePages(char** argv);
+
+}  // namespace plat
