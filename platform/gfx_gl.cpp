@@ -1,14 +1,16 @@
 // The OpenGL backend: one SDL window and one compatibility-profile context
-// for the whole run. With batching on, consecutive draws that share texture,
-// blend mode, primitive and line width are gathered into one client-side
-// vertex array (colour per vertex) and sent when anything else touches GL;
-// with batching off (the start value) every draw goes out by itself in
-// immediate mode.
+// for the whole run. With batching on (ZARNOK_DRAW_BATCHING=1; off is the
+// start value, see graphics.cpp), consecutive draws that share
+// texture, blend mode, primitive and line width are gathered into one
+// client-side vertex array (colour per vertex) and sent when anything else
+// touches GL; with batching off every draw goes out by itself in immediate
+// mode.
 //
-// Batching stays off until it draws the same pixels: on Mesa's software
-// rasteriser a frame of thousands of sprites still comes out a pixel or two
-// apart (a colour given per vertex rounds a few texels differently from the
-// current colour, and so do several quads of one colour in one array draw).
+// Batched frames are not always the same to the last bit: on Mesa's software
+// rasteriser a frame of thousands of sprites can come out a step apart in a
+// few pixels (a colour given per vertex rounds a few texels differently from
+// the current colour, and so do several quads of one colour in one array
+// draw); the picture tests bound that difference.
 #include <SDL.h>
 #include <SDL_opengl.h>
 

@@ -49,11 +49,14 @@ RawEventSink g_rawSink = nullptr;
 std::vector<std::weak_ptr<Image>> g_images;
 size_t g_pruneAt = 64;
 
-// Whether new backends batch their draws (ZARNOK_DRAW_BATCHING=0 sends
-// every draw by itself, for comparisons).
+// Whether new backends batch their draws. Off by default: on Mesa's software
+// rasteriser the batched arrays cost more than they save (the heaviest world
+// frame takes about twice as long; bench_world_scenes and bench_gl_draws
+// show it). ZARNOK_DRAW_BATCHING=1 turns it on, for comparisons and for
+// drivers where it pays.
 bool g_drawBatching = [] {
     const char* env = std::getenv("ZARNOK_DRAW_BATCHING");
-    return !(env && env[0] == '0');
+    return env && env[0] == '1';
 }();
 bool g_batchOpen = false;
 BatchKind g_batchKind = BatchKind::Lines;

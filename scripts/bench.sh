@@ -32,6 +32,9 @@ for threads in 2 8; do
   run "static heavy frame, $threads rasteriser threads" "$bench/bench_world_frame" --benchmark_min_time=0.5
   run "draw batching, $threads rasteriser threads" "$bench/bench_gl_draws" --benchmark_min_time=0.3
 done
+# The same scenes with draw batching on, against the default (off) above.
+export LP_NUM_THREADS=8
+ZARNOK_DRAW_BATCHING=1 run "real scenes, 8 rasteriser threads, draw batching on" "$bench/bench_world_scenes"
 unset LP_NUM_THREADS
 run "particles" "$bench/bench_particles" --benchmark_min_time=0.2
 run "blur" "$bench/bench_blur" --benchmark_min_time=0.2
