@@ -131,14 +131,8 @@ BENCHMARK(BM_UploadAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!HaveDisplay()) {
-        std::printf("bench_gl_draws: skipped, needs an X display (DISPLAY unset)\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int status = 0;
+    if (!RunDisplayBenchmarks("bench_gl_draws", argc, argv, status)) return status;
     plat::ShutdownGraphics();
     return 0;
 }

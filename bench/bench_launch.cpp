@@ -258,17 +258,9 @@ BENCHMARK(BM_ReSeed)->Iterations(5)->UseManualTime()->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!HaveDisplay()) {
-        std::printf("bench_launch: skipped, needs an X display (DISPLAY unset)\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("machine: %u processors, rasteriser threads %s, window as settings.ini leaves it\n",
-                std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN))), threads && *threads ? threads : "(Mesa's default)");
+    int status = 0;
+    if (!RunDisplayBenchmarks("bench_launch", argc, argv, status)) return status;
+    std::printf("%s, window as settings.ini leaves it\n", MachineLine().c_str());
     for (const std::string& line : g_summary) std::printf("%s\n", line.c_str());
     return 0;
 }

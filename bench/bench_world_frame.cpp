@@ -116,18 +116,10 @@ BENCHMARK(BM_WorldFrameGlowPath)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!HaveDisplay()) {
-        std::printf("bench_world_frame: skipped, needs an X display (DISPLAY unset)\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int status = 0;
+    if (!RunDisplayBenchmarks("bench_world_frame", argc, argv, status)) return status;
     if (g_lastFrameMs > 0.0) {
-        const char* threads = std::getenv("LP_NUM_THREADS");
-        std::printf("machine: %ld processors, rasteriser threads %s, window %dx%d, glow texture %d, batching %s\n",
-                    sysconf(_SC_NPROCESSORS_ONLN), threads && *threads ? threads : "(Mesa's default)", kWidth, kHeight,
+        std::printf("%s, window %dx%d, glow texture %d, batching %s\n", MachineLine().c_str(), kWidth, kHeight,
                     BackbufferRes, plat::gfx::DrawBatching() ? "on" : "off");
         std::printf("world frame on the glow path, heavy load: %.2f ms, %.2f x the %.1f ms frame budget, fill %.2f Mpx\n",
                     g_lastFrameMs, g_lastFrameMs / kFrameBudgetMs, kFrameBudgetMs, g_lastFillMpx);

@@ -282,17 +282,9 @@ BENCHMARK(BM_SceneWorstFrame)->Iterations(60)->Unit(benchmark::kMillisecond)->Us
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!HaveDisplay()) {
-        std::printf("bench_world_scenes: skipped, needs an X display (DISPLAY unset)\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("machine: %ld processors, rasteriser threads %s, window %dx%d, glow texture %d, batching %s\n",
-                sysconf(_SC_NPROCESSORS_ONLN), threads && *threads ? threads : "(Mesa's default)", kWidth, kHeight,
+    int status = 0;
+    if (!RunDisplayBenchmarks("bench_world_scenes", argc, argv, status)) return status;
+    std::printf("%s, window %dx%d, glow texture %d, batching %s\n", MachineLine().c_str(), kWidth, kHeight,
                 BackbufferRes, plat::gfx::DrawBatching() ? "on" : "off");
     for (const std::string& line : g_summary) std::printf("%s\n", line.c_str());
     plat::ShutdownGraphics();

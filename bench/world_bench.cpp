@@ -1,7 +1,9 @@
 #include "bench/world_bench.h"
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -28,6 +30,30 @@
 bool HaveDisplay() {
     const char* d = std::getenv("DISPLAY");
     return d && *d;
+}
+
+bool RunDisplayBenchmarks(const char* name, int argc, char** argv, int& status) {
+    status = 0;
+    if (!HaveDisplay()) {
+        std::printf("%s: skipped, needs an X display (DISPLAY unset)\n", name);
+        return false;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        status = 1;
+        return false;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
+}
+
+std::string MachineLine() {
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    char line[160];
+    std::snprintf(line, sizeof line, "machine: %ld processors, rasteriser threads %s", sysconf(_SC_NPROCESSORS_ONLN),
+                  threads && *threads ? threads : "(Mesa's default)");
+    return line;
 }
 
 // data.big: ZARNOK_DATA_BIG when set, else the one the build made beside the game.

@@ -6,6 +6,12 @@
 #include <string>
 
 bool HaveDisplay();
+// The main of a benchmark that needs an X display: without one it says it
+// skipped (exit status 0); otherwise it runs the registered benchmarks.
+// Returns false when the program should end at once with `status`.
+bool RunDisplayBenchmarks(const char* name, int argc, char** argv, int& status);
+// "machine: N processors, rasteriser threads T" for the closing report.
+std::string MachineLine();
 // data.big: ZARNOK_DATA_BIG when set, else the one the build made beside the game.
 std::string DataBig();
 // The window, the glow target and the effect images; the error text on
