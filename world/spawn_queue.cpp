@@ -81,29 +81,24 @@ Position DrawOnEdge(int32_t edge) {
     return p;
 }
 
-// Anywhere inside the arena's margin, further than 128 px from the ship.
-Position DrawAnywhere() {
+// A point inside the arena's margin, drawn again until it is further than
+// `distance` from the ship.
+Position DrawAwayFromShip(int32_t margin, float distance) {
     const int32_t w = ArenaWidth, h = ArenaHeight;
     Position p;
     for (int i = 0; i < kMaxPositionDraws; ++i) {
-        p.x = irnd(55, w - 55);
-        p.y = irnd(55, h - 55);
-        if (DistanceToPlayer(p.x, p.y) > 128.0f) break;
+        p.x = irnd(margin, w - margin);
+        p.y = irnd(margin, h - margin);
+        if (DistanceToPlayer(p.x, p.y) > distance) break;
     }
     return p;
 }
 
+// Anywhere inside the arena's margin, further than 128 px from the ship.
+Position DrawAnywhere() { return DrawAwayFromShip(55, 128.0f); }
+
 // A cluster's centre, further than 256 px from the ship.
-Position DrawClusterCentre() {
-    const int32_t w = ArenaWidth, h = ArenaHeight;
-    Position p;
-    for (int i = 0; i < kMaxPositionDraws; ++i) {
-        p.x = irnd(45, w - 45);
-        p.y = irnd(45, h - 45);
-        if (DistanceToPlayer(p.x, p.y) > 256.0f) break;
-    }
-    return p;
-}
+Position DrawClusterCentre() { return DrawAwayFromShip(45, 256.0f); }
 
 // Between 260 and 400 px from the ship; the ninth draw is taken untested.
 Position DrawOnRing() {
