@@ -174,13 +174,6 @@ Run LaunchOnce(const char* mode) {
     return run;
 }
 
-double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
-
 std::vector<std::string> g_summary;
 
 void Launch(benchmark::State& state, const char* mode, const char* what) {

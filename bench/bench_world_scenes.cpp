@@ -166,13 +166,6 @@ PassFigures Pass(Scene& scene, double& tickCarry, bool timed = true) {
     return f;
 }
 
-double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
-
 std::vector<std::string> g_summary;
 int g_worstBombFrame = -1;
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 bool HaveDisplay();
 // The main of a benchmark that needs an X display: without one it says it
@@ -12,6 +13,8 @@ bool HaveDisplay();
 bool RunDisplayBenchmarks(const char* name, int argc, char** argv, int& status);
 // "machine: N processors, rasteriser threads T" for the closing report.
 std::string MachineLine();
+// The value at fraction q (0 the least, 1 the most) of the figures; 0 for none.
+double Percentile(std::vector<double> v, double q);
 // data.big: ZARNOK_DATA_BIG when set, else the one the build made beside the game.
 std::string DataBig();
 // The window, the glow target and the effect images; the error text on
