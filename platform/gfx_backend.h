@@ -79,6 +79,8 @@ public:
     virtual void Clear(int r, int g, int b) = 0;
     // Shows or hides the mouse pointer over the window.
     virtual void ShowCursor(bool show) = 0;
+    // Whether the pointer shows over the window (or will, once it opens).
+    virtual bool CursorShown() const = 0;
     // Moves pending window-system events into the application queue (and
     // the raw input sink).
     virtual void PumpEvents(std::deque<AppEvent>& appQueue) = 0;

@@ -155,6 +155,7 @@ public:
             Close();
             return false;
         }
+        if (fresh) SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
         SDL_ShowWindow(window_);
         visible_ = true;
         SDL_GL_MakeCurrent(window_, context_);
@@ -230,8 +231,16 @@ public:
         fill_ += static_cast<double>(w) * h;
     }
 
+    // Before the first window the wish is only kept and applied when the
+    // window opens: SDL's cursor calls reach Xlib's cursor library, which
+    // loads on first use and would wait for the GL driver still loading on
+    // its worker, holding up the window itself.
     void ShowCursor(bool show) override {
-        if (videoUp_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+        cursorShown_ = show;
+        if (videoUp_ && window_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    }
+    bool CursorShown() const override {
+        return videoUp_ && window_ ? SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE : cursorShown_;
     }
 
     void PumpEvents(std::deque<AppEvent>& appQueue) override {
@@ -938,6 +947,7 @@ private:
     SDL_GLContext context_ = nullptr;
     bool videoUp_ = false;
     bool visible_ = false;
+    bool cursorShown_ = true;
     std::string title_ = "Zarnok";
     gfx::View view_;
     std::deque<SDL_Event> pendingRaw_;

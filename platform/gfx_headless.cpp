@@ -83,7 +83,8 @@ public:
             for (int xx = x; xx < x + w; ++xx) dst->WritePixel(xx, yy, colour);
     }
 
-    void ShowCursor(bool) override {}
+    void ShowCursor(bool show) override { cursorShown_ = show; }
+    bool CursorShown() const override { return cursorShown_; }
     void PumpEvents(std::deque<AppEvent>&) override {}
 
     bool Upload(Image& image, int frame) override {
@@ -159,6 +160,7 @@ private:
     std::set<const Image*> targets_;
     PixmapPtr target_;  // the pixmap drawn into, or null for the back buffer
     const Image* targetImage_ = nullptr;
+    bool cursorShown_ = true;
 };
 
 }  // namespace

@@ -449,6 +449,8 @@ void HideMouse() {
     if (g_backend) g_backend->ShowCursor(false);
 }
 
+bool MouseShown() { return !g_backend || g_backend->CursorShown(); }
+
 // --- application events -------------------------------------------------
 
 void PumpEvents() {

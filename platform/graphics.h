@@ -123,6 +123,8 @@ void Cls();
 
 void ShowMouse();
 void HideMouse();
+// Whether the mouse pointer shows over the window (true without a backend).
+bool MouseShown();
 
 // --- application events -------------------------------------------------
 

@@ -389,7 +389,11 @@ void InitInput() {
         SetRawEventSink(&OnSdlEvent);
         g_sinkInstalled = true;
     }
-    if (!g_controllersUp && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    // The pads start once the window is open: before it, SDL's joystick
+    // start would wait for the GL driver still loading on its worker (both
+    // load libraries), holding up the window.
+    const gfx::Backend* backend = gfx::Active();
+    if (!g_controllersUp && SDL_WasInit(SDL_INIT_VIDEO) != 0 && backend && backend->NativeWindow()) {
         // Pads already plugged in arrive as "added" events on the next pump.
         g_controllersUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     }

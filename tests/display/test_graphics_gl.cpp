@@ -31,7 +31,10 @@ protected:
     static void SetUpTestSuite() {
         if (!HaveDisplay()) return;
         setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
-        ready_ = plat::InitGraphics(plat::Backend::GL) && plat::OpenGraphics(320, 240, false);
+        // The pointer is hidden before the window opens, as start-up does.
+        ready_ = plat::InitGraphics(plat::Backend::GL);
+        if (ready_) plat::HideMouse();
+        ready_ = ready_ && plat::OpenGraphics(320, 240, false);
     }
     static void TearDownTestSuite() {
         if (ready_) plat::ShutdownGraphics();
@@ -538,6 +541,16 @@ std::vector<std::string> LoadedSoftwareDrivers() {
         },
         &found);
     return found;
+}
+
+// A pointer hidden before the window opened stays hidden over it; shown and
+// hidden again once it is open.
+TEST_F(GLGraphics, PointerHiddenBeforeTheWindowStaysHidden) {
+    EXPECT_FALSE(plat::MouseShown());
+    plat::ShowMouse();
+    EXPECT_TRUE(plat::MouseShown());
+    plat::HideMouse();
+    EXPECT_FALSE(plat::MouseShown());
 }
 
 // The software driver loaded ahead of the window is the one GL then uses:
