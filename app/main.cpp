@@ -5,6 +5,8 @@
 #include "app/startup.h"
 
 int main(int /*argc*/, char** argv) {
+    // Started through the launcher the huge-page setting is there already
+    // and this returns at once; started directly the game restarts here.
     plat::RestartWithHugePages(argv);
     Startup(plat::Backend::GL);
     RunMainLoop();

@@ -1,7 +1,8 @@
 // Launch of the whole game for a returning player (a core seed already in
 // settings.ini) up to its first frame after generation, against 0.3 s; and a
 // re-seed (the world generated again for a new seed, as the seed screen does)
-// up to the next frame. Each run starts the built game in a fresh folder with
+// up to the next frame. Each run starts the built game in a fresh folder, as
+// a player does (the launcher `zarnok`, which turns into `zarnok-game`), with
 // ZARNOK_TEST_EXIT_AT_FIRST_FRAME, which makes it report and end at that
 // frame. Needs an X display; without one it reports that it skipped.
 #include <benchmark/benchmark.h>
@@ -34,8 +35,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kLaunchBudgetMs = 300.0;
 
 
-// A folder with a copy of the game, data.big and a settings.ini that holds a
-// core seed: what a returning player has.
+// A folder with a copy of the game (launcher and game binary), data.big and
+// a settings.ini that holds a core seed: what a returning player has.
 struct Install {
     fs::path folder;
     std::string error;
@@ -48,7 +49,8 @@ struct Install {
         }
         folder = tmpl;
         std::error_code ec;
-        fs::copy_file(ZARNOK_BINARY, folder / "zarnok", ec);
+        fs::copy_file(ZARNOK_LAUNCHER, folder / "zarnok", ec);
+        if (!ec) fs::copy_file(ZARNOK_BINARY, folder / "zarnok-game", ec);
         if (!ec) fs::create_hard_link(ZARNOK_DATA_BIG, folder / "data.big", ec);
         if (ec) fs::copy_file(ZARNOK_DATA_BIG, folder / "data.big", fs::copy_options::overwrite_existing, ec);
         if (ec) {

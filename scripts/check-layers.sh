@@ -2,7 +2,9 @@
 # Fails when an include runs up the floors of the game:
 # platform/core < platform < shell < world < frontend < app; tools use
 # platform/core only. The linker catches calls; this catches the includes
-# of headers whose code is inline.
+# of headers whose code is inline. The launcher (app/launcher/) is linked
+# statically on the C and C++ libraries alone: of the game's headers it
+# includes only the huge-page rule.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 up() {
@@ -22,6 +24,13 @@ found=$(
 if [ -n "$found" ]; then
     echo "These includes run up the floors:"
     echo "$found"
+    exit 1
+fi
+launcher=$(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' app/launcher |
+    grep -v -E '"platform/core/process_memory\.h"' || true)
+if [ -n "$launcher" ]; then
+    echo "The launcher includes more of the game than the huge-page rule:"
+    echo "$launcher"
     exit 1
 fi
 echo "The floors hold: no include runs up."

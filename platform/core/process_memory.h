@@ -5,9 +5,10 @@
 // drawing the first frames: the GL driver's frame and scene memory, its
 // rasteriser threads' buffers, our images. The C library can back its heap
 // with the kernel's transparent 2 MB pages (one fault where 4 kB pages take
-// 512), but only when told so before the program starts. So the game starts
-// itself once more with that setting when the kernel offers such pages on
-// request and nobody has said otherwise.
+// 512), but only when told so before the program starts. So the launcher
+// players start (app/launcher/) sets it before it turns into the game, when
+// the kernel offers such pages on request and nobody has said otherwise;
+// the game binary started directly starts itself once more with it.
 #pragma once
 
 #include <optional>

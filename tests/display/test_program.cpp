@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,6 +80,57 @@ TEST(Program, StartsRunsAndEndsCleanlyOnCloseRequest) {
     EXPECT_EQ(settings.find("UNIQUE_ID=\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("UNIQUE_ID="), std::string::npos) << settings;
     EXPECT_FALSE(std::ifstream(install.Folder() + "/temp.ini").good());
+}
+
+// What a process of the game shows of itself in /proc: its file, its name
+// in `ps` and one variable of the environment it was started with.
+struct ProcessView {
+    std::string exe, name, tunables;
+};
+
+ProcessView ViewOf(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    ProcessView view;
+    std::error_code ec;
+    view.exe = std::filesystem::read_symlink(proc + "/exe", ec).string();
+    view.name = ReadFile(proc + "/comm");
+    std::istringstream environ(ReadFile(proc + "/environ"));
+    for (std::string entry; std::getline(environ, entry, '\0');)
+        if (entry.rfind("GLIBC_TUNABLES=", 0) == 0) view.tunables = entry.substr(15);
+    return view;
+}
+
+// The launcher a player starts turns into the game binary of its folder with
+// the huge-page tunable, and the game does not restart; the game binary
+// started directly restarts itself for the tunable (as "exe" in `ps`).
+TEST(Program, TheLauncherStartsTheGameWithHugePagesAndNoRestart) {
+    REQUIRE_DISPLAY();
+    const bool onRequest =
+        ReadFile("/sys/kernel/mm/transparent_hugepage/enabled").find("[madvise]") != std::string::npos;
+    struct Case {
+        const char* label;
+        bool direct;
+        std::string nameOnRequest;
+    };
+    const Case cases[] = {
+        {"through the launcher", false, "zarnok-game\n"},
+        {"the game binary directly", true, "exe\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        testsupport::GameInstall install;
+        StoreSeed(install);
+        const std::string program = c.direct ? install.GameBinary() : install.Binary();
+        testsupport::GameProcess game(install, {"GLIBC_TUNABLES", "ZARNOK_HUGE_PAGES"}, {}, program);
+        ASSERT_TRUE(game.WaitForShown("main loop", 60000)) << game.Stderr();
+        const ProcessView view = ViewOf(game.Pid());
+        EXPECT_EQ(view.exe, std::filesystem::canonical(install.GameBinary()).string());
+        EXPECT_EQ(view.name, onRequest ? c.nameOnRequest : "zarnok-game\n");
+        EXPECT_EQ(view.tunables, onRequest ? "glibc.malloc.hugetlb=1" : "");
+        EXPECT_EQ(ReadFile("/proc/" + std::to_string(game.Pid()) + "/cmdline"), program + std::string(1, '\0'));
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
+    }
 }
 
 TEST(Program, FirstRunShowsTheSeedScreenAndACloseRequestSavesNothing) {

@@ -21,14 +21,15 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 GameInstall::GameInstall() {
-    fs::copy_file(ZARNOK_BINARY, Binary());
+    fs::copy_file(ZARNOK_LAUNCHER, Binary());
+    fs::copy_file(ZARNOK_BINARY, GameBinary());
     fs::copy_file(ZARNOK_DATA_BIG, dir_.File("data.big"));
     fs::create_directory(LockFolder());
     chmod(LockFolder().c_str(), 0700);
 }
 
 GameProcess::GameProcess(const GameInstall& install, const std::vector<std::string>& extraEnv,
-                         const std::vector<std::string>& launcher) {
+                         const std::vector<std::string>& launcher, const std::string& program) {
     static int counter = 0;
     stderrPath_ = install.Folder() + "/stderr-" + std::to_string(++counter) + ".txt";
 
@@ -67,7 +68,7 @@ GameProcess::GameProcess(const GameInstall& install, const std::vector<std::stri
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     std::vector<std::string> args = launcher;
-    args.push_back(install.Binary());
+    args.push_back(program.empty() ? install.Binary() : program);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -11,13 +11,16 @@
 
 namespace testsupport {
 
-// A copy of the game (binary and data.big) in a fresh folder, so that the
+// A copy of the game as a player has it (the launcher `zarnok`, the game
+// binary `zarnok-game` and data.big) in a fresh folder, so that the
 // settings, scores and screenshots it writes stay there.
 class GameInstall {
 public:
     GameInstall();
     const std::string& Folder() const { return dir_.Path(); }
+    // What a player starts: the launcher, which turns into the game binary.
     std::string Binary() const { return dir_.File("zarnok"); }
+    std::string GameBinary() const { return dir_.File("zarnok-game"); }
     // Where the copies keep their single-instance lock.
     std::string LockFolder() const { return dir_.File("run"); }
 
@@ -32,9 +35,10 @@ public:
     // it. ZARNOK_TEST_REPORT_FRAMES is set: the game says on stderr when it
     // first shows a frame of each screen ("Zarnok: shown: main loop").
     // `launcher` runs in front of the binary (a command and its arguments,
-    // such as one that drops root's rights), empty: none.
+    // such as one that drops root's rights), empty: none. `program` is the
+    // file started (argv[0] too); empty: the install's Binary().
     GameProcess(const GameInstall& install, const std::vector<std::string>& extraEnv = {},
-                const std::vector<std::string>& launcher = {});
+                const std::vector<std::string>& launcher = {}, const std::string& program = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
