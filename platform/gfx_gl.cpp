@@ -84,7 +84,10 @@ class GLBackend final : public gfx::Backend {
 public:
     bool Init() override {
         // SDL's first start loads its helper libraries; then the software
-        // driver loads on a worker while SDL reaches the display.
+        // driver loads on a worker while SDL reaches the display. Not the
+        // other way round: SDL's start looks up libraries too, and would
+        // wait for the loader's lock behind the driver's whole load (the
+        // first frame came 20-40 ms later that way).
         if (SDL_Init(SDL_INIT_EVENTS) != 0) return false;
         StartGLDriverPreload();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

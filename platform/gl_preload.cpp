@@ -4,13 +4,17 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace plat {
@@ -72,6 +76,88 @@ std::string LoadedGLFolder() {
     return realpath(found.c_str(), real) ? std::string(real) : found;
 }
 
+// Pre-faulting the driver's relocated pages.
+//
+// Why: the loader relocates a library by writing pointers into its data,
+// page after page, and every first write to a page of a private file
+// mapping is a page fault (a copy of the page). The software driver brings
+// LLVM, whose writable data alone is over 2,000 pages; where faults are dear
+// (a virtual machine) they are most of the load's time on the path to the
+// first window. Asking the kernel to fill those pages in one call
+// (MADV_POPULATE_WRITE) costs a fraction of the faults, and a second thread
+// can do it while the loader is still mapping the other libraries.
+//
+// Why it is safe: the loader adds an object to its list (what
+// dl_iterate_phdr walks, under the loader's lock) once it is mapped and
+// before it relocates it. Filling a page never changes its contents: it
+// makes the private copy a write would make and leaves a page already
+// written alone. A range the loader has meanwhile made read-only (its
+// relocated part, once done) or unmapped (a failed load) only makes the
+// call fail, and the error is ignored.
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// Pages filled per call: a long call holds off the loader's next mmap.
+constexpr uintptr_t kPagesPerCall = 64;
+// How often the pre-faulter looks for newly mapped objects.
+constexpr useconds_t kPollMicroseconds = 100;
+
+uintptr_t PageSize() { return static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)); }
+
+// Whether this kernel fills pages on request; an older one refuses the
+// request at once (EINVAL), and so may a sandbox.
+bool KernelFillsPages() {
+    const uintptr_t page = PageSize();
+    void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED) return false;
+    const bool fills = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+    munmap(probe, page);
+    return fills;
+}
+
+// The number of objects in the process now.
+size_t LoadedObjectCount() {
+    size_t count = 0;
+    dl_iterate_phdr([](dl_phdr_info*, size_t, void* out) { return ++*static_cast<size_t*>(out), 0; }, &count);
+    return count;
+}
+
+// Appends the objects past the first `seen` in the loader's list, and moves
+// `seen` past them.
+void FindNewObjects(size_t& seen, std::vector<PrefaultedLoad::Object>& found) {
+    struct Walk {
+        size_t index;
+        size_t& seen;
+        std::vector<PrefaultedLoad::Object>& found;
+        uintptr_t page;
+    } walk{0, seen, found, PageSize()};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            Walk& w = *static_cast<Walk*>(data);
+            if (w.index++ < w.seen) return 0;
+            PrefaultedLoad::Object object;
+            object.name = info->dlpi_name ? info->dlpi_name : "";
+            object.bias = info->dlpi_addr;
+            object.pages = RelocatedPages(info->dlpi_addr, info->dlpi_phdr, info->dlpi_phnum, w.page);
+            w.found.push_back(std::move(object));
+            w.seen = w.index;
+            return 0;
+        },
+        &walk);
+}
+
+void FillPages(const std::vector<PageRange>& ranges, uintptr_t page) {
+    for (const PageRange& range : ranges)
+        for (uintptr_t at = range.begin; at < range.end; at += kPagesPerCall * page) {
+            const uintptr_t end = std::min(range.end, at + kPagesPerCall * page);
+            // A part already read-only or gone fails; the rest is still
+            // worth filling.
+            madvise(reinterpret_cast<void*>(at), end - at, MADV_POPULATE_WRITE);
+        }
+}
+
 // The load ahead: at most one per process; the thread is joined before the
 // process ends.
 struct Preload {
@@ -98,6 +184,56 @@ DriverPreloadProbe SystemDriverPreloadProbe() {
     probe.hasNvidiaDriver = NvidiaDriverLoaded;
     probe.glLibraryFolder = LoadedGLFolder();
     return probe;
+}
+
+std::vector<PageRange> RelocatedPages(uintptr_t bias, const ElfW(Phdr) * headers, size_t count, uintptr_t pageSize) {
+    std::vector<PageRange> pages;
+    for (size_t i = 0; i < count; ++i) {
+        const ElfW(Phdr)& h = headers[i];
+        // The part past the file (bss) is fresh zeroes that relocation
+        // never writes.
+        if (h.p_type != PT_LOAD || !(h.p_flags & PF_W) || h.p_filesz == 0) continue;
+        const uintptr_t start = bias + h.p_vaddr;
+        const uintptr_t end = start + h.p_filesz;
+        pages.push_back({start / pageSize * pageSize, (end + pageSize - 1) / pageSize * pageSize});
+    }
+    return pages;
+}
+
+PrefaultedLoad LoadWithPrefault(const std::function<void()>& load) {
+    PrefaultedLoad result;
+    result.prefaulted = KernelFillsPages();
+    if (!result.prefaulted) {
+        load();
+        return result;
+    }
+    size_t seen = LoadedObjectCount();
+    std::atomic<bool> loaded{false};
+    std::thread prefaulter;
+    try {
+        prefaulter = std::thread([&result, &seen, &loaded] {
+            const uintptr_t page = PageSize();
+            size_t filled = 0;
+            for (;;) {
+                // One more walk after the load has ended: every object it
+                // brought is seen, even one mapped after the last look.
+                const bool last = loaded.load(std::memory_order_acquire);
+                FindNewObjects(seen, result.objects);
+                for (; filled < result.objects.size(); ++filled) FillPages(result.objects[filled].pages, page);
+                if (last) return;
+                usleep(kPollMicroseconds);
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the load runs alone.
+        result.prefaulted = false;
+        load();
+        return result;
+    }
+    load();
+    loaded.store(true, std::memory_order_release);
+    prefaulter.join();
+    return result;
 }
 
 std::string DriverFileToPreload(const DriverPreloadProbe& probe) {
@@ -145,7 +281,9 @@ void StartGLDriverPreload() {
         // library GL never asks for cannot stand in for one it does; GL's
         // own load of the same file later finds it and only counts it. The
         // library stays loaded for the life of the process, as GL keeps it.
-        preload.worker = std::thread([path] { dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+        preload.worker = std::thread([path] {
+            LoadWithPrefault([&path] { dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+        });
     });
 }
 
