@@ -121,9 +121,13 @@ public:
     }
 
 private:
+    // Two at most: the reads run while Mesa's driver loads and the window
+    // opens, and more workers only compete with those for the processors
+    // and the address space's lock (the launch was some 3 % slower with
+    // four, and no faster with one).
     static size_t WorkerCount() {
         const unsigned cores = std::thread::hardware_concurrency();
-        return std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
+        return std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 2);
     }
 
     void Work() {
