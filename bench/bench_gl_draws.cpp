@@ -43,6 +43,16 @@ std::string OpenWindow(plat::ImagePtr& spark) {
     return "";
 }
 
+// The window and the spark, opened once for every benchmark here; null (the
+// benchmark then skips with the reason) when they could not be made.
+plat::Image* WindowAndSpark(benchmark::State& state) {
+    static plat::ImagePtr spark;
+    static const std::string error = OpenWindow(spark);
+    if (error.empty()) return spark.get();
+    state.SkipWithError(error.c_str());
+    return nullptr;
+}
+
 // Where the sprites go, with their fading alpha: the same every frame.
 struct Sprite {
     float x, y, alpha;
@@ -63,15 +73,11 @@ std::vector<Sprite> Sprites() {
 
 // Argument 0: batching off; 1: on.
 void BM_AdditiveSprites(benchmark::State& state) {
-    static plat::ImagePtr spark;
-    static const std::string error = OpenWindow(spark);
-    if (!error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    plat::Image* spark = WindowAndSpark(state);
+    if (!spark) return;
     static const std::vector<Sprite> sprites = Sprites();
     plat::gfx::SetDrawBatching(state.range(0) == 1);
-    auto frame = [] {
+    auto frame = [spark] {
         plat::SetClsColor(0, 0, 0);
         plat::Cls();
         plat::SetBlend(plat::BLEND_LIGHT);
@@ -96,12 +102,7 @@ BENCHMARK(BM_AdditiveSprites)->ArgName("batching")->Arg(0)->Arg(1)->Unit(benchma
 
 // 256 images of 128 x 128 (16 MB): each marked stale and uploaded again.
 void BM_UploadAgain(benchmark::State& state) {
-    static plat::ImagePtr spark;
-    static const std::string error = OpenWindow(spark);
-    if (!error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!WindowAndSpark(state)) return;
     constexpr int kImages = 256, kSide = 128;
     static std::vector<plat::ImagePtr> images;
     if (images.empty()) {

@@ -4,7 +4,7 @@
 # platform/core only. The linker catches calls; this catches the includes
 # of headers whose code is inline. The launcher (app/launcher/) is linked
 # statically on the C and C++ libraries alone: of the game's headers it
-# includes only the huge-page rule.
+# includes only the huge-page rule and its own folder's lookup.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 up() {
@@ -27,9 +27,9 @@ if [ -n "$found" ]; then
     exit 1
 fi
 launcher=$(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' app/launcher |
-    grep -v -E '"platform/core/process_memory\.h"' || true)
+    grep -v -E '"platform/core/(process_memory|own_folder)\.h"' || true)
 if [ -n "$launcher" ]; then
-    echo "The launcher includes more of the game than the huge-page rule:"
+    echo "The launcher includes more of the game than the huge-page rule and its folder lookup:"
     echo "$launcher"
     exit 1
 fi

@@ -1,11 +1,11 @@
 #include "platform/core/process_memory.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace plat {
 
@@ -25,11 +25,32 @@ std::optional<std::string> HugePageTunables(const char* tunables, const std::str
     return current.empty() ? std::string(kHugePageTunable) : current + ":" + kHugePageTunable;
 }
 
+std::string KernelHugePageMode() {
+    // Plain reads, no streams: the statically linked launcher uses this too.
+    const int fd = open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char buf[256];
+    std::string mode;
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) {
+            mode.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    close(fd);
+    return mode;
+}
+
+std::optional<std::string> HugePageTunablesForThisProcess() {
+    return HugePageTunables(std::getenv("GLIBC_TUNABLES"), KernelHugePageMode(), std::getenv("ZARNOK_HUGE_PAGES"));
+}
+
 void RestartWithHugePages(char** argv) {
     if (!argv || !argv[0]) return;
-    std::ifstream modeFile("/sys/kernel/mm/transparent_hugepage/enabled");
-    const std::string mode((std::istreambuf_iterator<char>(modeFile)), std::istreambuf_iterator<char>());
-    const auto tunables = HugePageTunables(std::getenv("GLIBC_TUNABLES"), mode, std::getenv("ZARNOK_HUGE_PAGES"));
+    const auto tunables = HugePageTunablesForThisProcess();
     if (!tunables) return;
     if (setenv("GLIBC_TUNABLES", tunables->c_str(), 1) != 0) return;
     // The same program, the same arguments; on failure it simply goes on

@@ -25,6 +25,14 @@ namespace plat {
 // every program anyway ("[always]") or to none ("[never]"), or it is off.
 std::optional<std::string> HugePageTunables(const char* tunables, const std::string& kernelMode, const char* ownSwitch);
 
+// The kernel's transparent huge page mode, the text of
+// /sys/kernel/mm/transparent_hugepage/enabled ("always [madvise] never");
+// empty where the kernel has no such setting.
+std::string KernelHugePageMode();
+
+// HugePageTunables for this process: its environment and this kernel.
+std::optional<std::string> HugePageTunablesForThisProcess();
+
 // Starts the program again with the setting when HugePageTunables asks for
 // it; returns (and the program goes on as it is) when it does not or when
 // the restart fails.

@@ -13,6 +13,7 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/data_folder.h"
+#include "platform/core/own_folder.h"
 #include "platform/core/read_ahead.h"
 
 namespace plat {
@@ -23,17 +24,6 @@ const char kZipPrefix[] = "zip::";
 const char kLittleEndianPrefix[] = "littleendian::";
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-std::string ExecutableFolder() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0) return ".";
-    std::string exe(buf, static_cast<size_t>(n));
-    const size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return exe.substr(0, slash);
-}
 
 std::string& BaseFolderStorage() {
     static std::string folder = ExecutableFolder();
