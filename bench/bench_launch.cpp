@@ -7,6 +7,7 @@
 // frame. Needs an X display; without one it reports that it skipped.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -72,6 +73,39 @@ Install& TheInstall() {
     static Install install;
     return install;
 }
+
+// A desktop's X server always has other clients (the window manager, the
+// panel), so it stays as it is from one game to the next. An X server left
+// with no client at all, as Xvfb in CI is between two launches, starts over:
+// it builds its screens and compiles its keymap again (xkbcomp), and the next
+// game's first requests wait for that, some 30-50 ms of its start-up that no
+// player sees. So the benchmark stays connected for its whole run, as the
+// desktop's own clients would. The X library is looked up at run time: the
+// benchmark links no display library of its own.
+class DisplayHold {
+public:
+    DisplayHold() {
+        library_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!library_) return;
+        using OpenFn = void* (*)(const char*);
+        const auto open = reinterpret_cast<OpenFn>(dlsym(library_, "XOpenDisplay"));
+        close_ = reinterpret_cast<CloseFn>(dlsym(library_, "XCloseDisplay"));
+        if (open && close_) display_ = open(nullptr);
+    }
+    ~DisplayHold() {
+        if (display_) close_(display_);
+        if (library_) dlclose(library_);
+    }
+    DisplayHold(const DisplayHold&) = delete;
+    DisplayHold& operator=(const DisplayHold&) = delete;
+    bool Held() const { return display_ != nullptr; }
+
+private:
+    using CloseFn = int (*)(void*);
+    void* library_ = nullptr;
+    CloseFn close_ = nullptr;
+    void* display_ = nullptr;
+};
 
 // One start-up step as the game reported it: when it ended, in wall time
 // since start-up began and in the main thread's processor time.
@@ -254,8 +288,10 @@ BENCHMARK(BM_ReSeed)->Iterations(5)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
     int status = 0;
+    const DisplayHold hold;
     if (!RunDisplayBenchmarks("bench_launch", argc, argv, status)) return status;
-    std::printf("%s, window as settings.ini leaves it\n", MachineLine().c_str());
+    std::printf("%s, window as settings.ini leaves it%s\n", MachineLine().c_str(),
+                hold.Held() ? "" : " (no connection of its own held to the X server: launches may wait for its reset)");
     for (const std::string& line : g_summary) std::printf("%s\n", line.c_str());
     return 0;
 }
