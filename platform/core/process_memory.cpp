@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,10 @@ namespace plat {
 namespace {
 
 constexpr const char* kHugePageTunable = "glibc.malloc.hugetlb=1";
+// What KeepFreedHeap keeps: a freed top up to this size, and blocks up to
+// the C library's largest mapping threshold (32 MB) from the heap.
+constexpr int kKeptHeapTop = 64 << 20;
+constexpr int kHeapBlocksUpTo = 32 << 20;
 
 }  // namespace
 
@@ -56,6 +61,11 @@ void RestartWithHugePages(char** argv) {
     // The same program, the same arguments; on failure it simply goes on
     // (the tunable then stays set, so no later restart is tried either).
     execv("/proc/self/exe", argv);
+}
+
+void KeepFreedHeap() {
+    mallopt(M_TRIM_THRESHOLD, kKeptHeapTop);
+    mallopt(M_MMAP_THRESHOLD, kHeapBlocksUpTo);
 }
 
 }  // namespace plat

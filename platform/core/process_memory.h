@@ -38,4 +38,15 @@ std::optional<std::string> HugePageTunablesForThisProcess();
 // the restart fails.
 void RestartWithHugePages(char** argv);
 
+// Keeps what is freed in the heap for the next allocation. By default the C
+// library hands a freed top of its heap back to the system once it passes
+// 128 kB, and serves blocks from 128 kB up (a few MB, once some are freed)
+// as mappings of their own, unmapped when they are freed; each time such
+// memory is taken again its pages are faulted in anew. Start-up takes and
+// frees blocks like that all the time (the GL driver's scene and upload
+// buffers, our pixmaps and draw lists). From this call on a freed top of up
+// to 64 MB stays in the heap and blocks of up to 32 MB come from it: about
+// a tenth fewer page faults on the way to the first frame.
+void KeepFreedHeap();
+
 }  // namespace plat

@@ -1,9 +1,15 @@
 // When the game starts itself again with huge pages for its heap, and with
-// which C library tunables.
+// which C library tunables; and that freed memory stays in the heap.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/process_memory.h"
 
@@ -33,6 +39,44 @@ TEST(HugePages, RestartOnlyWhereItHelpsAndOnlyOnce) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(plat::HugePageTunables(c.tunables, c.kernelMode, c.ownSwitch), c.expected) << c.label;
+}
+
+// Whether every page of the block is present.
+bool AllPresent(const void* block, size_t size) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(block) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size + page - 1) / page * page;
+    std::vector<unsigned char> present((end - begin) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, present.data()) != 0) return false;
+    for (unsigned char p : present)
+        if (!(p & 1)) return false;
+    return true;
+}
+
+TEST(HeapKeeping, AFreedLargeBlockIsTakenAgainWithItsPagesStillThere) {
+    // The allocator's settings are the process's own: a child of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            plat::KeepFreedHeap();
+            const size_t size = 6u << 20;
+            void* first = std::malloc(size);
+            // Every page written (through volatile: a store to a block about
+            // to be freed could otherwise be left out).
+            for (size_t at = 0; at < size; at += 4096) static_cast<volatile char*>(first)[at] = 1;
+            const void* breakWithBlock = sbrk(0);
+            // From the heap (below its break), not a mapping of its own.
+            bool ok = reinterpret_cast<uintptr_t>(first) < reinterpret_cast<uintptr_t>(breakWithBlock);
+            std::free(first);
+            // Freed, it is not handed back...
+            ok = ok && sbrk(0) == breakWithBlock;
+            // ...so the next block of that size finds its pages there.
+            void* second = std::malloc(size);
+            ok = ok && AllPresent(second, size);
+            std::free(second);
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
