@@ -1,10 +1,11 @@
 #include "platform/gl_preload.h"
 
+#include "platform/core/page_fill.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,27 +96,10 @@ std::string LoadedGLFolder() {
 // relocated part, once done) or unmapped (a failed load) only makes the
 // call fail, and the error is ignored.
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
-// Pages filled per call: a long call holds off the loader's next mmap.
-constexpr uintptr_t kPagesPerCall = 64;
 // How often the pre-faulter looks for newly mapped objects.
 constexpr useconds_t kPollMicroseconds = 100;
 
 uintptr_t PageSize() { return static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)); }
-
-// Whether this kernel fills pages on request; an older one refuses the
-// request at once (EINVAL), and so may a sandbox.
-bool KernelFillsPages() {
-    const uintptr_t page = PageSize();
-    void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (probe == MAP_FAILED) return false;
-    const bool fills = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
-    munmap(probe, page);
-    return fills;
-}
 
 // The number of objects in the process now.
 size_t LoadedObjectCount() {
@@ -148,14 +132,9 @@ void FindNewObjects(size_t& seen, std::vector<PrefaultedLoad::Object>& found) {
         &walk);
 }
 
-void FillPages(const std::vector<PageRange>& ranges, uintptr_t page) {
-    for (const PageRange& range : ranges)
-        for (uintptr_t at = range.begin; at < range.end; at += kPagesPerCall * page) {
-            const uintptr_t end = std::min(range.end, at + kPagesPerCall * page);
-            // A part already read-only or gone fails; the rest is still
-            // worth filling.
-            madvise(reinterpret_cast<void*>(at), end - at, MADV_POPULATE_WRITE);
-        }
+// A part already read-only or gone fails; the rest is still worth filling.
+void FillRelocatedPages(const std::vector<PageRange>& ranges) {
+    for (const PageRange& range : ranges) FillPages(range.begin, range.end);
 }
 
 // The load ahead: at most one per process; the thread is joined before the
@@ -212,14 +191,13 @@ PrefaultedLoad LoadWithPrefault(const std::function<void()>& load) {
     std::thread prefaulter;
     try {
         prefaulter = std::thread([&result, &seen, &loaded] {
-            const uintptr_t page = PageSize();
             size_t filled = 0;
             for (;;) {
                 // One more walk after the load has ended: every object it
                 // brought is seen, even one mapped after the last look.
                 const bool last = loaded.load(std::memory_order_acquire);
                 FindNewObjects(seen, result.objects);
-                for (; filled < result.objects.size(); ++filled) FillPages(result.objects[filled].pages, page);
+                for (; filled < result.objects.size(); ++filled) FillRelocatedPages(result.objects[filled].pages);
                 if (last) return;
                 usleep(kPollMicroseconds);
             }
