@@ -240,6 +240,11 @@ void Startup(plat::Backend backend) {
     EnterSeed(1, 0);
 
     LaunchStep("10 seed");
+    // The loading screen and the intro's tree are many small draws of few
+    // kinds (the tree 16,000 lines): gathered into arrays they reach the
+    // driver sooner, to the same picture.
+    const bool batching = plat::DrawBatching();
+    plat::SetDrawBatching(true);
     // 11. Loading screen.
     DrawLoadingScreen();
 
@@ -251,6 +256,7 @@ void Startup(plat::Backend backend) {
     // 13. The intro's tree differs from run to run.
     plat::SeedRnd(plat::MilliSecs() + MouseX() + MouseY() / 2);
     TreeLogo::Render(0);
+    plat::SetDrawBatching(batching);
 
     LaunchStep("13 intro tree");
     // 14-15. The core seed; from here on every draw belongs to the seed.

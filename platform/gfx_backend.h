@@ -159,8 +159,8 @@ Backend* CreateHeadlessBackend();
 Backend* Active();
 
 // Turns draw batching on or off for the backend in use and for backends
-// started later (tests and benchmarks compare both ways). On at start
-// unless ZARNOK_DRAW_BATCHING=0 is set.
+// started later (tests and benchmarks compare both ways). Off at start
+// unless ZARNOK_DRAW_BATCHING=1 is set.
 void SetDrawBatching(bool on);
 bool DrawBatching();
 

@@ -406,6 +406,9 @@ void SetVirtualResolution(float width, float height) {
 float VirtualResolutionWidth() { return VirtualW(); }
 float VirtualResolutionHeight() { return VirtualH(); }
 
+void SetDrawBatching(bool on) { gfx::SetDrawBatching(on); }
+bool DrawBatching() { return gfx::DrawBatching(); }
+
 void Flip(int sync) {
     if (g_batchOpen) EndBatch();
     if (!g_backend) return;

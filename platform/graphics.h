@@ -231,6 +231,15 @@ void BeginBatch(BatchKind kind);
 void BatchVertex(float x, float y, float r, float g, float b, float a);
 void EndBatch();
 
+// Draw batching: consecutive draws of the same state gathered into one
+// array draw. Off unless ZARNOK_DRAW_BATCHING=1: on Mesa's software
+// rasteriser the arrays slow the heavy world frames down. It pays for
+// screens of many small draws of few kinds (the intro's tree is 16,000
+// lines), which start-up turns it on for. The picture is the same either
+// way (see the GL tests).
+void SetDrawBatching(bool on);
+bool DrawBatching();
+
 // Reads the current back buffer (what has been drawn so far this frame)
 // into a pixmap of the window's pixel size.
 PixmapPtr GrabBackBuffer();
