@@ -54,6 +54,9 @@ bool AllPresent(const void* block, size_t size) {
 }
 
 TEST(HeapKeeping, AFreedLargeBlockIsTakenAgainWithItsPagesStillThere) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's";
+#endif
     // The allocator's settings are the process's own: a child of its own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
