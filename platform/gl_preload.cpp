@@ -1,5 +1,6 @@
 #include "platform/gl_preload.h"
 
+#include "platform/core/background_job.h"
 #include "platform/core/page_fill.h"
 
 #include <dirent.h>
@@ -141,11 +142,7 @@ void FillRelocatedPages(const std::vector<PageRange>& ranges) {
 // process ends.
 struct Preload {
     std::once_flag started;
-    std::mutex lock;
-    std::thread worker;
-    ~Preload() {
-        if (worker.joinable()) worker.join();
-    }
+    BackgroundJob load;
 };
 
 Preload& ThePreload() {
@@ -254,21 +251,18 @@ void StartGLDriverPreload() {
     std::call_once(preload.started, [&preload] {
         const std::string path = DriverFileToPreload(SystemDriverPreloadProbe());
         if (path.empty()) return;
-        std::lock_guard<std::mutex> hold(preload.lock);
         // Kept apart from the process's symbols (RTLD_LOCAL), so that a
         // library GL never asks for cannot stand in for one it does; GL's
         // own load of the same file later finds it and only counts it. The
         // library stays loaded for the life of the process, as GL keeps it.
-        preload.worker = std::thread([path] {
+        preload.load.Start([path] {
             LoadWithPrefault([&path] { dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
         });
     });
 }
 
 void WaitForGLDriverPreload() {
-    Preload& preload = ThePreload();
-    std::lock_guard<std::mutex> hold(preload.lock);
-    if (preload.worker.joinable()) preload.worker.join();
+    ThePreload().load.Wait();
 }
 
 }  // namespace plat

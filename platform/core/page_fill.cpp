@@ -1,15 +1,15 @@
 #include "platform/core/page_fill.h"
 
+#include "platform/core/background_job.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <sstream>
 #include <system_error>
-#include <thread>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -36,29 +36,24 @@ std::string ReadMaps() {
     return text;
 }
 
-// The fills started; each worker is joined before the process ends.
-struct Fills {
-    std::mutex lock;
-    std::vector<std::thread> workers;
-    ~Fills() {
-        for (std::thread& worker : workers)
-            if (worker.joinable()) worker.join();
-    }
-};
-
-Fills& TheFills() {
-    static Fills fills;
-    return fills;
+// The last fill started, joined before the process ends.
+BackgroundJob& TheFill() {
+    static BackgroundJob fill;
+    return fill;
 }
 
 }  // namespace
 
 bool KernelFillsPages() {
-    const uintptr_t page = PageSize();
-    void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (probe == MAP_FAILED) return false;
-    const bool fills = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
-    munmap(probe, page);
+    // Asked once: the driver's load and the back buffer's fill both ask.
+    static const bool fills = [] {
+        const uintptr_t page = PageSize();
+        void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (probe == MAP_FAILED) return false;
+        const bool filled = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+        munmap(probe, page);
+        return filled;
+    }();
     return fills;
 }
 
@@ -93,10 +88,8 @@ void FillSharedMemoryAhead() {
     if (!KernelFillsPages()) return;
     const std::vector<AddressRange> segments = SharedMemorySegments(ReadMaps());
     if (segments.empty()) return;
-    Fills& fills = TheFills();
-    std::lock_guard<std::mutex> hold(fills.lock);
     try {
-        fills.workers.emplace_back([segments] {
+        TheFill().Start([segments] {
             for (const AddressRange& segment : segments) FillPages(segment.begin, segment.end);
         });
     } catch (const std::system_error&) {
@@ -105,11 +98,7 @@ void FillSharedMemoryAhead() {
 }
 
 void WaitForSharedMemoryFill() {
-    Fills& fills = TheFills();
-    std::lock_guard<std::mutex> hold(fills.lock);
-    for (std::thread& worker : fills.workers)
-        if (worker.joinable()) worker.join();
-    fills.workers.clear();
+    TheFill().Wait();
 }
 
 }  // namespace plat
