@@ -8,7 +8,6 @@
 #include "platform/core/pixmap.h"
 #include "platform/core/png.h"
 #include "platform/core/random.h"
-#include "platform/core/secrets.h"
 #include "platform/core/stream.h"
 #include "platform/graphics.h"
 #include "shell/colors.h"
@@ -25,6 +24,7 @@
 #include "world/player_ship.h"
 #include "world/spinner.h"
 #include "world/world_types.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -42,16 +42,10 @@ int LitAround(const plat::Pixmap& frame, int cx, int cy, int half) {
 }
 
 TEST(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "needs an X display (DISPLAY unset)";
-    if (!plat::FileExists(ZARNOK_DATA_BIG)) GTEST_SKIP() << "data.big has not been built yet";
-    setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
-    ASSERT_TRUE(plat::InitGraphics(plat::Backend::GL) && plat::OpenGraphics(kWidth, kHeight, false));
-    plat::SetVirtualResolution(kWidth, kHeight);
-    const std::string saved = plat::BaseFolder();
-    const std::string archive = ZARNOK_DATA_BIG;
-    plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
-    plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
+    const std::string unavailable = testsupport::DisplayTestUnavailable();
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+    ASSERT_TRUE(testsupport::OpenGLTestWindow(kWidth, kHeight));
+    const std::string saved = testsupport::UseBuiltDataBig();
     VirtualWidth = ArenaWidth = kWidth;
     VirtualHeight = ArenaHeight = kHeight;
     UseGL = 1;

@@ -3,16 +3,14 @@
 // be the very tree the line-by-line path draws, to the last bit.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "frontend/tree_logo.h"
 #include "platform/core/pixmap.h"
 #include "platform/core/random.h"
-#include "platform/core/secrets.h"
 #include "platform/core/stream.h"
 #include "platform/graphics.h"
-#include "shell/settings.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -30,16 +28,10 @@ plat::PixmapPtr TreeDrawn(bool batching, int seed, float spread) {
 }
 
 TEST(TreeLogoGL, TheBatchedTreeIsTheTreeDrawnLineByLine) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "needs an X display (DISPLAY unset)";
-    if (!plat::FileExists(ZARNOK_DATA_BIG)) GTEST_SKIP() << "data.big has not been built yet";
-    setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
-    ASSERT_TRUE(plat::InitGraphics(plat::Backend::GL) && plat::OpenGraphics(kWidth, kHeight, false));
-    plat::SetVirtualResolution(kWidth, kHeight);
-    const std::string saved = plat::BaseFolder();
-    const std::string archive = ZARNOK_DATA_BIG;
-    plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
-    plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
+    const std::string unavailable = testsupport::DisplayTestUnavailable();
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+    ASSERT_TRUE(testsupport::OpenGLTestWindow(kWidth, kHeight));
+    const std::string saved = testsupport::UseBuiltDataBig();
     const bool batchingBefore = plat::DrawBatching();
     const float spread = TreeLogo::BranchAngle;
 

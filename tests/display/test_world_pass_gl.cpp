@@ -13,7 +13,6 @@
 #include "shell/fixed_rate.h"
 #include "app/main_loop.h"
 #include "app/prototypes.h"
-#include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "app/startup.h"
 #include "world/director.h"
@@ -22,6 +21,7 @@
 #include "shell/render.h"
 #include "world/effects/screen_shake.h"
 #include "world/effects/world_renderer.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -61,10 +61,7 @@ protected:
         ready_ = plat::InitGraphics(plat::Backend::GL) && plat::OpenGraphics(kWidth, kHeight, false);
         if (!ready_) return;
         plat::SetVirtualResolution(kWidth, kHeight);
-        savedBase_ = plat::BaseFolder();
-        const std::string archive = ZARNOK_DATA_BIG;
-        plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
-        plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
+        savedBase_ = testsupport::UseBuiltDataBig();
         VirtualWidth = ArenaWidth = kWidth;
         VirtualHeight = ArenaHeight = kHeight;
         UseGL = 1;

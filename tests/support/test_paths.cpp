@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/core/secrets.h"
+#include "platform/core/stream.h"
+#include "platform/graphics.h"
+
 namespace testsupport {
 
 TempDir::TempDir() {
@@ -15,6 +19,28 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+std::string DisplayTestUnavailable() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return "needs an X display (DISPLAY unset)";
+    if (!plat::FileExists(ZARNOK_DATA_BIG)) return "data.big has not been built yet";
+    return "";
+}
+
+bool OpenGLTestWindow(int width, int height) {
+    setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
+    if (!plat::InitGraphics(plat::Backend::GL) || !plat::OpenGraphics(width, height, false)) return false;
+    plat::SetVirtualResolution(width, height);
+    return true;
+}
+
+std::string UseBuiltDataBig() {
+    const std::string saved = plat::BaseFolder();
+    const std::string archive = ZARNOK_DATA_BIG;
+    plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
+    plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
+    return saved;
 }
 
 namespace {

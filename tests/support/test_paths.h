@@ -19,4 +19,17 @@ private:
     std::string path_;
 };
 
+// Why a display test on the built data.big cannot run here (no X display,
+// or data.big not built yet), for its skip; "" when it can.
+std::string DisplayTestUnavailable();
+
+// Opens a GL window of width x height with the virtual screen at that size
+// and notice boxes kept off the display; false when the display refused.
+bool OpenGLTestWindow(int width, int height);
+
+// Points the game's loaders at the data.big the build made: its folder as
+// the base folder, and the archive's password. Returns the base folder it
+// replaced, to be given back to plat::SetBaseFolder afterwards.
+std::string UseBuiltDataBig();
+
 }  // namespace testsupport

@@ -16,13 +16,13 @@
 #include "app/main_loop.h"
 #include "app/new_run.h"
 #include "app/prototypes.h"
-#include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "app/startup.h"
 #include "world/director.h"
 #include "world/effects/screen_shake.h"
 #include "world/power_up.h"
+#include "tests/support/test_paths.h"
 
 namespace testsupport {
 
@@ -53,10 +53,7 @@ size_t SoundLog::Count(const plat::SoundSamplePtr& s) const {
 void WorldTest::SetUpTestSuite() {
     ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
     ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
-    savedBase = plat::BaseFolder();
-    const std::string archive = ZARNOK_DATA_BIG;
-    plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
-    plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
+    savedBase = testsupport::UseBuiltDataBig();
     SetFatalErrorHandler([](const std::string& message) { throw std::runtime_error(message); });
     fixedRate = new TFixedRateLogic();
     fixedRate->Create();
