@@ -199,6 +199,7 @@ void EscapeElsewhere() {
         return;
     }
     GameState = STATE_MENU;
+    NameEntryActive = 0;  // Esc out of the name entry ends it
     if (Player) {
         Player->Alive = 0;
         Player->Dying = 0;

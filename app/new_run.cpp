@@ -129,6 +129,7 @@ void ResetGame(uint8_t flag) {
     ResetInputDevices();
 
     GameOverInputFlushed = 0;
+    NameEntryActive = 0;  // a name entry left unfinished does not outlive its run
     WipeOutCooldownUntil = plat::MilliSecs() + kWipeOutGraceMs;
 
     ResetWorldTypes(flag);

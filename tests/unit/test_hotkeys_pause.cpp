@@ -400,6 +400,31 @@ TEST_F(HotkeysTest, EscOnTheMenuStepsBackThenQuits) {
     }
 }
 
+TEST_F(HotkeysTest, EscOutOfTheNameEntryGivesTheHotkeysBack) {
+    GameState = STATE_SCORES;
+    ScoreScreen = 0;
+    NameEntryActive = 1;
+    Player->Alive = 0;
+    Hit(kEsc);
+    HandleHotkeys();
+    ASSERT_EQ(GameState, STATE_MENU);
+    EXPECT_EQ(NameEntryActive, 0);
+
+    // On the menu F7 works again ...
+    Hit(kF7);
+    HandleHotkeys();
+    EXPECT_EQ(Autofire, 1);
+    // ... and P pauses the next run.
+    GameState = STATE_PLAYING;
+    Player->Alive = 1;
+    Hit(kP);
+    HandlePauseKey();
+    EXPECT_EQ(GameState, STATE_PAUSED);
+    Hit(kP);
+    HandlePauseKey();
+    Autofire = 0;
+}
+
 TEST_F(HotkeysTest, EscAbandonsTheRunFromEveryScreenAroundIt) {
     Muted = 1;
     for (int32_t state : {STATE_PLAYING, STATE_GET_READY, STATE_GAME_OVER, STATE_SCORES, STATE_SUMMARY, STATE_HELP}) {

@@ -316,6 +316,7 @@ TEST_F(NewRunTest, ClearGameObjectsEmptiesTheWorldAndKeepsWhatOutlivesARun) {
 // Every value of the run state, dirtied as a finished run leaves it.
 void DirtyTheRun() {
     GameOverInputFlushed = 1;
+    NameEntryActive = 1;
     WipeOutCooldownUntil = 1;
     TPowerUp::FieldCount = 3;
     GameOverFade = 0.8f;
@@ -384,6 +385,7 @@ TEST_F(NewRunTest, ResetGameGivesEveryRunValueItsStartValue) {
         double expected;
     } values[] = {
         {"GameOverInputFlushed", double(GameOverInputFlushed), 0},
+        {"NameEntryActive (an unfinished name entry ends)", double(NameEntryActive), 0},
         {"TPowerUp.FieldCount", double(TPowerUp::FieldCount), 0},
         {"GameOverFade", GameOverFade, 0},
         {"Player.Alive", double(Player->Alive), 0},
