@@ -135,7 +135,13 @@ void ResetGame(uint8_t flag) {
     ResetWorldTypes(flag);
 
     GameOverFade = 0.0f;
-    if (Player) Player->Alive = 0;
+    if (Player) {
+        Player->Alive = 0;
+        // The ship's reset keeps its volley times; a new run must not time its
+        // first volley, or the long-shot award, from the last run's shots.
+        Player->LastShotFired = 0;
+        Player->PrevShotFired = 0;
+    }
 
     ResetTiming();
 

@@ -317,6 +317,8 @@ TEST_F(NewRunTest, ClearGameObjectsEmptiesTheWorldAndKeepsWhatOutlivesARun) {
 void DirtyTheRun() {
     GameOverInputFlushed = 1;
     NameEntryActive = 1;
+    Player->LastShotFired = plat::MilliSecs() + 30;
+    Player->PrevShotFired = plat::MilliSecs() - 900;
     WipeOutCooldownUntil = 1;
     TPowerUp::FieldCount = 3;
     GameOverFade = 0.8f;
@@ -389,6 +391,8 @@ TEST_F(NewRunTest, ResetGameGivesEveryRunValueItsStartValue) {
         {"TPowerUp.FieldCount", double(TPowerUp::FieldCount), 0},
         {"GameOverFade", GameOverFade, 0},
         {"Player.Alive", double(Player->Alive), 0},
+        {"Player.LastShotFired", double(Player->LastShotFired), 0},
+        {"Player.PrevShotFired", double(Player->PrevShotFired), 0},
         {"TargetLogicRate", TargetLogicRate, 200},
         {"LogicRate", LogicRate, 200},
         {"FixedRateLogic.Framerate", FixedRateLogic->Framerate, 200},
