@@ -685,4 +685,32 @@ TEST_F(NewRunTest, CheckRetryKeyStartsARunOnTheBombControlOnly) {
     TooltipText.clear();
 }
 
+TEST_F(NewRunTest, CheckRetryKeyCountsABombAxisWhenItIsPushedNotWhileHeld) {
+    // The bomb on the positive direction of axis 1, frame by frame: the
+    // axis already held when the screen opens, released, pushed, held on.
+    plat::InjectPad(0, true);
+    plat::InjectPadAxis(0, 1, 0.0f);
+    Bindings[kBindShootBomb] = kControlAxisPositive + 1;
+    ResetGame(0);  // the run before the screen
+    const struct {
+        float axis;
+        bool retries;
+    } frames[] = {{0.9f, false}, {0.9f, false}, {0.0f, false}, {0.9f, true}, {0.9f, false}, {0.9f, false},
+                  {0.0f, false}, {0.9f, true}};
+    int frame = 0;
+    for (const auto& f : frames) {
+        ++frame;
+        GameState = STATE_SCORES;
+        ScoreScreen = 5;
+        plat::InjectPadAxis(0, 1, f.axis);
+        CheckRetryKey();
+        EXPECT_EQ(GameState, f.retries ? STATE_GET_READY : STATE_SCORES) << "frame " << frame;
+        ClearGameObjects(0);
+        // The retry's reset took the held axis for its rest; the pad rests at 0.
+        for (float& rest : JoyRestPositions) rest = 0.0f;
+    }
+    plat::InjectPadAxis(0, 1, 0.0f);
+    for (float& rest : JoyRestPositions) rest = 0.0f;
+}
+
 }  // namespace
