@@ -22,6 +22,7 @@
 #include "world/effects/grid_hit.h"
 #include "world/effects/squared.h"
 #include "world/effects/up_rising.h"
+#include "world/bomb_hud.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
 #include "world/world_types.h"
@@ -162,6 +163,7 @@ void RebuildForAspect() {
     TBackground::Generate(VirtualWidth, VirtualHeight);
     TBackground::Reset();
     TUpRising::WarmUp();
+    TBombHud::AspectChange();
 }
 
 // WIDESCREEN, both buttons: a window of the new shape's default size and a

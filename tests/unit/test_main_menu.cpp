@@ -21,6 +21,9 @@
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
+#include "world/bomb_hud.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
 
 namespace {
 
@@ -473,6 +476,39 @@ TEST_F(MainMenuTest, InertDuringATopListExchangeAndWhileTheWorkerRuns) {
     ScoreWorkerBusyHook = [] { return false; };
     EXPECT_EQ(QuitRequested, 0);
     EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(MainMenuTest, TheAspectToggleMovesTheBombIconsToTheNewRightEdge) {
+    const std::shared_ptr<TPlayerShip> savedPlayer = Player;
+    Player = std::make_shared<TPlayerShip>();
+    Player->HasBomb = 2;
+    TBombHud::Shown = 0;
+    TBombHud::DestroyAll();
+    TBombHud::UpdateAll();
+    TBombHud::UpdateAll();
+    auto iconXs = [] {
+        std::vector<float> xs;
+        TBombHud::List.ForEach([&xs](const std::shared_ptr<TBombHud>& icon) { xs.push_back(icon->X); });
+        return xs;
+    };
+    ASSERT_EQ(iconXs(), (std::vector<float>{987.0f, 947.0f}));
+
+    const struct {
+        int32_t wideAfter;
+        std::vector<float> xs;
+    } toggles[] = {{1, {1243.0f, 1203.0f}}, {0, {987.0f, 947.0f}}};
+    for (const auto& t : toggles) {
+        Click(5, 3, kLeft);
+        ASSERT_EQ(Widescreen, t.wideAfter);
+        // The icons are made again one per tick, as they first came.
+        EXPECT_EQ(iconXs(), std::vector<float>{t.xs[0]}) << "wide " << t.wideAfter;
+        TBombHud::UpdateAll();
+        EXPECT_EQ(iconXs(), t.xs) << "wide " << t.wideAfter;
+        EXPECT_EQ(TBombHud::Shown, 2);
+    }
+    TBombHud::DestroyAll();
+    TBombHud::Shown = 0;
+    Player = savedPlayer;
 }
 
 // ---- key capture ---------------------------------------------------------------
