@@ -646,6 +646,15 @@ void TMainMenu::Update(float x, float y, int32_t tick) {
         if (TitleWave >= 2.0 * width) TitleWave = 0.0f;
     }
 
+    // The error screen stands in for the page: nothing under it is hovered
+    // or clicked until Esc clears it, and no click made meanwhile is kept.
+    if (GfxModeError == 1) {
+        HoverItem = 0;
+        HoverSoundPlayed = 0;
+        FlushMouse();
+        return;
+    }
+
     if (CaptureActive != 1) HoverPass(x, y, page);
 
     // The capture scans at most every 10 ms; hits in between stay counted.

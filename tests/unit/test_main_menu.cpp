@@ -478,6 +478,49 @@ TEST_F(MainMenuTest, InertDuringATopListExchangeAndWhileTheWorkerRuns) {
     EXPECT_TRUE(sounds.empty());
 }
 
+TEST_F(MainMenuTest, ThePageUnderTheGraphicsModeErrorIsInert) {
+    // Every item of the two pages that raise the error, both buttons.
+    for (int page : {5, 9}) {
+        for (int item = 1; item <= TMainMenu::ItemCounts[page]; ++item) {
+            for (int button : {kLeft, kRight}) {
+                SCOPED_TRACE("page " + std::to_string(page) + " item " + std::to_string(item) + " button " +
+                             std::to_string(button));
+                ResetSettings();
+                VSync = -1;
+                ScreenWidth = 1024;
+                ScreenHeight = 768;
+                GraphicsReinitRequested = 0;
+                TMainMenu::UpdateOptionStates();
+                TMainMenu::GfxModeError = 1;
+                TMainMenu::Alphas[item][page] = 1.0f;
+                Click(page, item, button);
+                EXPECT_EQ(TMainMenu::Page, page);
+                EXPECT_EQ(TMainMenu::HoverItem, 0);
+                EXPECT_FLOAT_EQ(TMainMenu::Alphas[item][page], 1.0f) << "nothing under the error is hovered";
+                EXPECT_TRUE(sounds.empty());
+                EXPECT_EQ(VSync, -1);
+                EXPECT_EQ(FullScreen, 0);
+                EXPECT_EQ(Widescreen, 0);
+                EXPECT_EQ(ScreenWidth, 1024);
+                EXPECT_EQ(GraphicsReinitRequested, 0);
+                EXPECT_EQ(TMainMenu::GfxModeError, 1);
+
+                // Once Esc has cleared the error, the click made over it is
+                // not carried out after all.
+                TMainMenu::GfxModeError = 0;
+                Tick();
+                EXPECT_EQ(VSync, -1);
+                EXPECT_EQ(GraphicsReinitRequested, 0);
+                EXPECT_EQ(TMainMenu::Page, page);
+            }
+        }
+    }
+    // The page works again without the error.
+    TMainMenu::GfxModeError = 0;
+    Click(5, 4, kLeft);
+    EXPECT_EQ(VSync, 0);
+}
+
 TEST_F(MainMenuTest, TheAspectToggleMovesTheBombIconsToTheNewRightEdge) {
     const std::shared_ptr<TPlayerShip> savedPlayer = Player;
     Player = std::make_shared<TPlayerShip>();
