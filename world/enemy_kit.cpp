@@ -359,21 +359,35 @@ void LiftColor(CellPattern& p, float below, float addLightness, float addSaturat
     if (ColorMode != 0) p.color[1] = p.color[2] = p.color[0];
 }
 
-plat::PixmapPtr StampPattern(const CellPattern& p) {
-    auto pixmap = plat::CreatePixmap(9, 9, 0);
-    const uint32_t argb = (255u << 24) | (static_cast<uint32_t>(p.color[0]) << 16) |
-                          (static_cast<uint32_t>(p.color[1]) << 8) | static_cast<uint32_t>(p.color[2]);
-    for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 5; ++r)
-            if (p.cell[c][r] == 1) pixmap->WritePixel(c + 2, r + 2, argb);
+uint32_t PatternARGB(const CellPattern& p) {
+    return (255u << 24) | (static_cast<uint32_t>(p.color[0]) << 16) | (static_cast<uint32_t>(p.color[1]) << 8) |
+           static_cast<uint32_t>(p.color[2]);
+}
+
+plat::PixmapPtr StampPattern(const CellPattern& p, int w, int h, std::initializer_list<std::pair<int, int>> offsets,
+                             uint32_t argb) {
+    auto pixmap = plat::CreatePixmap(w, h, 0);
+    for (auto [ox, oy] : offsets)
+        StampCells(*pixmap, 5, 5, ox, oy, argb, [&p](int c, int r) { return p.cell[c][r] == 1; });
     return pixmap;
 }
 
-void MakeVariantImages(const plat::PixmapPtr& pixmap, int32_t blowOut, plat::ImagePtr& body, plat::ImagePtr& glow) {
+plat::PixmapPtr StampPattern(const CellPattern& p) { return StampPattern(p, 9, 9, {{2, 2}}, PatternARGB(p)); }
+
+void MakeVariantImages(const plat::PixmapPtr& pixmap, const GlowBlur& blur, plat::ImagePtr& body,
+                       plat::ImagePtr& glow) {
     plat::PixmapPtr copy = pixmap->Copy();
     body = LoadImageOrDie(pixmap, plat::IMG_MASKED);
-    glow = LoadImageOrDie(GaussianBlur(copy, 2, 220, 35, blowOut), plat::IMG_FILTERED);
+    glow = LoadImageOrDie(GaussianBlur(copy, blur.radius, blur.top, blur.bottom, blur.blowOut), plat::IMG_FILTERED);
 }
+
+void MakeVariantImages(const plat::PixmapPtr& pixmap, int32_t blowOut, plat::ImagePtr& body, plat::ImagePtr& glow) {
+    GlowBlur blur;
+    blur.blowOut = blowOut;
+    MakeVariantImages(pixmap, blur, body, glow);
+}
+
+plat::ImagePtr MakeFlashImage(const plat::PixmapPtr& silhouette) { return LoadImageOrDie(silhouette, plat::IMG_MASKED); }
 
 void DrawPreviewImages(const plat::ImagePtr& body, const plat::ImagePtr& glow, float x, float y, float bodyScale,
                        float glowScale, float glowAlpha) {

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/core/pixmap.h"
 #include "shell/object.h"
@@ -182,11 +184,36 @@ void MirrorLeftToRight(CellPattern& p);
 // Lifts a dark colour: at a lightness not above `below`, the lightness and
 // saturation grow by the given amounts; greys in a colour mode other than 0.
 void LiftColor(CellPattern& p, float below, float addLightness, float addSaturation);
-// A 9 x 9 pixmap with the pattern's set cells at (c + 2, r + 2).
+// The opaque colour of the pattern's cells, and the white of a flash
+// silhouette.
+uint32_t PatternARGB(const CellPattern& p);
+constexpr uint32_t kFlashWhite = 0xFFFFFFFFu;
+// Paints every set cell (c, r) of a cols x rows grid at pixel (c + ox, r + oy).
+template <class IsSet>
+void StampCells(plat::Pixmap& pixmap, int cols, int rows, int ox, int oy, uint32_t argb, IsSet isSet) {
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r)
+            if (isSet(c, r)) pixmap.WritePixel(c + ox, r + oy, argb);
+}
+// A cleared w x h pixmap with the pattern's set cells stamped at every
+// offset in `argb` (a 9 x 9 sprite at (2, 2) in the pattern's colour unless
+// told otherwise; 13 x 9 with three offsets for the flocking kind).
+plat::PixmapPtr StampPattern(const CellPattern& p, int w, int h, std::initializer_list<std::pair<int, int>> offsets,
+                             uint32_t argb);
 plat::PixmapPtr StampPattern(const CellPattern& p);
+// The blur that makes a glow image from a copy of the body.
+struct GlowBlur {
+    int32_t radius = 2;
+    int32_t top = 220;
+    int32_t bottom = 35;
+    int32_t blowOut = 255;
+};
 // The variant's body image (masked) and its blurred glow (filtered), made
-// from the pixmap; the colour row is the pattern's.
+// from the pixmap.
+void MakeVariantImages(const plat::PixmapPtr& pixmap, const GlowBlur& blur, plat::ImagePtr& body, plat::ImagePtr& glow);
 void MakeVariantImages(const plat::PixmapPtr& pixmap, int32_t blowOut, plat::ImagePtr& body, plat::ImagePtr& glow);
+// A white silhouette drawn over a body for a pain or launch flash (masked).
+plat::ImagePtr MakeFlashImage(const plat::PixmapPtr& silhouette);
 // The body at bodyScale, then the glow added on top at glowScale (with the
 // glow alpha when it is not negative); alpha blend and scale 1 after.
 void DrawPreviewImages(const plat::ImagePtr& body, const plat::ImagePtr& glow, float x, float y, float bodyScale,

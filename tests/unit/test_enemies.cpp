@@ -4,6 +4,7 @@
 // generated sprite patterns on a scripted generator, and the spawn rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -738,6 +739,38 @@ TEST_F(EnemyTest, DarkColoursAreLiftedAndColourModesMakeGreys) {
         }
     }
     ColorMode = 0;
+}
+
+// The stamp the coming sprites use: a 13 x 9 silhouette of one pattern at
+// three offsets, in the flash white; the plain stamp is 9 x 9 at (2, 2).
+TEST_F(EnemyTest, PatternsStampAtEveryOffsetInTheirSizeAndColour) {
+    CellPattern p;
+    p.cell[0][0] = p.cell[4][4] = 1;
+    p.color[0] = 10;
+    p.color[1] = 20;
+    p.color[2] = 30;
+    struct Case {
+        const char* what;
+        plat::PixmapPtr pixmap;
+        int w, h;
+        uint32_t argb;
+        std::vector<std::pair<int, int>> set;
+    };
+    const Case cases[] = {
+        {"plain", StampPattern(p), 9, 9, plat::PackARGB(255, 10, 20, 30), {{2, 2}, {6, 6}}},
+        {"three offsets, flash", StampPattern(p, 13, 9, {{2, 2}, {4, 3}, {6, 2}}, kFlashWhite), 13, 9, kFlashWhite,
+         {{2, 2}, {6, 6}, {4, 3}, {8, 7}, {6, 2}, {10, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.pixmap->width, c.w);
+        ASSERT_EQ(c.pixmap->height, c.h);
+        for (int x = 0; x < c.w; ++x)
+            for (int y = 0; y < c.h; ++y) {
+                const bool set = std::find(c.set.begin(), c.set.end(), std::pair{x, y}) != c.set.end();
+                EXPECT_EQ(c.pixmap->ReadPixel(x, y), set ? c.argb : 0u) << x << "," << y;
+            }
+    }
 }
 
 TEST_F(EnemyTest, SpinnerPatternRulesAndTheHub) {
