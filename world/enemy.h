@@ -158,6 +158,10 @@ public:
         plat::MidHandleImage(*image);
     }
 
+    // What the type adds to the director's weighted count of live enemies:
+    // one per live object unless the type says otherwise.
+    static int EnemyWeight(bool /*hardSeed*/) { return static_cast<int>(List.Count()); }
+
     // One tick of every live enemy of the type (from the world update).
     static void UpdateAll() { UpdateList(List); }
     // Every body at the body scale, then every glow added on top.
