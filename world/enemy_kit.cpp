@@ -76,18 +76,28 @@ void ProximityStep(const TObject& e, const EnemyHitRow& row) {
         ProximityMeter += row.proximityGain * static_cast<float>(Delta);
 }
 
+namespace {
+
+// A kill without points (the shield's ram, a bomb wave): sparks and
+// particles flying along `direction`, a white flash, Destroy, one kill.
+void PointlessKill(const EnemyHitSubject& who, float glow, int32_t particles, float direction) {
+    TObject& e = *who.enemy;
+    const EnemyColor& c = who.color;
+    TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, glow, direction, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
+    ParticleManager::Create(e.X, e.Y, particles, c.red, c.green, c.blue, direction, 1.2f);
+    TFlash::Fire(Trunc(e.X), Trunc(e.Y), 0.3f, 25, 255, 255, 255, false, false);
+    e.Destroy();
+    Kills += 1;
+}
+
+}  // namespace
+
 void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitResult& result) {
     if (!Player || Player->Alive == 0) return;
     TObject& e = *who.enemy;
-    const EnemyColor& c = who.color;
     const float d = DistanceToPlayer(Trunc(e.X), Trunc(e.Y));
     if (d < row.shieldContact && Player->HasShield > 0) {
-        const float away = AngleTo(e.X, e.Y, Player->X, Player->Y);
-        TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.shieldGlow, away, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-        ParticleManager::Create(e.X, e.Y, row.shieldParticles, c.red, c.green, c.blue, away, 1.2f);
-        TFlash::Fire(Trunc(e.X), Trunc(e.Y), 0.3f, 25, 255, 255, 255, false, false);
-        e.Destroy();
-        Kills += 1;
+        PointlessKill(who, row.shieldGlow, row.shieldParticles, AngleTo(e.X, e.Y, Player->X, Player->Y));
         Player->HasShield -= 1;
         PlaySfx(SndPlayerShieldDie, e.X, e.Y, 1, 1, 0);
         ++result.shieldKills;
@@ -100,15 +110,9 @@ void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHi
 
 void BombWavesStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitResult& result) {
     TObject& e = *who.enemy;
-    const EnemyColor& c = who.color;
     TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
         if (Distance(Trunc(e.X), Trunc(e.Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        const float toward = AngleTo(e.X, e.Y, w->X, w->Y);
-        TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.bombGlow, toward, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-        ParticleManager::Create(e.X, e.Y, row.bombParticles, c.red, c.green, c.blue, toward, 1.2f);
-        TFlash::Fire(Trunc(e.X), Trunc(e.Y), 0.3f, 25, 255, 255, 255, false, false);
-        e.Destroy();
-        Kills += 1;
+        PointlessKill(who, row.bombGlow, row.bombParticles, AngleTo(e.X, e.Y, w->X, w->Y));
         ++result.bombKills;
     });
 }
