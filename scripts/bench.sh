@@ -26,6 +26,7 @@ run() {
 
 echo "=== machine: $(nproc) processors, $(uname -m), load $(cut -d' ' -f1-3 /proc/loadavg)"
 run "launch to the first frame (returning player, re-seed)" "$bench/bench_launch"
+run "main loop: frames per second and processor time per state" "$bench/bench_loop_states"
 for threads in 2 8; do
   export LP_NUM_THREADS=$threads
   run "real scenes, $threads rasteriser threads" "$bench/bench_world_scenes"
