@@ -86,6 +86,20 @@ template <class T>
 void CollectList() { T::List.Collect(); }
 template <class T>
 int CountOne(bool) { return static_cast<int>(T::List.Count()); }
+template <class T>
+void SetAsideList(bool takeOut) {
+    static std::vector<std::shared_ptr<T>> kept;
+    if (takeOut) {
+        for (const std::shared_ptr<T>& obj : T::List.Snapshot()) {
+            T::List.Remove(obj.get());
+            kept.push_back(obj);
+        }
+        T::List.Collect();
+        return;
+    }
+    for (const std::shared_ptr<T>& obj : kept) T::List.Add(obj);
+    kept.clear();
+}
 
 // The row of an enemy type: the tick, the three draws, its sprite bank and
 // one unit of the enemy count per live object.
@@ -105,6 +119,7 @@ WorldType EnemyRow(const char* name, WorldOp update, WorldOp draw, WorldOp glow,
     row.spriteTables = &T::SpriteTables;
     row.spriteCount = &T::SpriteCount;
     row.enemyWeight = &CountOne<T>;
+    row.setAside = &SetAsideList<T>;
     return row;
 }
 

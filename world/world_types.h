@@ -42,6 +42,10 @@ struct WorldType {
     int32_t* spriteCount = nullptr;
     // What it adds to the director's weighted count of live enemies.
     int (*enemyWeight)(bool hardSeed) = nullptr;
+    // Takes every live object out of the list and keeps it aside (true), or
+    // puts every kept one back at the end of the list (false): the load
+    // benchmark fills a type past its cap through its own spawns this way.
+    void (*setAside)(bool takeOut) = nullptr;
 };
 
 // Every row, in no particular order.
