@@ -1,5 +1,8 @@
 #include "world/world_types.h"
 
+#include <memory>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/random.h"
@@ -68,9 +71,6 @@ bool LiveShipPosition(float& x, float& y) {
 
 namespace {
 
-// A snake counts per complete group of this many segments.
-constexpr int kSnakeGroup = 20;
-
 void DestroyEvery(ParticleList& list) {
     if (list.Empty()) return;
     list.ForEach([&list](ParticleManager& spark) {
@@ -84,8 +84,6 @@ template <class T>
 void ClearList() { DestroyEvery(T::List); }
 template <class T>
 void CollectList() { T::List.Collect(); }
-template <class T>
-int CountOne(bool) { return static_cast<int>(T::List.Count()); }
 template <class T>
 void SetAsideList(bool takeOut) {
     static std::vector<std::shared_ptr<T>> kept;
@@ -101,25 +99,92 @@ void SetAsideList(bool takeOut) {
     kept.clear();
 }
 
-// The row of an enemy type: the tick, the three draws, its sprite bank and
-// one unit of the enemy count per live object.
+// The fingerprint of a list: each object's position, speed, heading and
+// sprite variant, as far as its type has them.
+#define ZK_FIELD_PROBE(field)                                                            \
+    template <class O, class = void>                                                     \
+    struct Has##field : std::false_type {};                                              \
+    template <class O>                                                                   \
+    struct Has##field<O, std::void_t<decltype(std::declval<O&>().field)>> : std::true_type {};
+ZK_FIELD_PROBE(X)
+ZK_FIELD_PROBE(Y)
+ZK_FIELD_PROBE(XSpeed)
+ZK_FIELD_PROBE(YSpeed)
+ZK_FIELD_PROBE(Direction)
+ZK_FIELD_PROBE(SpriteNumber)
+#undef ZK_FIELD_PROBE
+
+template <class O>
+void AddObject(LiveFingerprint& f, const O& o) {
+    f.count += 1;
+    if constexpr (HasX<O>::value) f.Bytes(&o.X, sizeof o.X);
+    if constexpr (HasY<O>::value) f.Bytes(&o.Y, sizeof o.Y);
+    if constexpr (HasXSpeed<O>::value) f.Bytes(&o.XSpeed, sizeof o.XSpeed);
+    if constexpr (HasYSpeed<O>::value) f.Bytes(&o.YSpeed, sizeof o.YSpeed);
+    if constexpr (HasDirection<O>::value) f.Bytes(&o.Direction, sizeof o.Direction);
+    if constexpr (HasSpriteNumber<O>::value) f.Bytes(&o.SpriteNumber, sizeof o.SpriteNumber);
+}
+template <class O>
+void AddObject(LiveFingerprint& f, const std::shared_ptr<O>& o) { AddObject(f, *o); }
+
 template <class T>
-WorldType EnemyRow(const char* name, WorldOp update, WorldOp draw, WorldOp glow, WorldOp generate) {
+LiveFingerprint FingerprintList() {
+    LiveFingerprint f;
+    T::List.ForEach([&f](const auto& o) { AddObject(f, o); });
+    return f;
+}
+
+// The names of an enemy row's steps, made once from the type's name (held
+// in a function so that they exist whenever the table is first built).
+template <class T>
+struct EnemyStepNames {
+    std::string update, draw, glow, generate;
+    static EnemyStepNames& Of() {
+        static EnemyStepNames names;
+        return names;
+    }
+};
+
+// The bank size each enemy type generates.
+template <class T>
+inline int g_bankSize = 0;
+
+// The row of an enemy type without its generation: its tick, its three
+// draws (the sharp pass draws as the plain path does), its sprite tables and
+// its weight in the enemy count.
+template <class T>
+WorldType EnemyRowOf(const char* name) {
+    EnemyStepNames<T>& names = EnemyStepNames<T>::Of();
+    names.update = std::string(name) + ".UpdateAll";
+    names.draw = std::string(name) + ".DrawAll";
+    names.glow = std::string(name) + ".DrawAllGlow";
     WorldType row;
     row.name = name;
-    row.update = update;
-    row.draw = draw;
-    row.glow = glow;
-    row.sharp = draw;
-    row.generate = generate;
+    row.enemy = true;
+    row.update = {names.update.c_str(), [] { T::UpdateAll(); }};
+    row.draw = {names.draw.c_str(), [] { T::DrawAll(); }};
+    row.glow = {names.glow.c_str(), [] { T::DrawAllGlow(); }};
+    row.sharp = row.draw;
     row.clear = &ClearList<T>;
     row.collect = &CollectList<T>;
+    row.fingerprint = &FingerprintList<T>;
     row.reCache = &T::ReCache;
     row.releaseSprites = &T::ReleaseSprites;
     row.spriteTables = &T::SpriteTables;
     row.spriteCount = &T::SpriteCount;
-    row.enemyWeight = &CountOne<T>;
+    row.enemyWeight = &T::EnemyWeight;
     row.setAside = &SetAsideList<T>;
+    return row;
+}
+
+// The row of an enemy type that generates a bank of `bankSize` variants.
+template <class T>
+WorldType EnemyRow(const char* name, int bankSize) {
+    WorldType row = EnemyRowOf<T>(name);
+    EnemyStepNames<T>& names = EnemyStepNames<T>::Of();
+    names.generate = std::string(name) + ".Generate";
+    g_bankSize<T> = bankSize;
+    row.generate = {names.generate.c_str(), [] { T::Generate(g_bankSize<T>); }};
     return row;
 }
 
@@ -137,6 +202,7 @@ WorldType EffectRow(const char* name, WorldOp update, WorldOp draw) {
     row.sharp = draw;
     row.clear = &ClearList<T>;
     row.collect = &CollectList<T>;
+    row.fingerprint = &FingerprintList<T>;
     return row;
 }
 
@@ -145,87 +211,34 @@ WorldType EffectRow(const char* name, WorldOp update, WorldOp draw) {
 struct Table {
 // --- the rows ---------------------------------------------------------------------------
 
-const WorldType kInvader = EnemyRow<TInvader>(
-    "TInvader", {"TInvader.UpdateAll", [] { TInvader::UpdateAll(); }},
-    {"TInvader.DrawAll", [] { TInvader::DrawAll(); }}, {"TInvader.DrawAllGlow", [] { TInvader::DrawAllGlow(); }},
-    {"TInvader.Generate", [] { TInvader::Generate(150); }});
-const WorldType kSpinner = EnemyRow<TSpinner>(
-    "TSpinner", {"TSpinner.UpdateAll", [] { TSpinner::UpdateAll(); }},
-    {"TSpinner.DrawAll", [] { TSpinner::DrawAll(); }}, {"TSpinner.DrawAllGlow", [] { TSpinner::DrawAllGlow(); }},
-    {"TSpinner.Generate", [] { TSpinner::Generate(150); }});
-const WorldType kSnake = [] {
-    WorldType row = EnemyRow<TSnake>(
-        "TSnake", {"TSnake.UpdateAll", [] { TSnake::UpdateAll(); }}, {"TSnake.DrawAll", [] { TSnake::DrawAll(); }},
-        {"TSnake.DrawAllGlow", [] { TSnake::DrawAllGlow(); }}, {"TSnake.Generate", [] { TSnake::Generate(65); }});
-    // A snake weighs per complete group of segments, less on a hard seed.
-    row.enemyWeight = [](bool hard) {
-        const int segments = static_cast<int>(TSnake::List.Count());
-        const int groups = (segments - segments % kSnakeGroup) / kSnakeGroup;
-        return hard ? groups : groups * 3;
-    };
-    return row;
-}();
-const WorldType kChaser = EnemyRow<TChaser>(
-    "TChaser", {"TChaser.UpdateAll", [] { TChaser::UpdateAll(); }}, {"TChaser.DrawAll", [] { TChaser::DrawAll(); }},
-    {"TChaser.DrawAllGlow", [] { TChaser::DrawAllGlow(); }}, {"TChaser.Generate", [] { TChaser::Generate(55); }});
-const WorldType kMineLayer = EnemyRow<TMineLayer>(
-    "TMineLayer", {"TMineLayer.UpdateAll", [] { TMineLayer::UpdateAll(); }},
-    {"TMineLayer.DrawAll", [] { TMineLayer::DrawAll(); }},
-    {"TMineLayer.DrawAllGlow", [] { TMineLayer::DrawAllGlow(); }},
-    {"TMineLayer.Generate", [] { TMineLayer::Generate(30); }});
+const WorldType kInvader = EnemyRow<TInvader>("TInvader", 150);
+const WorldType kSpinner = EnemyRow<TSpinner>("TSpinner", 150);
+const WorldType kSnake = EnemyRow<TSnake>("TSnake", 65);
+const WorldType kChaser = EnemyRow<TChaser>("TChaser", 55);
+const WorldType kMineLayer = EnemyRow<TMineLayer>("TMineLayer", 30);
+const WorldType kAsteroid = EnemyRow<TAsteroid>("TAsteroid", 45);
+const WorldType kBoid = EnemyRow<TBoid>("TBoid", 40);
+const WorldType kThief = EnemyRow<TThief>("TThief", 55);
+const WorldType kDataProbe = EnemyRow<TDataProbe>("TDataProbe", 55);
+const WorldType kPestilentInvader = EnemyRow<TPestilentInvader>("TPestilentInvader", 55);
+const WorldType kPestilenceNode = EnemyRow<TPestilenceNode>("TPestilenceNode", 23);
+// Mines draw their laser fences apart: into the glow texture with the mines,
+// and sharp once more on the plain path.
 const WorldType kMine = [] {
-    WorldType row = EnemyRow<TMine>(
-        "TMine", {"TMine.UpdateAll", [] { TMine::UpdateAll(); }}, {"TMine.DrawAll", [] { TMine::DrawAll(); }},
-        {"TMine.DrawAllGlow(0)", [] { TMine::DrawAllGlow(0); }}, {"TMine.Generate", [] { TMine::Generate(30); }});
+    WorldType row = EnemyRow<TMine>("TMine", 30);
+    row.glow = {"TMine.DrawAllGlow(0)", [] { TMine::DrawAllGlow(0); }};
     row.extra = {"TMine.DrawAllGlow(1)", [] { TMine::DrawAllGlow(1); }};
-    row.enemyWeight = nullptr;  // mines are not counted
     return row;
 }();
-const WorldType kAsteroid = EnemyRow<TAsteroid>(
-    "TAsteroid", {"TAsteroid.UpdateAll", [] { TAsteroid::UpdateAll(); }},
-    {"TAsteroid.DrawAll", [] { TAsteroid::DrawAll(); }},
-    {"TAsteroid.DrawAllGlow", [] { TAsteroid::DrawAllGlow(); }},
-    {"TAsteroid.Generate", [] { TAsteroid::Generate(45); }});
-const WorldType kBoid = EnemyRow<TBoid>(
-    "TBoid", {"TBoid.UpdateAll", [] { TBoid::UpdateAll(); }}, {"TBoid.DrawAll", [] { TBoid::DrawAll(); }},
-    {"TBoid.DrawAllGlow", [] { TBoid::DrawAllGlow(); }}, {"TBoid.Generate", [] { TBoid::Generate(40); }});
-const WorldType kThief = EnemyRow<TThief>(
-    "TThief", {"TThief.UpdateAll", [] { TThief::UpdateAll(); }}, {"TThief.DrawAll", [] { TThief::DrawAll(); }},
-    {"TThief.DrawAllGlow", [] { TThief::DrawAllGlow(); }}, {"TThief.Generate", [] { TThief::Generate(55); }});
-const WorldType kDataProbe = EnemyRow<TDataProbe>(
-    "TDataProbe", {"TDataProbe.UpdateAll", [] { TDataProbe::UpdateAll(); }},
-    {"TDataProbe.DrawAll", [] { TDataProbe::DrawAll(); }},
-    {"TDataProbe.DrawAllGlow", [] { TDataProbe::DrawAllGlow(); }},
-    {"TDataProbe.Generate", [] { TDataProbe::Generate(55); }});
-const WorldType kPestilentInvader = EnemyRow<TPestilentInvader>(
-    "TPestilentInvader", {"TPestilentInvader.UpdateAll", [] { TPestilentInvader::UpdateAll(); }},
-    {"TPestilentInvader.DrawAll", [] { TPestilentInvader::DrawAll(); }},
-    {"TPestilentInvader.DrawAllGlow", [] { TPestilentInvader::DrawAllGlow(); }},
-    {"TPestilentInvader.Generate", [] { TPestilentInvader::Generate(55); }});
-const WorldType kPestilenceNode = [] {
-    WorldType row = EnemyRow<TPestilenceNode>(
-        "TPestilenceNode", {"TPestilenceNode.UpdateAll", [] { TPestilenceNode::UpdateAll(); }},
-        {"TPestilenceNode.DrawAll", [] { TPestilenceNode::DrawAll(); }},
-        {"TPestilenceNode.DrawAllGlow", [] { TPestilenceNode::DrawAllGlow(); }},
-        {"TPestilenceNode.Generate", [] { TPestilenceNode::Generate(23); }});
-    // A node weighs double, except on a hard seed.
-    row.enemyWeight = [](bool hard) {
-        const int nodes = static_cast<int>(TPestilenceNode::List.Count());
-        return hard ? nodes : nodes * 2;
-    };
-    return row;
-}();
+// The cells are one picture in every pass, are generated over the arena and
+// go back to their start state instead of being destroyed one by one.
 const WorldType kPestilence = [] {
-    WorldType row = EnemyRow<TPestilence>(
-        "TPestilence", {"TPestilence.UpdateAll", [] { TPestilence::UpdateAll(); }},
-        {"TPestilence.DrawAll", [] { TPestilence::DrawAll(); }},
-        {"TPestilence.DrawAll", [] { TPestilence::DrawAll(); }},
-        {"TPestilence.Generate", [] { TPestilence::Generate(VirtualWidth, VirtualHeight, 35); }});
-    // The cells go back to their start state instead of being destroyed one by one.
+    WorldType row = EnemyRowOf<TPestilence>("TPestilence");
+    row.glow = row.draw;
+    row.generate = {"TPestilence.Generate", [] { TPestilence::Generate(VirtualWidth, VirtualHeight, 35); }};
     row.clear = [] {
         if (!TPestilence::List.Empty()) TPestilence::Reset();
     };
-    row.enemyWeight = nullptr;
     return row;
 }();
 
@@ -240,6 +253,17 @@ const WorldType kPlayerShip = [] {
     row.generate = {"TPlayerShip.Generate", [] { Player->Generate(); }};
     row.clear = &ClearList<TPlayerShip>;
     row.collect = &CollectList<TPlayerShip>;
+    // The live ship (what stands in the list is made once per program).
+    row.fingerprint = [] {
+        LiveFingerprint f;
+        if (Player) {
+            AddObject(f, *Player);
+            f.Bytes(&Player->Alive, sizeof Player->Alive);
+            f.Bytes(&Player->HasShot, sizeof Player->HasShot);
+            f.Bytes(&Player->HasShield, sizeof Player->HasShield);
+        }
+        return f;
+    };
     row.reCache = &TPlayerShip::ReCache;
     return row;
 }();
@@ -254,6 +278,7 @@ const WorldType kShot = [] {
     row.generate = {"TShot.Generate", [] { TShot::Generate(); }};
     row.clear = &ClearList<TShot>;
     row.collect = &CollectList<TShot>;
+    row.fingerprint = &FingerprintList<TShot>;
     row.reCache = &TShot::ReCache;
     return row;
 }();
@@ -266,6 +291,7 @@ const WorldType kPlayerBomb = [] {
     row.sharp = row.draw;  // the ripple is drawn from the finished glow texture
     row.clear = &ClearList<TPlayerBomb>;
     row.collect = &CollectList<TPlayerBomb>;
+    row.fingerprint = &FingerprintList<TPlayerBomb>;
     return row;
 }();
 
@@ -278,6 +304,7 @@ const WorldType kPowerUp = [] {
     row.sharp = row.draw;
     row.clear = &ClearList<TPowerUp>;
     row.collect = &CollectList<TPowerUp>;
+    row.fingerprint = &FingerprintList<TPowerUp>;
     row.reCache = &TPowerUp::ReCache;
     return row;
 }();
@@ -288,6 +315,7 @@ const WorldType kSpawnQueue = [] {
     row.update = {"TSpawnQueue.UpdateAll", [] { TSpawnQueue::UpdateAll(); }};
     row.clear = &ClearList<TSpawnQueue>;
     row.collect = &CollectList<TSpawnQueue>;
+    row.fingerprint = &FingerprintList<TSpawnQueue>;
     return row;
 }();
 
@@ -575,6 +603,14 @@ const Table& T() {
 SeededStepObserver g_seededStepObserver;
 
 }  // namespace
+
+void LiveFingerprint::Bytes(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= p[i];
+        hash *= 1099511628211ull;
+    }
+}
 
 const std::vector<const WorldType*>& WorldTypes() { return T().kAllTypes; }
 

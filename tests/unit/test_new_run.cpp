@@ -221,48 +221,21 @@ std::vector<WorldList> KeptLists() {
 }
 
 struct SpriteTable {
-    const char* name;
+    std::string name;
     std::vector<plat::ImagePtr>* images;
     int32_t* count;
 };
 
+// Every generated sprite table, as the type table names them.
 std::vector<SpriteTable> SpriteTables() {
-    return {
-        {"TSpinner.Images", &TSpinner::Images, &TSpinner::SpriteCount},
-        {"TSpinner.GlowImages", &TSpinner::GlowImages, &TSpinner::SpriteCount},
-        {"TPestilenceNode.Images", &TPestilenceNode::Images, &TPestilenceNode::SpriteCount},
-        {"TPestilenceNode.GlowImages", &TPestilenceNode::GlowImages, &TPestilenceNode::SpriteCount},
-        {"TInvader.Images", &TInvader::Images, &TInvader::SpriteCount},
-        {"TInvader.GlowImages", &TInvader::GlowImages, &TInvader::SpriteCount},
-        {"TAsteroid.Images", &TAsteroid::Images, &TAsteroid::SpriteCount},
-        {"TAsteroid.GlowImages", &TAsteroid::GlowImages, &TAsteroid::SpriteCount},
-        {"TAsteroid.SmallImages", &TAsteroid::SmallImages, &TAsteroid::SpriteCount},
-        {"TAsteroid.SmallGlowImages", &TAsteroid::SmallGlowImages, &TAsteroid::SpriteCount},
-        {"TMineLayer.Images", &TMineLayer::Images, &TMineLayer::SpriteCount},
-        {"TMineLayer.GlowImages", &TMineLayer::GlowImages, &TMineLayer::SpriteCount},
-        {"TMineLayer.FlashImages", &TMineLayer::FlashImages, &TMineLayer::SpriteCount},
-        {"TMine.Images", &TMine::Images, &TMine::SpriteCount},
-        {"TMine.GlowImages", &TMine::GlowImages, &TMine::SpriteCount},
-        {"TChaser.Images", &TChaser::Images, &TChaser::SpriteCount},
-        {"TChaser.GlowImages", &TChaser::GlowImages, &TChaser::SpriteCount},
-        {"TThief.Images", &TThief::Images, &TThief::SpriteCount},
-        {"TThief.GlowImages", &TThief::GlowImages, &TThief::SpriteCount},
-        {"TThief.FlashImages", &TThief::FlashImages, &TThief::SpriteCount},
-        {"TSnake.BodyImages", &TSnake::BodyImages, &TSnake::SpriteCount},
-        {"TSnake.BodyGlowImages", &TSnake::BodyGlowImages, &TSnake::SpriteCount},
-        {"TSnake.HeadImages", &TSnake::HeadImages, &TSnake::SpriteCount},
-        {"TSnake.HeadGlowImages", &TSnake::HeadGlowImages, &TSnake::SpriteCount},
-        {"TBoid.Images", &TBoid::Images, &TBoid::SpriteCount},
-        {"TBoid.GlowImages", &TBoid::GlowImages, &TBoid::SpriteCount},
-        {"TBoid.FlashImages", &TBoid::FlashImages, &TBoid::SpriteCount},
-        {"TPestilentInvader.Images", &TPestilentInvader::Images, &TPestilentInvader::SpriteCount},
-        {"TPestilentInvader.GlowImages", &TPestilentInvader::GlowImages, &TPestilentInvader::SpriteCount},
-        {"TPestilence.Images", &TPestilence::Images, &TPestilence::SpriteCount},
-        {"TPestilence.GlowImages", &TPestilence::GlowImages, &TPestilence::SpriteCount},
-        {"TDataProbe.Images", &TDataProbe::Images, &TDataProbe::SpriteCount},
-        {"TDataProbe.GlowImages", &TDataProbe::GlowImages, &TDataProbe::SpriteCount},
-        {"TDataProbe.FlashImages", &TDataProbe::FlashImages, &TDataProbe::SpriteCount},
-    };
+    std::vector<SpriteTable> out;
+    for (const WorldType* row : WorldTypes()) {
+        if (!row->spriteTables) continue;
+        const auto tables = row->spriteTables();
+        for (size_t i = 0; i < tables.size(); ++i)
+            out.push_back({std::string(row->name) + " table " + std::to_string(i), tables[i], row->spriteCount});
+    }
+    return out;
 }
 
 TEST_F(NewRunTest, ClearGameObjectsEmptiesTheWorldAndKeepsWhatOutlivesARun) {
@@ -316,6 +289,9 @@ TEST_F(NewRunTest, ClearGameObjectsEmptiesTheWorldAndKeepsWhatOutlivesARun) {
 // Every value of the run state, dirtied as a finished run leaves it.
 void DirtyTheRun() {
     GameOverInputFlushed = 1;
+    NameEntryActive = 1;
+    Player->LastShotFired = plat::MilliSecs() + 30;
+    Player->PrevShotFired = plat::MilliSecs() - 900;
     WipeOutCooldownUntil = 1;
     TPowerUp::FieldCount = 3;
     GameOverFade = 0.8f;
@@ -384,9 +360,12 @@ TEST_F(NewRunTest, ResetGameGivesEveryRunValueItsStartValue) {
         double expected;
     } values[] = {
         {"GameOverInputFlushed", double(GameOverInputFlushed), 0},
+        {"NameEntryActive (an unfinished name entry ends)", double(NameEntryActive), 0},
         {"TPowerUp.FieldCount", double(TPowerUp::FieldCount), 0},
         {"GameOverFade", GameOverFade, 0},
         {"Player.Alive", double(Player->Alive), 0},
+        {"Player.LastShotFired", double(Player->LastShotFired), 0},
+        {"Player.PrevShotFired", double(Player->PrevShotFired), 0},
         {"TargetLogicRate", TargetLogicRate, 200},
         {"LogicRate", LogicRate, 200},
         {"FixedRateLogic.Framerate", FixedRateLogic->Framerate, 200},
@@ -677,6 +656,34 @@ TEST_F(NewRunTest, CheckRetryKeyStartsARunOnTheBombControlOnly) {
         ClearGameObjects(0);
     }
     TooltipText.clear();
+}
+
+TEST_F(NewRunTest, CheckRetryKeyCountsABombAxisWhenItIsPushedNotWhileHeld) {
+    // The bomb on the positive direction of axis 1, frame by frame: the
+    // axis already held when the screen opens, released, pushed, held on.
+    plat::InjectPad(0, true);
+    plat::InjectPadAxis(0, 1, 0.0f);
+    Bindings[kBindShootBomb] = kControlAxisPositive + 1;
+    ResetGame(0);  // the run before the screen
+    const struct {
+        float axis;
+        bool retries;
+    } frames[] = {{0.9f, false}, {0.9f, false}, {0.0f, false}, {0.9f, true}, {0.9f, false}, {0.9f, false},
+                  {0.0f, false}, {0.9f, true}};
+    int frame = 0;
+    for (const auto& f : frames) {
+        ++frame;
+        GameState = STATE_SCORES;
+        ScoreScreen = 5;
+        plat::InjectPadAxis(0, 1, f.axis);
+        CheckRetryKey();
+        EXPECT_EQ(GameState, f.retries ? STATE_GET_READY : STATE_SCORES) << "frame " << frame;
+        ClearGameObjects(0);
+        // The retry's reset took the held axis for its rest; the pad rests at 0.
+        for (float& rest : JoyRestPositions) rest = 0.0f;
+    }
+    plat::InjectPadAxis(0, 1, 0.0f);
+    for (float& rest : JoyRestPositions) rest = 0.0f;
 }
 
 }  // namespace
