@@ -157,19 +157,12 @@ void RunWorldTick() { UpdateWorld(); }
 }  // namespace
 
 int main() {
-    const std::string archive = DataBig();
-    if (!plat::FileExists(archive)) {
-        std::printf("bench_arena_growth: no data.big at %s (set ZARNOK_DATA_BIG)\n", archive.c_str());
+    std::string error;
+    const std::string folder = MakeGameFolder("RANDOM_SEED=FULL ARENA\r\n", error);
+    if (folder.empty()) {
+        std::printf("bench_arena_growth: %s\n", error.c_str());
         return 1;
     }
-    char folder[] = "/tmp/zarnok-bench-arena-XXXXXX";
-    if (!mkdtemp(folder) || symlink(archive.c_str(), (std::string(folder) + "/data.big").c_str()) != 0) {
-        std::printf("bench_arena_growth: cannot make its folder\n");
-        return 1;
-    }
-    std::ofstream(std::string(folder) + "/settings.ini", std::ios::binary) << "RANDOM_SEED=FULL ARENA\r\n";
-    setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
-    plat::SetBaseFolder(folder);
     plat::SetClockSource([] { return g_now; });
     Startup(plat::Backend::Headless);
     Muted = 1;
@@ -223,8 +216,7 @@ int main() {
     if (!idle.empty()) std::printf("  codes whose type places nothing yet:%s\n", idle.c_str());
     ClearGameObjects(0);
     plat::SetClockSource(nullptr);
-    for (const char* name : {"data.big", "settings.ini", "hiscores.dat"}) unlink((std::string(folder) + "/" + name).c_str());
-    rmdir(folder);
+    RemoveGameFolder(folder);
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -70,22 +70,14 @@ int main() {
         std::printf("bench_loop_states: skipped, needs an X display (DISPLAY unset)\n");
         return 0;
     }
-    const std::string archive = DataBig();
-    if (!plat::FileExists(archive)) {
-        std::printf("bench_loop_states: no data.big at %s (set ZARNOK_DATA_BIG)\n", archive.c_str());
+    // A returning player's settings (a stored seed: no seed screen).
+    std::string error;
+    const std::string folder =
+        MakeGameFolder("RANDOM_SEED=PACED LOOP\r\nSFX_VOLUME=0\r\nMUSIC_VOLUME=0\r\n", error);
+    if (folder.empty()) {
+        std::printf("bench_loop_states: %s\n", error.c_str());
         return 1;
     }
-    // A folder of its own with the built data.big and a returning player's
-    // settings (a stored seed: no seed screen).
-    char folder[] = "/tmp/zarnok-bench-loop-XXXXXX";
-    if (!mkdtemp(folder) || symlink(archive.c_str(), (std::string(folder) + "/data.big").c_str()) != 0) {
-        std::printf("bench_loop_states: cannot make its folder\n");
-        return 1;
-    }
-    std::ofstream(std::string(folder) + "/settings.ini", std::ios::binary)
-        << "RANDOM_SEED=PACED LOOP\r\nSFX_VOLUME=0\r\nMUSIC_VOLUME=0\r\n";
-    setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
-    plat::SetBaseFolder(folder);
 
     Startup(plat::Backend::GL);
     std::printf("%s, window %dx%d, vertical sync setting %d\n", MachineLine().c_str(), plat::GraphicsWidth(),
@@ -114,8 +106,7 @@ int main() {
 
     plat::CloseGraphics();
     plat::ShutdownGraphics();
-    for (const char* name : {"data.big", "settings.ini", "hiscores.dat"}) unlink((std::string(folder) + "/" + name).c_str());
-    rmdir(folder);
+    RemoveGameFolder(folder);
     std::fflush(stdout);
     std::_Exit(0);
 }

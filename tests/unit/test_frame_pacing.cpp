@@ -49,14 +49,17 @@ protected:
         plat::ShutdownGraphics();
         ResetSettings();
     }
-    int SleptSince(size_t first) const {
-        int total = 0;
-        for (size_t i = first; i < sleeps.size(); ++i) total += sleeps[i];
-        return total;
+    // The logic clock the loops count their ticks with, for this test.
+    void UseFixedRateLogic() {
+        logic.Create();
+        logic.CalcMS();
+        logic.Init();
+        FixedRateLogic = &logic;
     }
 
     int32_t now = 1000000;
     std::vector<int> sleeps;
+    TFixedRateLogic logic;
 };
 
 // The pacing rule itself, on a fake clock: frames of `drawMs` each, shown by
@@ -175,11 +178,7 @@ TEST_F(PacingTest, TheSeedScreenSleepsEveryFrame) {
 
 // The frames drawn while the score server works are paced the same way.
 TEST_F(PacingTest, WaitingFramesSleepEveryFrame) {
-    TFixedRateLogic logic;
-    logic.Create();
-    logic.CalcMS();
-    logic.Init();
-    FixedRateLogic = &logic;
+    UseFixedRateLogic();
     GameState = STATE_SCORES;
     RunWaitingFrame();
     const int32_t started = now;
@@ -193,11 +192,7 @@ TEST_F(PacingTest, WaitingFramesSleepEveryFrame) {
 // effect): a second of the clock shows no more frames than a 60 Hz display,
 // whatever the state draws.
 TEST_F(PacingTest, TheMainLoopShowsNoMoreFramesThanTheDisplay) {
-    TFixedRateLogic logic;
-    logic.Create();
-    logic.CalcMS();
-    logic.Init();
-    FixedRateLogic = &logic;
+    UseFixedRateLogic();
     GameState = STATE_SCORES;
     for (const int vsync : {0, -1}) {
         VSync = vsync;
