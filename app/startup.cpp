@@ -41,7 +41,6 @@
 #include "world/effects/particles.h"
 #include "shell/render.h"
 #include "world/effects/star_field.h"
-#include "world/effects/warm_up.h"
 
 int32_t AnotherInstance = 0;
 
@@ -313,9 +312,6 @@ void Startup(plat::Backend backend) {
     DeriveSeedValues();
     ResetGame(0);
     TUpRising::WarmUp();
-    // Every drawing state of the world pass once, off screen, so that the
-    // first explosion of a run costs what later ones do.
-    WarmUpWorldPass();
     TMainMenu::UpdateOptionStates();
     // The audio stream gets 75 ms from its opening to settle before the
     // intro's clock starts; the start-up work since then counts towards it.

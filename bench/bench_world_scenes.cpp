@@ -8,7 +8,7 @@
 //   calm:  the same arena without a fight: the backdrop, the ship's exhaust.
 //   worst: the heaviest frame of the bomb scene (the most fill), played up
 //          to again and drawn over and over (the heavy case of a real run).
-// The world is set up as start-up leaves it, its warm-up included. Each
+// The world is set up as a first run finds it, the warm-up included. Each
 // prints p50, p95 and the worst pass (against the p95, and which pass it
 // was), the first pass (where a first use of a drawing state shows), and
 // the fill drawn per frame (the pixels the draw calls covered), with the
@@ -62,8 +62,8 @@ constexpr int kSceneFrames = 180;  // 3 s at 60 Hz
 constexpr int kEnemies = 42;
 
 
-// The world opened as start-up leaves it: its first frames shown (the
-// loading screen), then the warm-up of the world pass.
+// The world opened as a first run finds it: frames shown before (the
+// loading screen), then the warm-up of the world pass that the run begins with.
 const std::string& World() {
     static const std::string error = [] {
         std::string e = OpenWorld(kWidth, kHeight, 512, 1);
@@ -72,7 +72,7 @@ const std::string& World() {
         plat::Flip(0);
         const auto start = std::chrono::steady_clock::now();
         WarmUpWorldPass();
-        std::printf("start-up's warm-up of the world pass: %.1f ms\n",
+        std::printf("the first run's warm-up of the world pass: %.1f ms\n",
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         return e;
     }();

@@ -1,8 +1,8 @@
-// Start-up's warm-up of the world pass. A software renderer builds the
+// The warm-up of the world pass. A software renderer builds the
 // code for each drawing state (blend, texture filter, lines or quads, a
 // render target) the first time a draw uses it, which would make the first
 // bomb or explosion of a run stutter. The warm-up draws every kind once,
-// off screen, before the intro.
+// off screen, as the first run of a process begins.
 #pragma once
 
 // Fires one of each effect, draws the world through the glow texture and
