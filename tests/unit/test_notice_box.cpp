@@ -43,9 +43,12 @@ struct BoxScene {
             plat::WhileBoxShown([&] {
                 const pid_t child = fork();
                 if (child == 0) {
-                    for (;;) pause();  // the box, until someone closes it
+                    // The box says it is up (past the start every child of a
+                    // box takes), then waits until someone closes it.
+                    const pid_t self = getpid();
+                    if (write(pids[1], &self, sizeof self) != static_cast<ssize_t>(sizeof self)) _exit(2);
+                    for (;;) pause();
                 }
-                if (write(pids[1], &child, sizeof child) != static_cast<ssize_t>(sizeof child)) _exit(2);
                 int status = 0;
                 while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
                 }
@@ -55,8 +58,6 @@ struct BoxScene {
         close(pids[1]);
         if (read(pids[0], &box, sizeof box) != static_cast<ssize_t>(sizeof box)) box = -1;
         close(pids[0]);
-        // Give the box a moment to reach its wait, as a real one would.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 };
 
