@@ -35,6 +35,9 @@ constexpr const char* kHeader = "HIGHSCORE HEADER";
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kTrailerSize = 32;
 constexpr int kFieldsPerRow = 5;
+// Far more than any table takes (ten rows of short texts): a larger file is
+// damaged, and is not read into memory to find that out.
+constexpr int64_t kMaxFileSize = 64 * 1024;
 // The bytes at a chunk's end that the checksum leaves out.
 constexpr size_t kUncheckedTail = 34;
 // Stands in for the trailer while the checksum is taken; it lies outside it.
@@ -305,20 +308,26 @@ std::shared_ptr<THighscore> THighscore::Load(const std::string& path) {
     }
 
     // A file that is missing or cannot be opened: the built-in table, and
-    // the file stays as it is.
+    // the file stays as it is (a save leaves one that cannot be read alone).
+    const int64_t size = plat::FileSize(path);
     std::optional<std::vector<uint8_t>> bytes;
-    if (plat::FileExists(path)) bytes = plat::ReadAll(path);
-    if (!bytes) return BuiltInTable();
-
     HighscoreDamage damage = HighscoreDamage::None;
-    if (auto table = ParseHighscoreFile(*bytes, damage)) {
-        BestScore = table->Scores[0];
-        return table;
+    int32_t fingerprint = 0;
+    if (size > kMaxFileSize) {
+        damage = HighscoreDamage::Unreadable;
+        fingerprint = static_cast<int32_t>(size) ^ static_cast<int32_t>(size >> 32);
+    } else {
+        if (size >= 0) bytes = plat::ReadAll(path);
+        if (!bytes) return BuiltInTable();
+        if (auto table = ParseHighscoreFile(*bytes, damage)) {
+            BestScore = table->Scores[0];
+            return table;
+        }
+        fingerprint = Crc32OfChunks(bytes->data(), bytes->size(), 0) ^ static_cast<int32_t>(bytes->size());
     }
 
     // A damaged file is deleted once and reported once; one that cannot be
     // deleted is not tried again for the same content.
-    const int32_t fingerprint = Crc32OfChunks(bytes->data(), bytes->size(), 0) ^ static_cast<int32_t>(bytes->size());
     auto known = UndeletableFiles().find(resolved);
     if (known != UndeletableFiles().end() && known->second == fingerprint) return BuiltInTable();
     if (plat::DeleteFile(path))

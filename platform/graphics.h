@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,11 @@ bool Confirm(const std::string& text);
 // without them a question has nobody to answer it, and the caller picks
 // the safe answer itself.
 bool QuestionBoxesAvailable();
+// Runs `show`, which shows a box, under the rules every box keeps: a child
+// process it forks (as the display library does for a box on some systems)
+// dies with the game, and the signals that end the game (SIGTERM, SIGINT)
+// close the box before they take their usual effect.
+void WhileBoxShown(const std::function<void()>& show);
 
 // --- drawing state ------------------------------------------------------
 
