@@ -228,9 +228,7 @@ void HandleHotkeys() {
         KeyHit(kKeyS)) {
         ScoreScreen = 5;
         GameState = STATE_SCORES;
-        OnlineRequestPending = 1;
-        TScoreServer::FetchAllowed = 0;
-        TScoreServer::Monthly = 0;
+        TScoreServer::RequestExchange(0);
         TScoreServer::SubmitState = 1;
     }
 

@@ -1,7 +1,9 @@
 #include "app/prototypes.h"
 
 #include "app/hotkeys.h"
+#include "app/main_loop.h"
 #include "app/new_run.h"
+#include "frontend/http_post.h"
 #include "frontend/app_calls.h"
 #include "frontend/game_over.h"
 #include "shell/input.h"
@@ -41,7 +43,6 @@ std::shared_ptr<TSquared> SquaredProto;
 std::shared_ptr<TUpRising> UpRisingProto;
 std::shared_ptr<TGridHit> GridHitProto;
 std::shared_ptr<TMainMenu> MainMenuProto;
-std::shared_ptr<TOnlineHighScore> OnlineHighScore;
 std::shared_ptr<TScoreServer> ScoreServerProto;
 
 const char* const kClientVersion = "127";
@@ -65,7 +66,11 @@ void ConnectAppCalls() {
     appcalls::HandleAppEvents = &HandleAppEvents;
     appcalls::ResetGame = &ResetGame;
     appcalls::ReSeedWorld = &ReSeedWorld;
+    appcalls::RunWaitingFrame = &RunWaitingFrame;
+    appcalls::CheckRetryKey = &CheckRetryKey;
     ScreenTextsSetUp = &SetUpScreenTexts;
+    OnlineScoresHook = [](int32_t monthly) { TScoreServer::RequestExchange(static_cast<uint8_t>(monthly)); };
+    ScoreWorkerBusyHook = &TScoreServer::WorkerRunning;
     RetryRunHook = [] {
         ClearGameObjects(0);
         ResetGame(1);
@@ -115,6 +120,7 @@ void CreatePrototypes() {
     UpRisingProto = std::make_shared<TUpRising>();
     GridHitProto = std::make_shared<TGridHit>();
     MainMenuProto = std::make_shared<TMainMenu>();
+    InitHttpPostModule();
     OnlineHighScore = TOnlineHighScore::InitHighScore(kClientVersion, ScoreServiceHost(), kScoreScript, ScoreServicePort());
     ScoreServerProto = std::make_shared<TScoreServer>();
 }

@@ -82,7 +82,6 @@ extern std::shared_ptr<TSquared> SquaredProto;
 extern std::shared_ptr<TUpRising> UpRisingProto;
 extern std::shared_ptr<TGridHit> GridHitProto;
 extern std::shared_ptr<TMainMenu> MainMenuProto;
-extern std::shared_ptr<TOnlineHighScore> OnlineHighScore;
 extern std::shared_ptr<TScoreServer> ScoreServerProto;
 
 // The score service's defaults.

@@ -12,6 +12,7 @@ purpose: the text in DIR/fault (or --fault) is read at every request:
   close      read the request and close without a byte
   garbage    answer with bytes that are no HTTP at all
   endless    a 200 header followed by a body without end
+  reply:PATH a 200 reply whose body is the file's bytes
 
 After every request DIR/last_request.bin holds its bytes as received and
 DIR/rows.txt the stored rows in plain text, one a line:
@@ -215,6 +216,11 @@ class Handler(socketserver.BaseRequestHandler):
             except OSError:
                 pass
             return
+        elif fault.startswith("reply:"):
+            with open(fault[6:], "rb") as f:
+                body = f.read()
+            self.request.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body) + body)
+            return
         elif fault in ("404", "500", "503", "redirect"):
             status = {"404": "404 Not Found", "500": "500 Internal Server Error",
                       "503": "503 Service Unavailable", "redirect": "302 Found"}[fault]
@@ -254,10 +260,18 @@ def main():
     parser.add_argument("--month", type=int, default=7)
     parser.add_argument("--fault", default="")
     parser.add_argument("--linger-ms", type=int, default=0)
+    parser.add_argument("--rows", type=int, default=0,
+                        help="start with this many rows: PLAYER<i>, score 100 i, seed SEED<i>, play time i")
     args = parser.parse_args()
     server = Server(("127.0.0.1", args.port), Handler)
-    with connect() as db:
-        dump_rows(db)
+    db = connect()
+    for i in range(1, args.rows + 1):
+        db.execute("INSERT INTO scores (name, score, uuid, seed, playtime, tracking, difficulty, month) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                   ("PLAYER%d" % i, 100 * i, "ID%d" % i, "SEED%d" % i, i, "--", "50", args.month))
+    db.commit()
+    dump_rows(db)
+    db.close()
     ready = os.path.join(args.dir, "port")
     with open(ready + ".tmp", "w") as f:
         f.write(str(server.server_address[1]))

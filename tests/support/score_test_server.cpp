@@ -25,10 +25,10 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
-ScoreTestServer::ScoreTestServer(const std::string& key, int lingerMs, int month) {
+ScoreTestServer::ScoreTestServer(const std::string& key, int lingerMs, int month, int rows) {
     const std::string script = std::string(ZARNOK_SOURCE_DIR) + "/tests/score_server/score_server.py";
     std::vector<std::string> args = {"python3", script, "--dir", dir_.Path(), "--key", key,
-                                     "--linger-ms", std::to_string(lingerMs), "--month", std::to_string(month)};
+                                     "--linger-ms", std::to_string(lingerMs), "--month", std::to_string(month), "--rows", std::to_string(rows)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

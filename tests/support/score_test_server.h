@@ -15,7 +15,8 @@ class ScoreTestServer {
 public:
     // Starts the server with the game's score-service key; waits until it
     // listens. Ok() is false when python3 is missing or it did not start.
-    explicit ScoreTestServer(const std::string& key, int lingerMs = 0, int month = 7);
+    // `rows` rows are there from the start: PLAYER<i> with score 100 i.
+    explicit ScoreTestServer(const std::string& key, int lingerMs = 0, int month = 7, int rows = 0);
     ~ScoreTestServer();
     ScoreTestServer(const ScoreTestServer&) = delete;
     ScoreTestServer& operator=(const ScoreTestServer&) = delete;
@@ -29,6 +30,8 @@ public:
     // The stored rows, one "id|name|score|uuid|seed|playtime|tracking|
     // difficulty|month" a line.
     std::vector<std::string> Rows() const;
+    // The folder the server keeps its files in (reply bodies may go here).
+    std::string File(const std::string& name) const { return dir_.File(name); }
     // What the server could not decode, one problem a line.
     std::string Errors() const;
 
