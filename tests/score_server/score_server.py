@@ -33,6 +33,7 @@ SCRIPT = "/pes_scores/_hgh.php"
 VERSION = "127"
 
 args = None
+KEY = b""
 db_lock = threading.Lock()
 stopping = threading.Event()
 
@@ -66,7 +67,7 @@ def decode_digits(text: str) -> bytes:
 
 
 def decode_field(text: str) -> str:
-    return rc4(decode_digits(text), args.key.encode("latin-1")).decode("latin-1")
+    return rc4(decode_digits(text), KEY).decode("latin-1")
 
 
 def difficulty_of(tracking: str) -> str:
@@ -255,7 +256,7 @@ def main():
     global args
     parser = argparse.ArgumentParser()
     parser.add_argument("--dir", required=True)
-    parser.add_argument("--key", required=True)
+    parser.add_argument("--key-file", required=True, help="the score key, kept out of the command line")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--month", type=int, default=7)
     parser.add_argument("--fault", default="")
@@ -263,6 +264,9 @@ def main():
     parser.add_argument("--rows", type=int, default=0,
                         help="start with this many rows: PLAYER<i>, score 100 i, seed SEED<i>, play time i")
     args = parser.parse_args()
+    global KEY
+    with open(args.key_file, "rb") as f:
+        KEY = f.read()
     server = Server(("127.0.0.1", args.port), Handler)
     db = connect()
     for i in range(1, args.rows + 1):

@@ -27,7 +27,8 @@ std::string ReadFile(const std::string& path) {
 
 ScoreTestServer::ScoreTestServer(const std::string& key, int lingerMs, int month, int rows) {
     const std::string script = std::string(ZARNOK_SOURCE_DIR) + "/tests/score_server/score_server.py";
-    std::vector<std::string> args = {"python3", script, "--dir", dir_.Path(), "--key", key,
+    { std::ofstream(dir_.File("key"), std::ios::binary) << key; }
+    std::vector<std::string> args = {"python3", script, "--dir", dir_.Path(), "--key-file", dir_.File("key"),
                                      "--linger-ms", std::to_string(lingerMs), "--month", std::to_string(month), "--rows", std::to_string(rows)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/main_loop.h"
 #include "frontend/app_calls.h"
 #include "frontend/game_over.h"
 #include "frontend/high_score.h"
@@ -20,6 +21,7 @@
 #include "platform/core/stream.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "shell/fixed_rate.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
 #include "shell/settings.h"
@@ -381,6 +383,40 @@ TEST_F(ScoreExchangeTest, QuittingCancelsAndJoinsTheWorkerWithinItsBound) {
     RunExchange(4);
     EXPECT_EQ(g_waitingFrames, 5);
     EXPECT_EQ(TScoreServer::ExchangeOk, 0);
+}
+
+// A close request while the worker waits on a silent server: the game
+// cancels the exchange, writes its settings and ends, without waiting for
+// the server's deadline.
+TEST_F(ScoreExchangeTest, AQuitDuringAnExchangeEndsTheProgramAtOnceWithTheSettingsSaved) {
+    { std::ofstream(dir_.File("settings.ini"), std::ios::binary) << "[Settings]\r\nCURSOR_TYPE=2\r\n"; }
+    server_.SetFault("hang");
+    const auto started = Clock::now();
+    EXPECT_EXIT(
+        {
+            TFixedRateLogic logic;
+            logic.Create();
+            logic.CalcMS();
+            logic.Init();
+            FixedRateLogic = &logic;
+            CursorType = 9;
+            appcalls::RunWaitingFrame = &RunWaitingFrame;
+            g_onWaitingFrame = nullptr;
+            plat::PostAppEvent(plat::AppEvent::Terminate);
+            const auto start = Clock::now();
+            ScoreScreen = 4;
+            TScoreServer::RequestExchange(0);
+            TScoreServer::FetchAllowed = 1;
+            TScoreServer::Update();
+            std::exit(MsSince(start) < 4000 ? 3 : 4);  // still running: the quit was not taken
+        },
+        ::testing::ExitedWithCode(0), "");
+    // Well within the 2 s the end waits for a worker that does not stop.
+    EXPECT_LT(MsSince(started), 1500);
+    std::ifstream in(dir_.File("settings.ini"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "[Settings]\r\nCURSOR_TYPE=9\r\n");
 }
 
 class ScoreWindowTest : public ScoreExchangeTest {
