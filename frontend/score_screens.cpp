@@ -44,6 +44,12 @@ bool AdoptHoveredSeed() {
     TooltipText.clear();
     RandomSeed = seed;
     EnterSeed(0, 1);
+    ReturnToMenu();
+    HoveredSeed.clear();
+    return true;
+}
+
+void ReturnToMenu() {
     GameState = STATE_MENU;
     if (Player) {
         Player->Alive = 0;
@@ -59,8 +65,6 @@ bool AdoptHoveredSeed() {
     if (FixedRateLogic) FixedRateLogic->Init();
     FlushMouse();
     FlushKeys();
-    HoveredSeed.clear();
-    return true;
 }
 
 std::string OnlineRowLabel(int32_t rank, std::string& name, bool ranking) {

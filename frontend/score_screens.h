@@ -18,6 +18,10 @@ std::string SeedTooltip(const std::string& seed, const std::string& difficulty, 
 // The hovered seed of the frame, "" when none; set by the tables' rows.
 extern std::string HoveredSeed;
 
+// Back to the menu from a run or a score screen: the ship gone, the clock
+// and the game speed reset, the score 0, every input hit discarded.
+void ReturnToMenu();
+
 // Mouse button 1 on a hovered row whose seed can be adopted and is not the
 // current one: the seed is applied and the game returns to the menu. True
 // when it was adopted.

@@ -161,6 +161,16 @@ void CreateScoreServerLocks() {
     ServerMutex = std::make_unique<std::mutex>();
 }
 
+void CancelScoreExchange() {
+    OnlineRequestPending = 0;
+    if (CancelMutex) {
+        std::lock_guard<std::mutex> lock(*CancelMutex);
+        ServerCancel = 1;
+    } else {
+        ServerCancel = 1;
+    }
+}
+
 std::string ScoreServerKey() {
     if (!ScoreServiceKey.empty()) return ScoreServiceKey;
     const std::string key = ShiftString(ScoreServerCipherKey, 0, 0);
@@ -224,13 +234,7 @@ bool TScoreServer::WorkerRunning() { return ServerWorker != nullptr; }
 
 bool TScoreServer::CancelAndJoin(int boundMs) {
     if (!ServerWorker) return true;
-    OnlineRequestPending = 0;
-    if (CancelMutex) {
-        std::lock_guard<std::mutex> lock(*CancelMutex);
-        ServerCancel = 1;
-    } else {
-        ServerCancel = 1;
-    }
+    CancelScoreExchange();
     if (!ServerWorker->WaitFor(boundMs)) return false;
     ServerWorker->Join();
     ServerWorker.reset();

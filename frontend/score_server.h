@@ -25,6 +25,9 @@ extern uint8_t ServerCancel;
 extern std::unique_ptr<std::mutex> CancelMutex;
 extern std::unique_ptr<std::mutex> ServerMutex;
 void CreateScoreServerLocks();
+// Esc during an exchange: the request dropped and the worker told to stop
+// at its next check.
+void CancelScoreExchange();
 
 // The five submitted texts, each enciphered and digit-encoded.
 extern std::string EncodedName, EncodedScore, EncodedSeed, EncodedPlayTime, EncodedTracking;
