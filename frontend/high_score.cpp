@@ -5,6 +5,8 @@
 #include <map>
 
 #include "frontend/game_over.h"
+#include "frontend/main_menu.h"
+#include "frontend/score_screens.h"
 #include "platform/core/random.h"
 #include "platform/core/replace_file.h"
 #include "platform/core/stream.h"
@@ -13,6 +15,7 @@
 #include "shell/colors.h"
 #include "shell/fade.h"
 #include "shell/game_state.h"
+#include "shell/geometry.h"
 #include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "shell/text.h"
@@ -369,9 +372,20 @@ void THighscore::Render(float x, float y) {
         vivid[2] = static_cast<int32_t>(RgbBlue);
     }
 
+    bool hovered = false;
     for (int row = 0; row < SCORE_COUNT; ++row) {
         const float rowY = fromMenu ? y + 75.0f + 30.0f * row : y + 30.0f * row;
         const bool highlighted = !fromMenu && row == HighLightID;
+        if (fromMenu) {
+            const bool under = RectsOverlap(static_cast<int32_t>(VirtualCursorX), static_cast<int32_t>(VirtualCursorY), 2,
+                                            2, static_cast<int32_t>(x - 310.0f), static_cast<int32_t>(rowY), 590, 25) != 0;
+            if (under) {
+                hovered = true;
+                TooltipText = SeedTooltip(ScoreSeed[row], DifficultyOfTracking(Tracking[row]), false);
+                HoveredSeed = ScoreSeed[row];
+            }
+            plat::SetAlpha(under ? 0.5f : 1.0f);
+        }
         if (highlighted)
             SetGameColor(vivid[0], vivid[1], vivid[2]);
         else
@@ -387,6 +401,11 @@ void THighscore::Render(float x, float y) {
         plat::SetScale(1.0f, 1.0f);
         plat::SetAlpha(1.0f);
         DrawTextCentered("Hit ESC to return to the main menu!", x, y + 470.0f);
+        if (!hovered) {
+            TooltipText.clear();
+            HoveredSeed.clear();
+        }
+        AdoptHoveredSeed();
     }
     SetGameColor(255, 255, 255);
     plat::SetScale(1.0f, 1.0f);
