@@ -241,7 +241,7 @@ void PlaySfx(const plat::SoundSamplePtr& sound, float x, float y, int32_t random
 
     if (shared == 0 && randomPitch != 0) {
         float rate = PitchTable[irnd(0, 8)];
-        if (TargetLogicRate == 30.0f) rate /= 2.0f;
+        if (InSlowMotion()) rate /= 2.0f;
         plat::SetChannelRate(channel, rate);
     }
     plat::SetChannelVolume(channel, volume);

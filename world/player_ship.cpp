@@ -63,8 +63,6 @@ double CosDeg(double degrees) { return std::cos(degrees * kPi / 180.0); }
 double SinDeg(double degrees) { return std::sin(degrees * kPi / 180.0); }
 double Atan2Deg(double y, double x) { return std::atan2(y, x) * 180.0 / kPi; }
 
-constexpr float kSlowRate = 30.0f;
-constexpr float kFullRate = 200.0f;
 // The walls throw the ship back this hard in pogo mode.
 constexpr float kPogoRebound = 3.95f;
 // The aim cursor of the dual-analog pad sits this far from the ship.
@@ -392,11 +390,11 @@ void TPlayerShip::UpdateNormal() {
     // 14. Slow motion: runs to its end time, then full speed comes back
     // (only for a living ship: a dead one keeps the death's slow rate).
     if (HasSlowmotion > 0) {
-        TargetLogicRate = kSlowRate;
+        TargetLogicRate = kSlowLogicRate;
         if (now > HasSlowmotion) HasSlowmotion = 0;
     }
-    if (HasSlowmotion == 0 && TargetLogicRate == kSlowRate && Alive != 0) {
-        TargetLogicRate = kFullRate;
+    if (HasSlowmotion == 0 && InSlowMotion() && Alive != 0) {
+        TargetLogicRate = kFullLogicRate;
         HasSlowmotion = -1;
         if (SpeedUpSoundMute == 0) PlaySfx(SndNtTimeFast, ArenaWidth / 2.0f, ArenaHeight / 2.0f, 1, 1, 0);
     }
@@ -434,7 +432,7 @@ void TPlayerShip::UpdateNormal() {
     // 22. The move; in slow motion the ship slows down less than the world.
     X += XSpeed * delta;
     Y += YSpeed * delta;
-    if (TargetLogicRate == kSlowRate && LogicRate <= 194.0f && LogicRate > 0.0f) {
+    if (InSlowMotion() && LogicRate <= 194.0f && LogicRate > 0.0f) {
         X += XSpeed * (15.0f / LogicRate) * delta;
         Y += YSpeed * (15.0f / LogicRate) * delta;
     }
@@ -651,8 +649,8 @@ int TPlayerShip::Destroy() {
     AverageTickRate = TickRateOver(TickCount, RunStartTime, DeathTime);
 
     // The death plays in slow motion.
-    if (FixedRateLogic) FixedRateLogic->SetFPS(30.0f);
-    TargetLogicRate = 30.0f;
+    if (FixedRateLogic) FixedRateLogic->SetFPS(kSlowLogicRate);
+    TargetLogicRate = kSlowLogicRate;
     if (FixedRateLogic) FixedRateLogic->CalcMS();
 
     if (GameState == STATE_PLAYING) {

@@ -232,7 +232,7 @@ int TPowerUp::Update() {
     // Collected: gone, so it cannot also time out in this tick.
     if (Collision()) return 0;
 
-    Age -= (TargetLogicRate == 200.0f ? 1.0f : 0.7f) * delta;
+    Age -= (TargetLogicRate == kFullLogicRate ? 1.0f : 0.7f) * delta;
     BlinkInterval += delta;
     if (Age <= 0.0f) {
         TimeOut();

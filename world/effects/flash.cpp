@@ -63,7 +63,7 @@ void TFlash::Fire(int32_t x, int32_t y, float size, int32_t age, int32_t r, int3
 
 int TFlash::Update() {
     // In slow motion a flash swells in more, smaller steps.
-    const bool slow = TargetLogicRate == 30.0f;
+    const bool slow = InSlowMotion();
     const float smallSteps = slow ? 5.0f : 4.0f;
     const float largeSteps = slow ? 14.0f : 7.0f;
     if (FinalSize <= kSmallFlash && Size <= FinalSize)

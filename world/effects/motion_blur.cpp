@@ -19,7 +19,7 @@ void TMotionBlur::Init() {}
 
 void TMotionBlur::Spawn(float x, float y, float direction, float scale, const plat::ImagePtr& image,
                         uint8_t force, int32_t frame) {
-    if (force == 0 && !(TargetLogicRate == 30.0f && MotionBlur != 0)) return;
+    if (force == 0 && !(InSlowMotion() && MotionBlur != 0)) return;
     std::shared_ptr<TMotionBlur> blur = NewEffect<TMotionBlur>();
     blur->X = x;
     blur->Y = y;

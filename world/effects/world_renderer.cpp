@@ -237,7 +237,7 @@ void DrawGlowPath() {
     DrawShapeOrWaterBackdrop(0);
 
     RunSteps(WorldGlowDrawOrder());
-    if (LogicRate < 200.0f || ColorMode == 1) DrawScanLines();
+    if (LogicRate < kFullLogicRate || ColorMode == 1) DrawScanLines();
     if (FrenzyUntil != 0) DrawFrenzyMeterGlow();
 
     Trace("tRender.TextureRender_End");
