@@ -32,6 +32,7 @@
 #include "world/effects/thrust.h"
 #include "world/player_bomb.h"
 #include "world/shot.h"
+#include "world/world_types.h"
 
 int32_t HitsTaken = 0;
 float DeathTime = 0.0f;
@@ -252,12 +253,29 @@ void TPlayerShip::HelpScreen(int32_t x, int32_t y, int32_t frame, int32_t rotati
     plat::SetRotation(0.0f);
 }
 
+float DistanceToPlayer(int32_t x, int32_t y) {
+    const double px = Player ? Player->X : 0.0f;
+    const double py = Player ? Player->Y : 0.0f;
+    const double dx = px - x;
+    const double dy = py - y;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+}
+
+void TellSoundWhereTheShipIs() {
+    if (Player)
+        SetSoundListener(Player->X, Player->Y);
+    else
+        ClearSoundListener();
+}
+
 int TPlayerShip::Update() {
     const double sinceDeath = static_cast<double>(plat::MilliSecs()) - static_cast<double>(DeathTime);
     if (Alive == 0 && sinceDeath > kWreckCoast)
         UpdateWreck();
     else
         UpdateNormal();
+    // The enemies that follow in the tick play their sounds from here.
+    TellSoundWhereTheShipIs();
     return 0;
 }
 
@@ -629,6 +647,7 @@ void TPlayerShip::Reset(uint8_t flag) {
     MoveStartTime = 0;
     MobilityLevel = 0;
     LastCannonPickup = plat::MilliSecs() - 25000;
+    TellSoundWhereTheShipIs();
 
     if (flag != 0 && ScoreScreen == 0)
         TSpawnEffect::Fire(static_cast<int32_t>(X), static_cast<int32_t>(Y), 1.5f, Color[0], Color[1], Color[2]);

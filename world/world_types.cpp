@@ -55,19 +55,6 @@ void (*ScreenTextsSetUp)() = [] {};
 
 namespace {
 
-// The shell measures sound distances from the live ship.
-bool LiveShipPosition(float& x, float& y) {
-    if (!Player) return false;
-    x = Player->X;
-    y = Player->Y;
-    return true;
-}
-[[maybe_unused]] const bool kShipPositionProvided = (ShipPosition = &LiveShipPosition, true);
-
-}  // namespace
-
-namespace {
-
 // A snake counts per complete group of this many segments.
 constexpr int kSnakeGroup = 20;
 

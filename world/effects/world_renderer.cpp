@@ -250,6 +250,7 @@ void DrawGlowPath() {
     tRender::Cls(ClearColor);
 
     RunSteps(WorldSharpDrawOrder());
+    TellSoundWhereTheShipIs();
     CompositeGlowTexture();
 
     Trace("tRender.BackBufferRender_End");
