@@ -6,7 +6,6 @@
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
 
-plat::TList<TFlash> TFlash::List;
 plat::ImagePtr TFlash::Image;
 plat::ImagePtr TFlash::DistortedImage;
 
@@ -86,20 +85,6 @@ void TFlash::Draw() {
     if (image) plat::DrawImage(*image, X, Y, 0);
 }
 
-int TFlash::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
-
 void TFlash::DrawAll() { DrawFlashesAdditive(); }
 
 void TFlash::DrawAllGlow() { DrawFlashesAdditive(); }
-
-void TFlash::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TFlash>& f) { f->Destroy(); });
-}
-
-int TFlash::Destroy() {
-    List.Remove(this);
-    return 0;
-}

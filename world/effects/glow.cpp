@@ -10,7 +10,6 @@
 #include "shell/settings.h"
 #include "world/effects/effect_common.h"
 
-plat::TList<TGlow> TGlow::List;
 plat::ImagePtr TGlow::Image;
 
 namespace {
@@ -141,18 +140,4 @@ void TGlow::DrawAll() {
     if (scale != kFlickerScale) plat::SetScale(kFlickerScale, kFlickerScale);
     plat::SetAlpha(1.0f);
     SetEffectColor(255, 255, 255);
-}
-
-int TGlow::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
-
-int TGlow::Destroy() {
-    List.Remove(this);
-    return 0;
-}
-
-void TGlow::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TGlow>& spark) { spark->Destroy(); });
 }

@@ -4,7 +4,6 @@
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
 
-plat::TList<TShockWave> TShockWave::List;
 plat::ImagePtr TShockWave::Image;
 plat::ImagePtr TShockWave::GreyImage;
 
@@ -66,23 +65,9 @@ void TShockWave::Draw() {
     if (image) plat::DrawImage(*image, X, Y, 0);
 }
 
-int TShockWave::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
-
 // Drawn with the alpha blending already in force at its place in the frame.
 void TShockWave::DrawAll() {
     plat::SetRotation(0.0f);
     List.ForEach([](const std::shared_ptr<TShockWave>& w) { w->Draw(); });
     plat::SetAlpha(1.0f);
-}
-
-void TShockWave::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TShockWave>& w) { w->Destroy(); });
-}
-
-int TShockWave::Destroy() {
-    List.Remove(this);
-    return 0;
 }

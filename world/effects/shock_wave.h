@@ -8,7 +8,7 @@
 #include "platform/graphics.h"
 #include "shell/object.h"
 
-class TShockWave : public TObject {
+class TShockWave : public TListed<TShockWave> {
 public:
     float MaxAge = 0.0f;  // ticks
     float Age = 0.0f;
@@ -18,7 +18,6 @@ public:
     uint8_t IsGreyScale = 0;
     uint8_t PowerUpEnd = 0;
 
-    static plat::TList<TShockWave> List;
     static plat::ImagePtr Image;
     static plat::ImagePtr GreyImage;  // the same ring in grey
 
@@ -28,11 +27,8 @@ public:
     // A ring at (x, y); size and growth are in thirtieths of the ring's scale.
     static void Fire(float x, float y, float size, float growth, bool greyScale, bool powerUpEnd);
 
-    static int UpdateAll();
     static void DrawAll();
-    static void DestroyAll();
 
     int Update() override;
     void Draw();
-    int Destroy() override;
 };

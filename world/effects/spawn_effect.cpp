@@ -4,24 +4,13 @@
 #include "shell/loaders.h"
 #include "world/effects/effect_common.h"
 
-plat::TList<TSpawnEffect> TSpawnEffect::List;
 plat::ImagePtr TSpawnEffect::Image;
-
-int TSpawnEffect::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
 
 int TSpawnEffect::Update() {
     if (Transparency > 0.0f) Transparency = static_cast<float>(Transparency - 0.005 * Delta);
     if (ScaleX <= 0.0f) Destroy();
     ScaleX = static_cast<float>(ScaleX - 0.016 * Delta);
     ScaleY = static_cast<float>(ScaleY - 0.005 * Delta);
-    return 0;
-}
-
-int TSpawnEffect::Destroy() {
-    List.Remove(this);
     return 0;
 }
 
@@ -63,8 +52,4 @@ void TSpawnEffect::DrawAll() {
     List.ForEach([](const std::shared_ptr<TSpawnEffect>& mark) { mark->Draw(); });
     SetEffectColor(255, 255, 255);
     plat::SetAlpha(1.0f);
-}
-
-void TSpawnEffect::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TSpawnEffect>& mark) { mark->Destroy(); });
 }
