@@ -30,6 +30,9 @@ public:
 
     // Takes the display scale and tilts the branches a little further; with
     // flag 0 it also loads the label logo the first time.
+    // Queues the archive images this type loads to be read ahead (start-up,
+    // while the window opens).
+    static void ReadAhead();
     static void Init(int flag);
     // flag 0 draws a tree on the back buffer and grabs it into TreeImage
     // (start-up, before the core seed); flag 1 makes the same random draws

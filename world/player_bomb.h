@@ -33,6 +33,9 @@ public:
     static plat::ImagePtr Image;  // the ring
 
     // Start of a run: loads the ring image the first time.
+    // Queues the archive images this type loads to be read ahead (start-up,
+    // while the window opens).
+    static void ReadAhead();
     static void Init();
     // Uploads every frame of an image.
     static void PrepareFrame(const plat::ImagePtr& image);

@@ -6,6 +6,14 @@
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
 
+namespace {
+
+// The archive images this type loads.
+constexpr const char* kImageFile = "Graphics/brightflash.png";
+constexpr const char* kDistortedImageFile = "graphics/distortedflash.png";
+
+}  // namespace
+
 plat::ImagePtr TFlash::Image;
 plat::ImagePtr TFlash::DistortedImage;
 
@@ -32,8 +40,8 @@ void DrawFlashesAdditive() {
 }  // namespace
 
 void TFlash::Init() {
-    if (!Image) Image = LoadCentred("Graphics/brightflash.png", plat::kDefaultImageFlags);
-    if (!DistortedImage) DistortedImage = LoadCentred("graphics/distortedflash.png", plat::IMG_MASKED);
+    if (!Image) Image = LoadCentred(kImageFile, plat::kDefaultImageFlags);
+    if (!DistortedImage) DistortedImage = LoadCentred(kDistortedImageFile, plat::IMG_MASKED);
 }
 
 void TFlash::ReCache() {
@@ -88,3 +96,5 @@ void TFlash::Draw() {
 void TFlash::DrawAll() { DrawFlashesAdditive(); }
 
 void TFlash::DrawAllGlow() { DrawFlashesAdditive(); }
+
+void TFlash::ReadAhead() { ReadAheadImages({kImageFile, kDistortedImageFile}); }

@@ -25,6 +25,9 @@ public:
     static plat::ImagePtr DistortedImage;
 
     // Loads both flash images the first time.
+    // Queues the archive images this type loads to be read ahead (start-up,
+    // while the window opens).
+    static void ReadAhead();
     static void Init();
     static void ReCache();
     // A flash at (x, y) lasting age + 5 ticks. fullStart shows it at its size

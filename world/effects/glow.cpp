@@ -10,6 +10,13 @@
 #include "shell/settings.h"
 #include "world/effects/effect_common.h"
 
+namespace {
+
+// The archive images this type loads.
+constexpr const char* kImageFile = "graphics/glow.png";
+
+}  // namespace
+
 plat::ImagePtr TGlow::Image;
 
 namespace {
@@ -39,7 +46,7 @@ int32_t SpreadBound(float spread) {
 
 void TGlow::Init() {
     if (Image) return;
-    Image = LoadImageOrDie(DataPath("graphics/glow.png"), plat::IMG_MASKED);
+    Image = LoadImageOrDie(DataPath(kImageFile), plat::IMG_MASKED);
     plat::MidHandleImage(*Image);
     PrepareFrame(*Image);
 }
@@ -141,3 +148,5 @@ void TGlow::DrawAll() {
     plat::SetAlpha(1.0f);
     SetEffectColor(255, 255, 255);
 }
+
+void TGlow::ReadAhead() { ReadAheadImages({kImageFile}); }

@@ -4,6 +4,13 @@
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
 
+namespace {
+
+// The archive images this type loads.
+constexpr const char* kImageFile = "Graphics/shockwaves.png";
+
+}  // namespace
+
 plat::ImagePtr TShockWave::Image;
 plat::ImagePtr TShockWave::GreyImage;
 
@@ -15,7 +22,7 @@ constexpr float kLifeTicks = 150.0f;
 
 void TShockWave::Init() {
     if (!Image) {
-        Image = LoadImageOrDie(DataPath("Graphics/shockwaves.png"), plat::IMG_MASKED);
+        Image = LoadImageOrDie(DataPath(kImageFile), plat::IMG_MASKED);
         plat::MidHandleImage(*Image);
     }
     if (!GreyImage) {
@@ -71,3 +78,5 @@ void TShockWave::DrawAll() {
     List.ForEach([](const std::shared_ptr<TShockWave>& w) { w->Draw(); });
     plat::SetAlpha(1.0f);
 }
+
+void TShockWave::ReadAhead() { ReadAheadImages({kImageFile}); }

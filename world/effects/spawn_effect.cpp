@@ -4,6 +4,13 @@
 #include "shell/loaders.h"
 #include "world/effects/effect_common.h"
 
+namespace {
+
+// The archive images this type loads.
+constexpr const char* kImageFile = "Graphics/spawn.png";
+
+}  // namespace
+
 plat::ImagePtr TSpawnEffect::Image;
 
 int TSpawnEffect::Update() {
@@ -16,7 +23,7 @@ int TSpawnEffect::Update() {
 
 void TSpawnEffect::Init() {
     if (Image) return;
-    Image = LoadImageOrDie(DataPath("Graphics/spawn.png"), plat::kDefaultImageFlags);
+    Image = LoadImageOrDie(DataPath(kImageFile), plat::kDefaultImageFlags);
     plat::MidHandleImage(*Image);
     PrepareFrame(*Image);
 }
@@ -53,3 +60,5 @@ void TSpawnEffect::DrawAll() {
     SetEffectColor(255, 255, 255);
     plat::SetAlpha(1.0f);
 }
+
+void TSpawnEffect::ReadAhead() { ReadAheadImages({kImageFile}); }
