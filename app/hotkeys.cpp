@@ -29,6 +29,8 @@ double PausedLogicRate = 0.0;
 int64_t PauseStartTime = 0;
 int32_t PausedLevelAge = 0;
 int32_t PausedCannonPickupAge = 0;
+int32_t PausedMoveAge = 0;
+int32_t PausedInvincibleAge = 0;
 int32_t PausedSlowmotionLeft = 0;
 int32_t PausedBounceLeft = 0;
 int32_t PausedSuperLeft = 0;
@@ -50,6 +52,15 @@ bool KeyboardTaken() { return TMainMenu::CaptureActive != 0 || NameEntryActive !
 
 // The part of a timer still to run, kept over the pause.
 int32_t LeftOf(int32_t endTime, int32_t now) { return endTime - now; }
+
+// The age of a start time that is 0 while nothing runs; 0 when none runs.
+int32_t AgeOf(int32_t startTime, int32_t now) { return startTime == 0 ? 0 : now - startTime; }
+
+// Gives a kept age back relative to the clock, and forgets it.
+void RestoreAge(int32_t& startTime, int32_t& age, int32_t now) {
+    if (startTime != 0) startTime = now - age;
+    age = 0;
+}
 
 // Gives a kept remainder back relative to the clock, and forgets it.
 void RestoreLeft(int32_t& endTime, int32_t& left, int32_t now) {
@@ -78,7 +89,12 @@ void EnterPause() {
         if (Player->HasSlowmotion > 0) PausedSlowmotionLeft = LeftOf(Player->HasSlowmotion, now);
         if (Player->HasBounce != 0) PausedBounceLeft = LeftOf(Player->HasBounce, now);
         if (Player->HasSuper != 0) PausedSuperLeft = LeftOf(Player->HasSuper, now);
+        // The stretch of movement that earns the mobility bonus is counted
+        // without the pause, or a long enough pause would pay the bonus.
+        PausedMoveAge = AgeOf(Player->MoveStartTime, now);
     }
+    // The time protected by a bomb, as the game-over statistics count it.
+    PausedInvincibleAge = AgeOf(InvincibleSince, now);
     if (FrenzyUntil != 0) PausedFrenzyLeft = LeftOf(FrenzyUntil, now);
     if (WipeOutCooldownUntil != 0) PausedWipeOutCooldownLeft = LeftOf(WipeOutCooldownUntil, now);
 
@@ -107,7 +123,9 @@ void LeavePause() {
         RestoreLeft(Player->HasSlowmotion, PausedSlowmotionLeft, now);
         RestoreLeft(Player->HasSuper, PausedSuperLeft, now);
         RestoreLeft(Player->HasBounce, PausedBounceLeft, now);
+        RestoreAge(Player->MoveStartTime, PausedMoveAge, now);
     }
+    RestoreAge(InvincibleSince, PausedInvincibleAge, now);
     RestoreLeft(FrenzyUntil, PausedFrenzyLeft, now);
     RestoreLeft(WipeOutCooldownUntil, PausedWipeOutCooldownLeft, now);
     RunStartTime = RunStartTime + static_cast<float>(now - PauseStartTime);
@@ -181,6 +199,7 @@ void EscapeElsewhere() {
         return;
     }
     GameState = STATE_MENU;
+    NameEntryActive = 0;  // Esc out of the name entry ends it
     if (Player) {
         Player->Alive = 0;
         Player->Dying = 0;

@@ -15,6 +15,8 @@ extern double PausedLogicRate;            // the tick rate before the pause
 extern int64_t PauseStartTime;            // clock (ms) when the pause began
 extern int32_t PausedLevelAge;            // ms since the last level change
 extern int32_t PausedCannonPickupAge;     // ms since the last cannon upgrade
+extern int32_t PausedMoveAge;             // ms of unbroken movement so far; 0 = standing still
+extern int32_t PausedInvincibleAge;       // ms of the bomb protection so far; 0 = none running
 extern int32_t PausedSlowmotionLeft;      // remaining ms of each timer; 0 = none kept
 extern int32_t PausedBounceLeft;
 extern int32_t PausedSuperLeft;

@@ -40,9 +40,15 @@ constexpr int32_t kWipeOutGraceMs = 10500;
 constexpr int32_t kFirstLevelDelayMs = 2500;
 constexpr uint8_t kJoyPortsAtReset = 4;
 
+// The bomb axis as the online score screen's retry saw it last: 1 = held.
+// Every reset sets it, so that an axis held into the screen (through the
+// game-over fade, say) starts a run only when pushed again.
+uint8_t RetryAxisHeld = 1;
+
 // Joysticks get their rest positions again; without one, a joypad input
 // method falls back to the mouse for good.
 void ResetInputDevices() {
+    RetryAxisHeld = 1;
     if (JoyCount() > 0) {
         JoyControlDown(Bindings[kBindShootBomb], 1);
         for (uint8_t port = 0; port < kJoyPortsAtReset; ++port) InitJoystick(port);
@@ -129,12 +135,19 @@ void ResetGame(uint8_t flag) {
     ResetInputDevices();
 
     GameOverInputFlushed = 0;
+    NameEntryActive = 0;  // a name entry left unfinished does not outlive its run
     WipeOutCooldownUntil = plat::MilliSecs() + kWipeOutGraceMs;
 
     ResetWorldTypes(flag);
 
     GameOverFade = 0.0f;
-    if (Player) Player->Alive = 0;
+    if (Player) {
+        Player->Alive = 0;
+        // The ship's reset keeps its volley times; a new run must not time its
+        // first volley, or the long-shot award, from the last run's shots.
+        Player->LastShotFired = 0;
+        Player->PrevShotFired = 0;
+    }
 
     ResetTiming();
 
@@ -162,7 +175,7 @@ void ReCacheAll() {
 }
 
 void CheckRetryKey() {
-    if (ControlActive(Bindings[kBindShootBomb], 1) == 0) return;
+    if (ControlPressed(Bindings[kBindShootBomb], RetryAxisHeld) == 0) return;
     TooltipText.clear();
     ClearGameObjects(0);
     ResetGame(1);

@@ -111,6 +111,7 @@ void AcceptName(bool qualifies) {
     PlayerName = SanitizeName(TrimSpaces(PlayerName), kNameMaxLength, 0);
     if (PlayerName.empty()) PlayerName = kAnonymous;
     if (qualifies) RecordHighScore();
+    NameEntryActive = 0;
     GameState = STATE_SUMMARY;
     Score = 0;
     FlushKeys();

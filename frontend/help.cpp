@@ -257,18 +257,26 @@ void DrawTooltipBox() {
     SetGameColor(255, 255, 255);
     PopupFont->Draw(TooltipText, x + 18.0f, y + 4.0f, 0, 0, 1, 1);
 
+    // The yellow copy goes where the white text's pen stood when it reached
+    // the part, so that it covers it whatever the font's widths are.
     SetGameColor(255, 255, 0);
+    auto highlight = [&](const std::string& part, size_t at) {
+        if (part.empty() || at == std::string::npos) return;
+        const std::string before = TooltipText.substr(0, at);
+        const double pen =
+            before.empty() ? 0.0 : PopupFont->StringWidth(before) + PopupFont->CharGap * PopupFont->ScaleFactor;
+        PopupFont->Draw(part, static_cast<float>(x + 18.0f + pen * 0.5), y + 4.0f, 0, 0, 1, 1);
+    };
     const bool difficulty = TooltipText.find("% ") != std::string::npos;
     if (TooltipText != "Score has no Seed" && !difficulty) {
         size_t quote = std::string::npos;
         const std::string seed = QuotedSeed(TooltipText, quote);
-        // Counted from 1, as the tooltip texts are laid out.
-        if (quote != std::string::npos && quote + 1 > 16)
-            PopupFont->Draw(seed, x + 185.0f, y + 4.0f, 0, 0, 1, 1);
-        else if (quote != std::string::npos && quote + 1 < 16)
-            PopupFont->Draw(seed, x + 148.0f, y + 4.0f, 0, 0, 1, 1);
+        highlight(seed, quote == std::string::npos ? quote : quote + 1);
     }
-    if (difficulty) PopupFont->Draw(FormatDecimal(SeedDifficulty, 1) + "% ", x + 191.2f, y + 4.0f, 0, 0, 1, 1);
+    if (difficulty) {
+        const std::string figure = FormatDecimal(SeedDifficulty, 1) + "% ";
+        highlight(figure, TooltipText.rfind(figure));
+    }
 
     SetGameColor(255, 255, 255);
     plat::SetScale(1.0f, 1.0f);

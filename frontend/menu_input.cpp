@@ -23,6 +23,7 @@
 #include "world/effects/grid_hit.h"
 #include "world/effects/squared.h"
 #include "world/effects/up_rising.h"
+#include "world/bomb_hud.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
 #include "world/world_types.h"
@@ -166,6 +167,7 @@ void RebuildForAspect() {
     TBackground::Generate(VirtualWidth, VirtualHeight);
     TBackground::Reset();
     TUpRising::WarmUp();
+    TBombHud::AspectChange();
 }
 
 // WIDESCREEN, both buttons: a window of the new shape's default size and a
@@ -646,6 +648,15 @@ void TMainMenu::Update(float x, float y, int32_t tick) {
         TitleWave += static_cast<float>(0.5 * Delta);
         const double width = MainFont ? MainFont->StringWidth(PageTitles[page]) : 0.0;
         if (TitleWave >= 2.0 * width) TitleWave = 0.0f;
+    }
+
+    // The error screen stands in for the page: nothing under it is hovered
+    // or clicked until Esc clears it, and no click made meanwhile is kept.
+    if (GfxModeError == 1) {
+        HoverItem = 0;
+        HoverSoundPlayed = 0;
+        FlushMouse();
+        return;
     }
 
     if (CaptureActive != 1) HoverPass(x, y, page);

@@ -186,6 +186,18 @@ int ControlActive(int code, int hit) {
     return JoyControlDown(code, hit);
 }
 
+bool IsJoystickAxis(int code) {
+    return IsAxisCode(code, kControlAxisNegative) || IsAxisCode(code, kControlAxisPositive);
+}
+
+int ControlPressed(int code, uint8_t& axisHeld) {
+    if (!IsJoystickAxis(code)) return ControlActive(code, 1);
+    const bool held = JoyControlDown(code, 0) != 0;
+    const bool pushed = held && axisHeld == 0;
+    axisHeld = held ? 1 : 0;
+    return pushed ? 1 : 0;
+}
+
 // --- virtual cursor and text entry ------------------------------------------
 
 void UpdateVirtualCursor() {

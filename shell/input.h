@@ -91,6 +91,13 @@ float ControlAxisValue(int code, int flag);
 // code. With hit set, mouse buttons, keys and joystick buttons count presses
 // since the last test instead of being held.
 int ControlActive(int code, int hit);
+// Whether the code is a direction of a joystick axis.
+bool IsJoystickAxis(int code);
+// A press of a bound control, counted once: keys, mouse buttons and joystick
+// buttons by their hits since the last look; an axis when it is pushed, held
+// now and not at the last look, which axisHeld carries from call to call
+// (start it at 1 so that an axis already held counts only once released).
+int ControlPressed(int code, uint8_t& axisHeld);
 
 // Once per logic tick: follows the mouse's motion with the virtual cursor
 // and warps the pointer back to the centre before it reaches the window edge.

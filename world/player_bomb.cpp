@@ -162,7 +162,10 @@ int TPlayerBomb::Update() {
         if (Player && List.Last().get() == this) Player->Invincible = 0;
     }
 
-    MaxOffset = SmallBackbuffer() ? 192.0f / Radius : 112.0f / (Radius / 2.0f) * delta;
+    // The amplitude is a size, not a step: the last tick of a frame runs a
+    // fraction of a tick, and a 60 Hz display must see the ripple a 100 Hz one
+    // sees.
+    MaxOffset = SmallBackbuffer() ? 192.0f / Radius : 112.0f / (Radius / 2.0f);
 
     Age += delta;
     if (Age >= MaxAge) Destroy();

@@ -96,11 +96,6 @@ constexpr MobilityBonus kMobilityBonuses[] = {
     {1250.0f, "NOMADIC BONUS!", 2, 4, 0},
 };
 
-bool IsJoystickAxis(int32_t code) {
-    return (code >= kControlAxisNegative && code < kControlAxisNegative + kControlJoyAxes) ||
-           (code >= kControlAxisPositive && code < kControlAxisPositive + kControlJoyAxes);
-}
-
 // Whether the control of a row is held: a key, a mouse button or a joystick code.
 bool Held(int32_t code) { return ControlActive(code, 0) != 0; }
 
@@ -168,19 +163,10 @@ ShipControls ReadShipControls(uint8_t& bombAxisHeld) {
     }
     in.fire = Held(Bindings[kBindShootCannon]);
 
+    // An axis counts while held: only the push onto it is a press.
     const int32_t bomb = Bindings[kBindShootBomb];
-    if (IsJoystickAxis(bomb)) {
-        // An axis counts while held: only the push onto it is a press.
-        const bool held = JoyControlDown(bomb, 0) != 0;
-        in.bombPressed = held && bombAxisHeld == 0;
-        bombAxisHeld = held ? 1 : 0;
-        in.bombOnJoystick = true;
-    } else if (bomb >= kControlAxisNegative) {
-        in.bombPressed = JoyControlDown(bomb, 1) != 0;
-        in.bombOnJoystick = true;
-    } else {
-        in.bombPressed = ControlActive(bomb, 1) != 0;
-    }
+    in.bombPressed = ControlPressed(bomb, bombAxisHeld) != 0;
+    in.bombOnJoystick = bomb >= kControlAxisNegative;
     return in;
 }
 

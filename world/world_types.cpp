@@ -1,5 +1,7 @@
 #include "world/world_types.h"
 
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/random.h"
@@ -74,6 +76,41 @@ void CollectList() { T::List.Collect(); }
 template <class T>
 int CountOne(bool) { return static_cast<int>(T::List.Count()); }
 
+// The fingerprint of a list: each object's position, speed, heading and
+// sprite variant, as far as its type has them.
+#define ZK_FIELD_PROBE(field)                                                            \
+    template <class O, class = void>                                                     \
+    struct Has##field : std::false_type {};                                              \
+    template <class O>                                                                   \
+    struct Has##field<O, std::void_t<decltype(std::declval<O&>().field)>> : std::true_type {};
+ZK_FIELD_PROBE(X)
+ZK_FIELD_PROBE(Y)
+ZK_FIELD_PROBE(XSpeed)
+ZK_FIELD_PROBE(YSpeed)
+ZK_FIELD_PROBE(Direction)
+ZK_FIELD_PROBE(SpriteNumber)
+#undef ZK_FIELD_PROBE
+
+template <class O>
+void AddObject(LiveFingerprint& f, const O& o) {
+    f.count += 1;
+    if constexpr (HasX<O>::value) f.Bytes(&o.X, sizeof o.X);
+    if constexpr (HasY<O>::value) f.Bytes(&o.Y, sizeof o.Y);
+    if constexpr (HasXSpeed<O>::value) f.Bytes(&o.XSpeed, sizeof o.XSpeed);
+    if constexpr (HasYSpeed<O>::value) f.Bytes(&o.YSpeed, sizeof o.YSpeed);
+    if constexpr (HasDirection<O>::value) f.Bytes(&o.Direction, sizeof o.Direction);
+    if constexpr (HasSpriteNumber<O>::value) f.Bytes(&o.SpriteNumber, sizeof o.SpriteNumber);
+}
+template <class O>
+void AddObject(LiveFingerprint& f, const std::shared_ptr<O>& o) { AddObject(f, *o); }
+
+template <class T>
+LiveFingerprint FingerprintList() {
+    LiveFingerprint f;
+    T::List.ForEach([&f](const auto& o) { AddObject(f, o); });
+    return f;
+}
+
 // The row of an enemy type: the tick, the three draws, its sprite bank and
 // one unit of the enemy count per live object.
 template <class T>
@@ -87,6 +124,7 @@ WorldType EnemyRow(const char* name, WorldOp update, WorldOp draw, WorldOp glow,
     row.generate = generate;
     row.clear = &ClearList<T>;
     row.collect = &CollectList<T>;
+    row.fingerprint = &FingerprintList<T>;
     row.reCache = &T::ReCache;
     row.releaseSprites = &T::ReleaseSprites;
     row.spriteTables = &T::SpriteTables;
@@ -109,6 +147,7 @@ WorldType EffectRow(const char* name, WorldOp update, WorldOp draw) {
     row.sharp = draw;
     row.clear = &ClearList<T>;
     row.collect = &CollectList<T>;
+    row.fingerprint = &FingerprintList<T>;
     return row;
 }
 
@@ -212,6 +251,17 @@ const WorldType kPlayerShip = [] {
     row.generate = {"TPlayerShip.Generate", [] { Player->Generate(); }};
     row.clear = &ClearList<TPlayerShip>;
     row.collect = &CollectList<TPlayerShip>;
+    // The live ship (what stands in the list is made once per program).
+    row.fingerprint = [] {
+        LiveFingerprint f;
+        if (Player) {
+            AddObject(f, *Player);
+            f.Bytes(&Player->Alive, sizeof Player->Alive);
+            f.Bytes(&Player->HasShot, sizeof Player->HasShot);
+            f.Bytes(&Player->HasShield, sizeof Player->HasShield);
+        }
+        return f;
+    };
     row.reCache = &TPlayerShip::ReCache;
     return row;
 }();
@@ -226,6 +276,7 @@ const WorldType kShot = [] {
     row.generate = {"TShot.Generate", [] { TShot::Generate(); }};
     row.clear = &ClearList<TShot>;
     row.collect = &CollectList<TShot>;
+    row.fingerprint = &FingerprintList<TShot>;
     row.reCache = &TShot::ReCache;
     return row;
 }();
@@ -238,6 +289,7 @@ const WorldType kPlayerBomb = [] {
     row.sharp = row.draw;  // the ripple is drawn from the finished glow texture
     row.clear = &ClearList<TPlayerBomb>;
     row.collect = &CollectList<TPlayerBomb>;
+    row.fingerprint = &FingerprintList<TPlayerBomb>;
     return row;
 }();
 
@@ -250,6 +302,7 @@ const WorldType kPowerUp = [] {
     row.sharp = row.draw;
     row.clear = &ClearList<TPowerUp>;
     row.collect = &CollectList<TPowerUp>;
+    row.fingerprint = &FingerprintList<TPowerUp>;
     row.reCache = &TPowerUp::ReCache;
     return row;
 }();
@@ -260,6 +313,7 @@ const WorldType kSpawnQueue = [] {
     row.update = {"TSpawnQueue.UpdateAll", [] { TSpawnQueue::UpdateAll(); }};
     row.clear = &ClearList<TSpawnQueue>;
     row.collect = &CollectList<TSpawnQueue>;
+    row.fingerprint = &FingerprintList<TSpawnQueue>;
     return row;
 }();
 
@@ -547,6 +601,14 @@ const Table& T() {
 SeededStepObserver g_seededStepObserver;
 
 }  // namespace
+
+void LiveFingerprint::Bytes(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= p[i];
+        hash *= 1099511628211ull;
+    }
+}
 
 const std::vector<const WorldType*>& WorldTypes() { return T().kAllTypes; }
 

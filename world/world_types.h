@@ -24,6 +24,15 @@ struct WorldOp {
     void (*run)() = nullptr;
 };
 
+// A summary of the live objects of one type: how many there are and a hash
+// of their positions, speeds, headings and sprite variants in list order
+// (the whole-game replay compares them).
+struct LiveFingerprint {
+    size_t count = 0;
+    uint64_t hash = 1469598103934665603ull;
+    void Bytes(const void* data, size_t size);
+};
+
 // One world type. An operation the type does not take part in is empty.
 struct WorldType {
     const char* name = nullptr;
@@ -42,6 +51,8 @@ struct WorldType {
     int32_t* spriteCount = nullptr;
     // What it adds to the director's weighted count of live enemies.
     int (*enemyWeight)(bool hardSeed) = nullptr;
+    // The fingerprint of its live objects; empty for a type without a list.
+    LiveFingerprint (*fingerprint)() = nullptr;
 };
 
 // Every row, in no particular order.

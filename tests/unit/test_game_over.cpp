@@ -226,6 +226,7 @@ TEST_F(GameOverTest, AQualifyingRunIsEnteredByNameAndSurvivesARestart) {
     UpdateGameOver();
 
     EXPECT_EQ(GameState, STATE_SUMMARY);
+    EXPECT_EQ(NameEntryActive, 0) << "the hotkeys are back from the summary's first tick";
     EXPECT_EQ(Score, 0);
     EXPECT_EQ(PlayerName, "ACE");
     const int row = Highscore->HighLightID;

@@ -15,11 +15,13 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "shell/bindings.h"
+#include "shell/bitmap_font.h"
 #include "shell/fixed_rate.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
+#include "world/seed.h"
 
 namespace {
 
@@ -187,6 +189,65 @@ TEST_F(HelpTest, EachNewTooltipSoundsOnce) {
     TooltipText = "Already using 'ABC'";
     DrawCursor();
     EXPECT_EQ(sounds.size(), 3u) << "the same text again after a gap is new";
+}
+
+// A popup font of uneven widths with a gap after every glyph, unlike the
+// font the old fixed places were made for.
+std::shared_ptr<TBitmapFont> UnevenFont() {
+    std::vector<std::string> lines = {"scaleF=1.00", "common lineHeight=16 base=14 scaleW=256 scaleH=256 pages=1"};
+    for (int code = 32; code < 127; ++code)
+        lines.push_back("char id=" + std::to_string(code) + " x=0 y=0 width=" + std::to_string(5 + code % 9) +
+                        " height=16 xoffset=0 yoffset=0 xadvance=" + std::to_string(6 + code % 9) +
+                        " page=0 chnl=15");
+    auto font = std::make_shared<TBitmapFont>();
+    font->ReadTable(lines, 0);
+    font->CharGap = 2;
+    font->Image = plat::CreateImage(256, 256);
+    return font;
+}
+
+TEST_F(HelpTest, TheYellowCopyCoversTheFigureOrSeedInsideTheBox) {
+    const auto savedPopup = PopupFont;
+    PopupFont = UnevenFont();
+    SeedDifficulty = 89.3f;
+    VirtualCursorX = 300.0f;
+    VirtualCursorY = 200.0f;
+    const struct {
+        std::string text;
+        std::string part;
+    } cases[] = {
+        {"Relative difficulty: 89.3% ", "89.3% "},
+        {"Click to use Seed 'ABC' (42.6%)", "ABC"},
+        {"Click to Set Seed 'QUITE LONG SEED'", "QUITE LONG SEED"},
+        {"Already using 'ABC' (42.6%)", "ABC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TooltipText = c.text;
+        plat::ClearDrawRecords();
+        DrawCursor();
+        std::vector<plat::DrawRecord> white, yellow;
+        const plat::DrawRecord* box = nullptr;
+        for (const plat::DrawRecord& r : plat::DrawRecords()) {
+            if (r.op == plat::DrawRecord::Rect) box = &r;
+            if (r.op != plat::DrawRecord::SubImageRect) continue;
+            if (r.r == 255 && r.g == 255 && r.b == 255) white.push_back(r);
+            if (r.r == 255 && r.g == 255 && r.b == 0) yellow.push_back(r);
+        }
+        ASSERT_NE(box, nullptr);
+        // Every glyph of the part (the space has a width too) is drawn again
+        // right over its white glyph.
+        const size_t at = c.text.find(c.part);
+        ASSERT_EQ(white.size(), c.text.size());
+        ASSERT_EQ(yellow.size(), c.part.size());
+        for (size_t i = 0; i < yellow.size(); ++i) {
+            EXPECT_FLOAT_EQ(yellow[i].x, white[at + i].x) << "glyph " << i;
+            EXPECT_FLOAT_EQ(yellow[i].y, white[at + i].y) << "glyph " << i;
+            EXPECT_GE(yellow[i].x, box->x);
+            EXPECT_LE(yellow[i].x + yellow[i].w * yellow[i].scaleX, box->x + box->w) << "glyph " << i << " inside the box";
+        }
+    }
+    PopupFont = savedPopup;
 }
 
 }  // namespace

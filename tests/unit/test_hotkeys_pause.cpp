@@ -143,6 +143,8 @@ TEST_F(HotkeysTest, EveryRunTimerKeepsItsTimeLeftOverAPause) {
             WipeOutCooldownUntil = now + 6000;
             LevelUpTime = now - 7000;
             TPlayerShip::LastCannonPickup = now - 8000;
+            Player->MoveStartTime = now - 9000;
+            InvincibleSince = now - 100;
             RunStartTime = static_cast<float>(now - 10000);
             const float runStart = RunStartTime;
 
@@ -167,6 +169,8 @@ TEST_F(HotkeysTest, EveryRunTimerKeepsItsTimeLeftOverAPause) {
             EXPECT_EQ(WipeOutCooldownUntil, now + 6000) << name;
             EXPECT_EQ(LevelUpTime, now - 7000) << name;
             EXPECT_EQ(TPlayerShip::LastCannonPickup, now - 8000) << name;
+            EXPECT_EQ(Player->MoveStartTime, now - 9000) << name << ": the pause pays no mobility bonus";
+            EXPECT_EQ(InvincibleSince, now - 100) << name << ": the pause is no time protected by a bomb";
             EXPECT_FLOAT_EQ(RunStartTime, runStart + 20000.0f) << name;
             EXPECT_FLOAT_EQ(logic.Framerate, 200.0f) << name;
             EXPECT_EQ(Muted, 0) << name;
@@ -183,6 +187,8 @@ TEST_F(HotkeysTest, TimersThatDoNotRunStayOffOverAPause) {
         Player->HasSlowmotion = slowmotion;
         Player->HasSuper = 0;
         Player->HasBounce = 0;
+        Player->MoveStartTime = 0;
+        InvincibleSince = 0;
         FrenzyUntil = 0;
         WipeOutCooldownUntil = 0;
         Hit(kP);
@@ -195,6 +201,8 @@ TEST_F(HotkeysTest, TimersThatDoNotRunStayOffOverAPause) {
         EXPECT_EQ(Player->HasBounce, 0);
         EXPECT_EQ(FrenzyUntil, 0);
         EXPECT_EQ(WipeOutCooldownUntil, 0);
+        EXPECT_EQ(Player->MoveStartTime, 0) << "standing still stays standing still";
+        EXPECT_EQ(InvincibleSince, 0);
     }
     // A second pause does not bring back what the first kept.
     FrenzyUntil = now + 3000;
@@ -390,6 +398,31 @@ TEST_F(HotkeysTest, EscOnTheMenuStepsBackThenQuits) {
         EXPECT_EQ(QuitRequested, c.quit) << c.page << " " << c.error;
         EXPECT_EQ(GameState, STATE_MENU);
     }
+}
+
+TEST_F(HotkeysTest, EscOutOfTheNameEntryGivesTheHotkeysBack) {
+    GameState = STATE_SCORES;
+    ScoreScreen = 0;
+    NameEntryActive = 1;
+    Player->Alive = 0;
+    Hit(kEsc);
+    HandleHotkeys();
+    ASSERT_EQ(GameState, STATE_MENU);
+    EXPECT_EQ(NameEntryActive, 0);
+
+    // On the menu F7 works again ...
+    Hit(kF7);
+    HandleHotkeys();
+    EXPECT_EQ(Autofire, 1);
+    // ... and P pauses the next run.
+    GameState = STATE_PLAYING;
+    Player->Alive = 1;
+    Hit(kP);
+    HandlePauseKey();
+    EXPECT_EQ(GameState, STATE_PAUSED);
+    Hit(kP);
+    HandlePauseKey();
+    Autofire = 0;
 }
 
 TEST_F(HotkeysTest, EscAbandonsTheRunFromEveryScreenAroundIt) {

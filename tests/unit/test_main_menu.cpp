@@ -21,6 +21,9 @@
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
+#include "world/bomb_hud.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
 
 namespace {
 
@@ -473,6 +476,82 @@ TEST_F(MainMenuTest, InertDuringATopListExchangeAndWhileTheWorkerRuns) {
     ScoreWorkerBusyHook = [] { return false; };
     EXPECT_EQ(QuitRequested, 0);
     EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(MainMenuTest, ThePageUnderTheGraphicsModeErrorIsInert) {
+    // Every item of the two pages that raise the error, both buttons.
+    for (int page : {5, 9}) {
+        for (int item = 1; item <= TMainMenu::ItemCounts[page]; ++item) {
+            for (int button : {kLeft, kRight}) {
+                SCOPED_TRACE("page " + std::to_string(page) + " item " + std::to_string(item) + " button " +
+                             std::to_string(button));
+                ResetSettings();
+                VSync = -1;
+                ScreenWidth = 1024;
+                ScreenHeight = 768;
+                GraphicsReinitRequested = 0;
+                TMainMenu::UpdateOptionStates();
+                TMainMenu::GfxModeError = 1;
+                TMainMenu::Alphas[item][page] = 1.0f;
+                Click(page, item, button);
+                EXPECT_EQ(TMainMenu::Page, page);
+                EXPECT_EQ(TMainMenu::HoverItem, 0);
+                EXPECT_FLOAT_EQ(TMainMenu::Alphas[item][page], 1.0f) << "nothing under the error is hovered";
+                EXPECT_TRUE(sounds.empty());
+                EXPECT_EQ(VSync, -1);
+                EXPECT_EQ(FullScreen, 0);
+                EXPECT_EQ(Widescreen, 0);
+                EXPECT_EQ(ScreenWidth, 1024);
+                EXPECT_EQ(GraphicsReinitRequested, 0);
+                EXPECT_EQ(TMainMenu::GfxModeError, 1);
+
+                // Once Esc has cleared the error, the click made over it is
+                // not carried out after all.
+                TMainMenu::GfxModeError = 0;
+                Tick();
+                EXPECT_EQ(VSync, -1);
+                EXPECT_EQ(GraphicsReinitRequested, 0);
+                EXPECT_EQ(TMainMenu::Page, page);
+            }
+        }
+    }
+    // The page works again without the error.
+    TMainMenu::GfxModeError = 0;
+    Click(5, 4, kLeft);
+    EXPECT_EQ(VSync, 0);
+}
+
+TEST_F(MainMenuTest, TheAspectToggleMovesTheBombIconsToTheNewRightEdge) {
+    const std::shared_ptr<TPlayerShip> savedPlayer = Player;
+    Player = std::make_shared<TPlayerShip>();
+    Player->HasBomb = 2;
+    TBombHud::Shown = 0;
+    TBombHud::DestroyAll();
+    TBombHud::UpdateAll();
+    TBombHud::UpdateAll();
+    auto iconXs = [] {
+        std::vector<float> xs;
+        TBombHud::List.ForEach([&xs](const std::shared_ptr<TBombHud>& icon) { xs.push_back(icon->X); });
+        return xs;
+    };
+    ASSERT_EQ(iconXs(), (std::vector<float>{987.0f, 947.0f}));
+
+    const struct {
+        int32_t wideAfter;
+        std::vector<float> xs;
+    } toggles[] = {{1, {1243.0f, 1203.0f}}, {0, {987.0f, 947.0f}}};
+    for (const auto& t : toggles) {
+        Click(5, 3, kLeft);
+        ASSERT_EQ(Widescreen, t.wideAfter);
+        // The icons are made again one per tick, as they first came.
+        EXPECT_EQ(iconXs(), std::vector<float>{t.xs[0]}) << "wide " << t.wideAfter;
+        TBombHud::UpdateAll();
+        EXPECT_EQ(iconXs(), t.xs) << "wide " << t.wideAfter;
+        EXPECT_EQ(TBombHud::Shown, 2);
+    }
+    TBombHud::DestroyAll();
+    TBombHud::Shown = 0;
+    Player = savedPlayer;
 }
 
 // ---- key capture ---------------------------------------------------------------

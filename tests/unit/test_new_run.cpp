@@ -316,6 +316,9 @@ TEST_F(NewRunTest, ClearGameObjectsEmptiesTheWorldAndKeepsWhatOutlivesARun) {
 // Every value of the run state, dirtied as a finished run leaves it.
 void DirtyTheRun() {
     GameOverInputFlushed = 1;
+    NameEntryActive = 1;
+    Player->LastShotFired = plat::MilliSecs() + 30;
+    Player->PrevShotFired = plat::MilliSecs() - 900;
     WipeOutCooldownUntil = 1;
     TPowerUp::FieldCount = 3;
     GameOverFade = 0.8f;
@@ -384,9 +387,12 @@ TEST_F(NewRunTest, ResetGameGivesEveryRunValueItsStartValue) {
         double expected;
     } values[] = {
         {"GameOverInputFlushed", double(GameOverInputFlushed), 0},
+        {"NameEntryActive (an unfinished name entry ends)", double(NameEntryActive), 0},
         {"TPowerUp.FieldCount", double(TPowerUp::FieldCount), 0},
         {"GameOverFade", GameOverFade, 0},
         {"Player.Alive", double(Player->Alive), 0},
+        {"Player.LastShotFired", double(Player->LastShotFired), 0},
+        {"Player.PrevShotFired", double(Player->PrevShotFired), 0},
         {"TargetLogicRate", TargetLogicRate, 200},
         {"LogicRate", LogicRate, 200},
         {"FixedRateLogic.Framerate", FixedRateLogic->Framerate, 200},
@@ -677,6 +683,34 @@ TEST_F(NewRunTest, CheckRetryKeyStartsARunOnTheBombControlOnly) {
         ClearGameObjects(0);
     }
     TooltipText.clear();
+}
+
+TEST_F(NewRunTest, CheckRetryKeyCountsABombAxisWhenItIsPushedNotWhileHeld) {
+    // The bomb on the positive direction of axis 1, frame by frame: the
+    // axis already held when the screen opens, released, pushed, held on.
+    plat::InjectPad(0, true);
+    plat::InjectPadAxis(0, 1, 0.0f);
+    Bindings[kBindShootBomb] = kControlAxisPositive + 1;
+    ResetGame(0);  // the run before the screen
+    const struct {
+        float axis;
+        bool retries;
+    } frames[] = {{0.9f, false}, {0.9f, false}, {0.0f, false}, {0.9f, true}, {0.9f, false}, {0.9f, false},
+                  {0.0f, false}, {0.9f, true}};
+    int frame = 0;
+    for (const auto& f : frames) {
+        ++frame;
+        GameState = STATE_SCORES;
+        ScoreScreen = 5;
+        plat::InjectPadAxis(0, 1, f.axis);
+        CheckRetryKey();
+        EXPECT_EQ(GameState, f.retries ? STATE_GET_READY : STATE_SCORES) << "frame " << frame;
+        ClearGameObjects(0);
+        // The retry's reset took the held axis for its rest; the pad rests at 0.
+        for (float& rest : JoyRestPositions) rest = 0.0f;
+    }
+    plat::InjectPadAxis(0, 1, 0.0f);
+    for (float& rest : JoyRestPositions) rest = 0.0f;
 }
 
 }  // namespace

@@ -219,6 +219,27 @@ std::vector<DrawRecord> Records(DrawRecord::Op op) {
     return out;
 }
 
+TEST_F(PlayerBomb, RippleAmplitudeIsTheSameWhateverTheTicksFraction) {
+    // The frame's last tick runs the fraction of a tick left over: 1/3 at
+    // 60 Hz, 0 at 100 Hz (no extra tick), about 0.39 at 144 Hz.
+    BackbufferEnable = 1;
+    for (int32_t res : {64, 256}) {
+        for (double fraction : {1.0, 1.0 / 3.0, 0.39, 0.05}) {
+            SCOPED_TRACE("back-buffer " + std::to_string(res) + ", tick fraction " + std::to_string(fraction));
+            ClearWorld();
+            BackbufferRes = res;
+            BackbufferImage = plat::CreateImage(res, res);
+            TPlayerBomb::Fire(500, 300);
+            auto wave = TPlayerBomb::List.First();
+            for (int i = 0; i < 60; ++i) Tick();  // a ring of about 24 px
+            Delta = fraction;
+            Tick();
+            Delta = 1.0;
+            EXPECT_FLOAT_EQ(wave->MaxOffset, res <= 128 ? 192.0f / wave->Radius : 224.0f / wave->Radius);
+        }
+    }
+}
+
 TEST_F(PlayerBomb, RippleRowsTileTheWholeHeightForEveryBackbufferSize) {
     BackbufferEnable = 1;
     for (int32_t res : {32, 64, 128, 256, 512, 768, 1024}) {

@@ -3,9 +3,27 @@
 // two runs agree exactly on the score, the kills, the level and every live
 // enemy. Each enemy type that lands joins the schedule's checks, so that a
 // draw made out of order or a clock read where a tick count belongs shows.
+//
+// The golden replay plays ten minutes under three frame clocks
+// (a tick per frame, 60 Hz and 144 Hz with their fractional ticks) and
+// compares checkpoints with rows stored as text in tests/golden/replay/: the
+// score, the kills, the level, the multiplier, the director's counters, the
+// entries placed per spawn code and a fingerprint of the live objects of
+// every world type in the type table. A
+// change of a rule a player notices changes the rows; they are changed only
+// on purpose, in the same commit as that rule. To write fresh rows, run
+//     ZARNOK_REPLAY_WRITE=1 build/tests/test_replay --gtest_filter='*GoldenReplay*'
+// and commit the changed files with the rule that explains them.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +38,8 @@
 #include "shell/sound.h"
 #include "tests/support/world_fixture.h"
 #include "world/director.h"
+#include "world/effects/game_of_life.h"
+#include "world/effects/water.h"
 #include "world/effects/background.h"
 #include "world/invader.h"
 #include "world/player_ship.h"
@@ -28,6 +48,7 @@
 #include "world/spinner.h"
 #include "world/power_up.h"
 #include "world/spawn_queue.h"
+#include "world/world_types.h"
 
 
 namespace {
@@ -96,10 +117,9 @@ protected:
         InitMultiplierThresholds();
     }
 
-    // One run from the start of a new run: the seeded sprites, the reset,
-    // then the script over the schedule of steps: whole ticks, and after
-    // every seventh one a fractional rest as the main loop makes it.
-    Outcome Run(uint32_t seed) {
+    // A new run of a seed with the clock at its start: the seeded sprites,
+    // the reset, the ship alive and in play.
+    void StartRun(uint32_t seed) {
         ClearWorld();
         plat::ResetInput();
         now = 5000000;
@@ -119,6 +139,13 @@ protected:
         Player->i = Player->j = 0.0f;
         GameState = STATE_PLAYING;
         TickCount = 0;
+    }
+
+    // One run from the start of a new run: the seeded sprites, the reset,
+    // then the script over the schedule of steps: whole ticks, and after
+    // every seventh one a fractional rest as the main loop makes it.
+    Outcome Run(uint32_t seed) {
+        StartRun(seed);
 
         Outcome out;
         size_t next = 0;
@@ -169,6 +196,283 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(second, third) << "second: " << second << "\nthird: " << third;
     const Outcome other = Run(7);
     EXPECT_FALSE(other == first) << other;
+}
+
+// --- the golden replay ---------------------------------------------------------
+
+// A frame clock: the main loop's pass every frameMs of wall time, the clock
+// read in whole milliseconds as the platform gives it.
+struct Schedule {
+    const char* name;
+    double frameMs;
+};
+const Schedule kSchedules[] = {
+    {"whole ticks", 5.0},
+    {"60 Hz", 1000.0 / 60.0},
+    {"144 Hz", 1000.0 / 144.0},
+};
+
+void PrintTo(const Schedule& schedule, std::ostream* os) { *os << schedule.name; }
+
+// "60 Hz" -> "60Hz": the test's name and its file's.
+std::string TestName(const Schedule& schedule) {
+    std::string name;
+    for (const char* c = schedule.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+}
+
+constexpr int32_t kGoldenLengthMs = 600000;  // ten minutes
+constexpr int32_t kCheckpointEveryMs = 30000;
+constexpr int kSpawnCodes = SPAWN_ADVANCED_THIEF + 1;
+
+// The stored checkpoints of one seed under one schedule: one row per line in
+// tests/golden/replay/<seed>-<schedule>.txt.
+std::string GoldenPath(uint32_t seed, const std::string& testName) {
+    return std::string(ZARNOK_SOURCE_DIR) + "/tests/golden/replay/" + std::to_string(seed) + "-" + testName + ".txt";
+}
+
+std::vector<std::string> ReadRows(const std::string& path) {
+    std::vector<std::string> rows;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) rows.push_back(line);
+    return rows;
+}
+
+// "name=value" fields of one checkpoint row, in order.
+std::vector<std::pair<std::string, std::string>> Fields(const std::string& row) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::istringstream in(row);
+    std::string word;
+    while (in >> word) {
+        const size_t eq = word.find('=');
+        if (eq == std::string::npos)
+            fields.emplace_back(word, "");
+        else
+            fields.emplace_back(word.substr(0, eq), word.substr(eq + 1));
+    }
+    return fields;
+}
+
+// The first field that differs between two rows, or "" when they agree.
+std::string FirstDifference(const std::string& want, const std::string& got) {
+    const auto a = Fields(want), b = Fields(got);
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        if (i >= a.size()) return "extra field " + b[i].first + "=" + b[i].second;
+        if (i >= b.size()) return "missing field " + a[i].first + "=" + a[i].second;
+        if (a[i] != b[i])
+            return a[i].first + ": stored " + a[i].second + ", now " + (a[i].first == b[i].first ? "" : b[i].first + "=") +
+                   b[i].second;
+    }
+    return "";
+}
+
+class GoldenReplay : public Replay, public ::testing::WithParamInterface<Schedule> {
+protected:
+    void SetUp() override {
+        Replay::SetUp();
+        if (!Water) Water = std::make_shared<TWater>();
+        if (!GameOfLife) GameOfLife = std::make_shared<TGameOfLife>();
+    }
+    void TearDown() override {
+        Replay::TearDown();
+        Water.reset();
+        GameOfLife.reset();
+    }
+
+    // What the run looks like at a checkpoint, as one row of fields.
+    static std::string Checkpoint(int32_t elapsedMs, int32_t start, const int (&placed)[kSpawnCodes]) {
+        char head[512];
+        std::snprintf(head, sizeof head,
+                      "t=%d state=%d alive=%d score=%lld kills=%d level=%d multiplier=%d frenzyPoints=%d "
+                      "frenzyUntil=%d frenzyBar=%.6g budget=%d spawnDelay=%d meter=%.6g dropLuck=%d "
+                      "breatherUntil=%d breatherGranted=%d renew=%d levelUp=%d speedBonus=%.6g ticks=%d",
+                      elapsedMs, GameState, Player ? Player->Alive : -1, static_cast<long long>(Score), Kills, Level,
+                      Multiplier, FrenzyPoints, FrenzyUntil == 0 ? 0 : FrenzyUntil - start, FrenzyBar, EnemyBudget,
+                      SpawnDelay, ProximityMeter, DropLuck, DropLuckUntilTick, DropLuckTicksGranted, DropLuckRenew,
+                      LevelUpTime - start, SpeedBonus, TickCount);
+        std::string row = head;
+        row += " placed=";
+        for (int code = 0; code < kSpawnCodes; ++code) row += (code ? "," : "") + std::to_string(placed[code]);
+        for (const WorldType* type : WorldTypes()) {
+            if (!type->fingerprint) continue;
+            const LiveFingerprint f = type->fingerprint();
+            char text[96];
+            if (f.count == 0)
+                std::snprintf(text, sizeof text, " %s=0", type->name);
+            else
+                std::snprintf(text, sizeof text, " %s=%zu:%016llx", type->name, f.count,
+                              static_cast<unsigned long long>(f.hash));
+            row += text;
+        }
+        return row;
+    }
+
+    // The eight headings as pairs of keys (0 = none), clockwise from up.
+    using Compass = int[8][2];
+    static constexpr int kAimUp = 87, kAimDown = 83, kAimLeft = 65, kAimRight = 68, kBomb = 66;
+    static constexpr Compass kMoveKeys = {{kUp, 0},   {kUp, kRight},  {kRight, 0}, {kRight, kDown},
+                                          {kDown, 0}, {kDown, kLeft}, {kLeft, 0},  {kLeft, kUp}};
+    static constexpr Compass kAimKeys = {{kAimUp, 0},     {kAimUp, kAimRight},  {kAimRight, 0},
+                                         {kAimRight, kAimDown}, {kAimDown, 0},  {kAimDown, kAimLeft},
+                                         {kAimLeft, 0},   {kAimLeft, kAimUp}};
+    static constexpr int32_t kMoveEveryMs = 1700, kAimEveryMs = 230, kBombEveryMs = 20000;
+
+    // The heading of the nearest invader or spinner, as a player aims; the
+    // sweep's heading when there is none.
+    static int AimAtNearest(int sweep) {
+        float best = 1e30f, dx = 0.0f, dy = 0.0f;
+        auto consider = [&](const auto& e) {
+            const float x = e->X - Player->X, y = e->Y - Player->Y, d = x * x + y * y;
+            if (d < best) {
+                best = d;
+                dx = x;
+                dy = y;
+            }
+        };
+        TInvader::List.ForEach(consider);
+        TSpinner::List.ForEach(consider);
+        if (best == 1e30f) return sweep;
+        // Clockwise from up, the screen's y growing downwards.
+        const double angle = std::atan2(static_cast<double>(dx), static_cast<double>(-dy)) * 180.0 / M_PI;
+        return static_cast<int>(std::lround((angle < 0 ? angle + 360.0 : angle) / 45.0)) % 8;
+    }
+
+    // Lets go of the keys of the heading held and holds those of the new one.
+    static int Hold(const Compass& keys, int held, int want) {
+        if (want == held) return held;
+        if (held >= 0)
+            for (int k : keys[held])
+                if (k) plat::InjectKey(k, false);
+        for (int k : keys[want])
+            if (k) plat::InjectKey(k, true);
+        return want;
+    }
+
+    // The run under a frame clock: every frame the clock jumps to the frame's
+    // time, the fixed-rate logic measures it and the main loop's ticks follow,
+    // whole ones and the fractional rest. The ship fires all the time, aims
+    // at the nearest enemy, moves along the eight headings in turn, drops a bomb
+    // every 20 s and has its shield renewed each frame, so that it lives
+    // through the level rises.
+    struct Run {
+        std::vector<std::string> rows;
+        size_t biggestGroup = 0;  // most entries queued in one tick
+        size_t bigGroups = 0;     // ticks that queued 12 or more
+        int placed[kSpawnCodes] = {};  // entries placed so far, by spawn code
+    };
+    Run Play(uint32_t seed, const Schedule& schedule) {
+        StartRun(seed);
+        GenerateSeededWorld(1);
+        ResetGame(1);
+        Player->Alive = 1;
+        Player->LastShotFired = Player->PrevShotFired = 0;
+        Player->i = Player->j = 0.0f;
+        GameState = STATE_PLAYING;
+        TickCount = 0;
+        const int32_t start = now;
+        FixedRateLogic->HistoryClear();
+        FixedRateLogic->Init();
+
+        // Two-stick play: the aim keys steer the cannon apart from the motion.
+        InputMethod = kInputDualAnalog;
+        Bindings[kBindAimUp] = kAimUp;
+        Bindings[kBindAimDown] = kAimDown;
+        Bindings[kBindAimLeft] = kAimLeft;
+        Bindings[kBindAimRight] = kAimRight;
+        Bindings[kBindShootBomb] = kBomb;
+        int move = -1, aim = -1;
+        int32_t bombAt = kBombEveryMs;
+        plat::InjectKey(kFire, true);
+        Run run;
+        SetSpawnPlacementObserver([&run](const TSpawnQueue& entry) {
+            if (entry.SpawnType >= 0 && entry.SpawnType < kSpawnCodes) ++run.placed[entry.SpawnType];
+        });
+        int32_t nextCheckpoint = kCheckpointEveryMs;
+        for (int64_t frame = 1;; ++frame) {
+            now = start + static_cast<int32_t>(std::floor(static_cast<double>(frame) * schedule.frameMs));
+            const int32_t elapsed = now - start;
+            if (elapsed > kGoldenLengthMs) break;
+            move = Hold(kMoveKeys, move, (elapsed / kMoveEveryMs) % 8);
+            aim = Hold(kAimKeys, aim, AimAtNearest((elapsed / kAimEveryMs) % 8));
+            if (elapsed >= bombAt) {
+                plat::InjectKey(kBomb, true);
+                plat::InjectKey(kBomb, false);
+                bombAt += kBombEveryMs;
+            }
+            FixedRateLogic->Calc();
+            const double ticks = FixedRateLogic->NumTicks;
+            const double whole = std::floor(ticks);
+            for (double i = 0; i < whole; i += 1.0) Tick(1.0f, run);
+            const double rest = std::fmod(ticks, 1.0);
+            if (rest > 0) Tick(static_cast<float>(rest), run);
+            if (Player->Alive == 1) Player->HasShield = 2;
+            if (elapsed >= nextCheckpoint) {
+                run.rows.push_back(Checkpoint(nextCheckpoint, start, run.placed));
+                nextCheckpoint += kCheckpointEveryMs;
+            }
+        }
+        FixedRateLogic->SetDelta(1.0f);
+        SetSpawnPlacementObserver(nullptr);
+        return run;
+    }
+
+    static void Tick(float step, Run& run) {
+        const size_t queued = TSpawnQueue::List.Count();
+        FixedRateLogic->SetDelta(step);
+        UpdateState();
+        if (GameState != STATE_PAUSED) ++TickCount;
+        const size_t after = TSpawnQueue::List.Count();
+        if (after > queued) {
+            run.biggestGroup = std::max(run.biggestGroup, after - queued);
+            if (after - queued >= 12) ++run.bigGroups;
+        }
+    }
+};
+
+constexpr uint32_t kGoldenSeeds[] = {20261216};
+
+TEST_P(GoldenReplay, CheckpointsMatchTheStoredRows) {
+    const Schedule& schedule = GetParam();
+    const bool write = std::getenv("ZARNOK_REPLAY_WRITE") != nullptr;
+    for (uint32_t seed : kGoldenSeeds) {
+        const Run run = Play(seed, schedule);
+        // The run went far enough to hold the later rules: past level 6, and
+        // the big groups of 12 and 14 were queued.
+        EXPECT_GT(Level, 6) << schedule.name;
+        EXPECT_GE(run.biggestGroup, 14u) << schedule.name;
+        EXPECT_GE(run.bigGroups, 2u) << schedule.name;
+        EXPECT_EQ(Player->Alive, 1) << schedule.name;
+
+        const std::string path = GoldenPath(seed, TestName(schedule));
+        if (write) {
+            std::ofstream out(path, std::ios::trunc);
+            for (const std::string& row : run.rows) out << row << "\n";
+            ASSERT_TRUE(out.good()) << path;
+            continue;
+        }
+        const std::vector<std::string> stored = ReadRows(path);
+        ASSERT_FALSE(stored.empty()) << "no stored rows in " << path << "; run with ZARNOK_REPLAY_WRITE=1 to write them";
+        ASSERT_EQ(stored.size(), run.rows.size()) << schedule.name;
+        for (size_t i = 0; i < run.rows.size(); ++i) {
+            const std::string difference = FirstDifference(stored[i], run.rows[i]);
+            ASSERT_EQ(difference, "") << "seed " << seed << " under " << schedule.name << ", checkpoint "
+                                      << (i + 1) * kCheckpointEveryMs / 1000 << " s: " << difference
+                                      << "\nstored: " << stored[i] << "\nnow:    " << run.rows[i];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schedules, GoldenReplay, ::testing::ValuesIn(kSchedules),
+                         [](const ::testing::TestParamInfo<Schedule>& info) { return TestName(info.param); });
+
+// The comparison names the first field that differs.
+TEST(GoldenReplayRows, FirstDifferenceNamesTheField) {
+    EXPECT_EQ(FirstDifference("t=1 score=5 kills=2", "t=1 score=5 kills=2"), "");
+    EXPECT_EQ(FirstDifference("t=1 score=5 kills=2", "t=1 score=6 kills=3"), "score: stored 5, now 6");
+    EXPECT_EQ(FirstDifference("t=1 score=5", "t=1 score=5 kills=2"), "extra field kills=2");
+    EXPECT_EQ(FirstDifference("t=1 score=5 kills=2", "t=1 score=5"), "missing field kills=2");
 }
 
 }  // namespace
