@@ -117,11 +117,11 @@ public:
 
     // Update on every ship of List.
     static int UpdateAll();
-    // Loads the fixed ship images once, then builds the seeded sprite, its
-    // glow, the ship colour and the shield pattern.
     // Queues the archive images this type loads to be read ahead (start-up,
     // while the window opens).
     static void ReadAhead();
+    // Loads the fixed ship images once, then builds the seeded sprite, its
+    // glow, the ship colour and the shield pattern.
     static void Generate();
     // The standard design: an 11 x 11 grid mirrored into a 13 x 14 sprite.
     static void GeneratePlayer();

@@ -24,10 +24,10 @@ public:
     static plat::ImagePtr Image;
     static plat::ImagePtr DistortedImage;
 
-    // Loads both flash images the first time.
     // Queues the archive images this type loads to be read ahead (start-up,
     // while the window opens).
     static void ReadAhead();
+    // Loads both flash images the first time.
     static void Init();
     static void ReCache();
     // A flash at (x, y) lasting age + 5 ticks. fullStart shows it at its size

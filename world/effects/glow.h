@@ -26,10 +26,10 @@ public:
 
     static plat::ImagePtr Image;  // "graphics/glow.png", masked, handle centred
 
-    // Start-up: loads the spark image the first time.
     // Queues the archive images this type loads to be read ahead (start-up,
     // while the window opens).
     static void ReadAhead();
+    // Start-up: loads the spark image the first time.
     static void Init();
     // After the graphics mode was opened again: uploads the image again.
     static void ReCache();

@@ -21,10 +21,10 @@ public:
     static plat::ImagePtr Image;
     static plat::ImagePtr GreyImage;  // the same ring in grey
 
-    // Loads the ring and makes its grey copy the first time.
     // Queues the archive images this type loads to be read ahead (start-up,
     // while the window opens).
     static void ReadAhead();
+    // Loads the ring and makes its grey copy the first time.
     static void Init();
     static void ReCache();
     // A ring at (x, y); size and growth are in thirtieths of the ring's scale.

@@ -20,10 +20,10 @@ public:
 
     // One tick: the mark fades and shrinks, and ends once its width is used up.
     int Update() override;
-    // New run: loads the mark image the first time.
     // Queues the archive images this type loads to be read ahead (start-up,
     // while the window opens).
     static void ReadAhead();
+    // New run: loads the mark image the first time.
     static void Init();
     // After the graphics mode was opened again: uploads the image again.
     static void ReCache();
