@@ -1,5 +1,10 @@
-// One prototype instance of every game type, made at start-up and never put
-// in its type's list; the type-level operations are called through them.
+// What start-up makes before the settings are read: the logic clock, the
+// world's prototypes (world/world_types.h), the local table and the online
+// client with its defaults, and the calls the screens and the world make to
+// the top of the program. The type-level operations of the game types are
+// their classes' static members, so a type needs no prototype of its own
+// here. The header also brings in every game type for the code above the
+// world.
 #pragma once
 
 #include <memory>
@@ -47,43 +52,11 @@
 #include "world/thief.h"
 #include "world/world_types.h"
 
+// Owns the logic clock that FixedRateLogic points to.
 extern std::unique_ptr<TFixedRateLogic> FixedRateLogicProto;
-extern std::shared_ptr<TShot> ShotProto;
-extern std::shared_ptr<TPlayerBomb> PlayerBombProto;
-extern std::shared_ptr<TInvader> InvaderProto;
-extern std::shared_ptr<TSpinner> SpinnerProto;
-extern std::shared_ptr<TSnake> SnakeProto;
-extern std::shared_ptr<TChaser> ChaserProto;
-extern std::shared_ptr<TMineLayer> MineLayerProto;
-extern std::shared_ptr<TMine> MineProto;
-extern std::shared_ptr<TAsteroid> AsteroidProto;
-extern std::shared_ptr<TBoid> BoidProto;
-extern std::shared_ptr<TThief> ThiefProto;
-extern std::shared_ptr<TDataProbe> DataProbeProto;
-extern std::shared_ptr<TPestilence> PestilenceProto;
-extern std::shared_ptr<TPestilenceNode> PestilenceNodeProto;
-extern std::shared_ptr<TPestilentInvader> PestilentInvaderProto;
-extern std::shared_ptr<TPowerUp> PowerUpProto;
-extern std::shared_ptr<TScoreRegister> ScoreRegisterProto;
-extern std::shared_ptr<TBombHud> BombHudProto;
-extern std::shared_ptr<TThrust> ThrustProto;
-extern std::shared_ptr<TShotGhost> ShotGhostProto;
-extern std::shared_ptr<TFlash> FlashProto;
-extern std::shared_ptr<TExplosion> ExplosionProto;
-extern std::shared_ptr<TShockWave> ShockWaveProto;
-extern std::shared_ptr<TLightning> LightningProto;
-extern std::shared_ptr<TGlow> GlowProto;
-extern std::shared_ptr<TSpawnEffect> SpawnEffectProto;
-extern std::shared_ptr<TSpawnQueue> SpawnQueueProto;
-extern std::shared_ptr<TMotionBlur> MotionBlurProto;
-extern std::shared_ptr<TBackground> BackgroundProto;
-extern std::shared_ptr<TBoxedIn> BoxedInProto;
-extern std::shared_ptr<TSquared> SquaredProto;
-extern std::shared_ptr<TUpRising> UpRisingProto;
-extern std::shared_ptr<TGridHit> GridHitProto;
-extern std::shared_ptr<TMainMenu> MainMenuProto;
+// The online client set up with the client version, host, script and port
+// that the score exchange sends with every request.
 extern std::shared_ptr<TOnlineHighScore> OnlineHighScore;
-extern std::shared_ptr<TScoreServer> ScoreServerProto;
 
 // The score service's defaults.
 extern const char* const kClientVersion;
@@ -91,7 +64,7 @@ extern const char* const kScoreScript;
 std::string ScoreServiceHost();
 int ScoreServicePort();
 
-// Creates every prototype in the fixed order, and connects the calls the
+// Creates them in the fixed order, and connects the calls the
 // screens and the world make to the top of the program.
 void CreatePrototypes();
 // Releases them again (program end).

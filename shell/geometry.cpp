@@ -36,6 +36,8 @@ double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
 }  // namespace
 
+int32_t Trunc(double v) { return TruncToInt(v); }
+
 float Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     double dx = static_cast<double>(x2) - x1;
     double dy = static_cast<double>(y2) - y1;

@@ -5,7 +5,25 @@
 // handed back as a float.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+// --- angles ---------------------------------------------------------------------
+// Degrees to radians.
+inline constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+// Cosine, sine and atan2 in degrees on floats, computed in double through
+// kDegToRad: what the enemies and the particles move by.
+inline float CosD(float deg) { return static_cast<float>(std::cos(deg * kDegToRad)); }
+inline float SinD(float deg) { return static_cast<float>(std::sin(deg * kDegToRad)); }
+inline float Atan2D(float y, float x) { return static_cast<float>(std::atan2(y, x) / kDegToRad); }
+// The same in double, as (degrees x pi) / 180: the ship and the sparks turn
+// by these (the rounding differs from CosD's in the last place, so the two
+// are kept apart).
+inline double CosDeg(double degrees) { return std::cos(degrees * 3.14159265358979323846 / 180.0); }
+inline double SinDeg(double degrees) { return std::sin(degrees * 3.14159265358979323846 / 180.0); }
+// A position truncated toward zero to whole pixels; NaN gives 0 and values
+// beyond the int range are clamped.
+int32_t Trunc(double v);
 
 // Distance between two whole-pixel positions.
 float Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

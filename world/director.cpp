@@ -4,6 +4,7 @@
 #include "platform/core/random.h"
 #include "shell/fixed_rate.h"
 #include "shell/game_state.h"
+#include "shell/geometry.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
@@ -316,12 +317,8 @@ void RaiseMultiplier() {
 void WipeOut(int32_t now) {
     if (WipeOutCooldownUntil != 0 && now > WipeOutCooldownUntil) WipeOutCooldownUntil = 0;
     if (EnemyBudget > 0 || WipeOutCooldownUntil != 0 || !ShipAlive() || GameState != STATE_PLAYING) return;
-    const int32_t award = RoundScoreValue(static_cast<int32_t>(Multiplier * 1500 * BaseMultiplier));
-    Score += award;
-    TScoreRegister::Fire(static_cast<int32_t>(Player->X), static_cast<int32_t>(Player->Y - 34), award,
-                         "WIPE-OUT BONUS!", 4);
-    FrenzyPoints += 2;
-    FrenzyPointsEarned += 4;
+    const int32_t award = ScaledAward(1500);
+    AwardScore(award, Trunc(Player->X), Trunc(Player->Y - 34), award, "WIPE-OUT BONUS!", 4, 2);
     WipeOutCooldownUntil = now + kWipeOutCooldownMs;
 }
 
@@ -461,4 +458,16 @@ void InitMultiplierThresholds() {
     static const int32_t kThresholds[kMultiplierThresholdCount] = {
         35, 75, 145, 275, 465, 720, 945, 1260, 1585, 2120, 2860, 3500, 4360, 5095, 6105, 7310, 8820, 11400, 15250, 23200};
     for (int i = 0; i < kMultiplierThresholdCount; ++i) MultiplierThresholds[i] = kThresholds[i];
+}
+
+void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::string& text, int32_t style,
+                int32_t frenzyPoints) {
+    Score += points;
+    TScoreRegister::Fire(x, y, shown, text, style);
+    FrenzyPoints += frenzyPoints;
+    FrenzyPointsEarned += 2 * frenzyPoints;
+}
+
+int32_t ScaledAward(int32_t base) {
+    return RoundScoreValue(static_cast<int32_t>(static_cast<float>(base * Multiplier) * BaseMultiplier));
 }

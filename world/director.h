@@ -21,6 +21,16 @@ constexpr int kMultiplierThresholdCount = 20;
 constexpr int32_t kTopMultiplier = 18;
 extern int32_t MultiplierThresholds[kMultiplierThresholdCount];
 
+// Every rise of the score goes through here: `points` join the score, a
+// score text shows `shown` at (x, y) with `text` in `style` (see
+// TScoreRegister::Fire), and `frenzyPoints` go toward a frenzy (the run
+// statistic counts them twice).
+void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::string& text, int32_t style,
+                int32_t frenzyPoints);
+// A bonus or kill worth `base` at the present multipliers: base x Multiplier
+// x BaseMultiplier, truncated, then rounded up to the next ten.
+int32_t ScaledAward(int32_t base);
+
 // --- pacing ------------------------------------------------------------------
 
 extern int32_t Level;                 // difficulty level 0 to 17

@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/graphics.h"
+#include "shell/geometry.h"
 #include "shell/loaders.h"
 #include "shell/object.h"
 
 // Closes the near-miss window when the enemy that opened it leaves the
 // arena (world/enemy_kit.cpp).
 void CloseNearMissWindowOf(const std::string& missId);
+// The near-miss test of one enemy for one tick (world/enemy_kit.h).
+void EnemyNearMiss(TObject& enemy, const std::string& missId, int32_t& nearMissTime, float f);
 
 // The colour of one generated variant.
 struct EnemyColor {
@@ -27,6 +31,12 @@ struct EnemyColor {
 
 // One table of generated images, entries 1 to SpriteCount.
 using SpriteTable = std::vector<plat::ImagePtr>;
+
+// What every Spawn starts with (world/enemy_kit.cpp): whether the cap (one
+// while the ship is alive, one while it is not) or the spacing from the ship
+// refuses a spawn at (x, y); and the spawn mark in a variant's colour.
+bool SpawnRefused(size_t listed, size_t capAlive, size_t capDead, float spacing, int32_t x, int32_t y);
+void SpawnMark(float x, float y, float size, const EnemyColor& color);
 
 // Destroys every object of a list through its own Destroy; an object whose
 // Destroy keeps it listed leaves the list all the same.
@@ -67,9 +77,40 @@ public:
     std::string MissID;         // identity for near-miss counting
     int32_t NearMissTime = 0;   // ms the moving ship was last close; 0 = none
 
-    // The sharp picture and the glow picture of one enemy.
-    virtual void Draw() {}
-    virtual void DrawGlow() {}
+    // The sharp picture and the glow picture of one enemy: by default its
+    // variant's body and glow turned to Direction.
+    virtual void Draw() {
+        plat::SetRotation(Direction);
+        if (plat::ImagePtr image = Body()) plat::DrawImage(*image, X, Y);
+    }
+    virtual void DrawGlow() {
+        plat::SetRotation(Direction);
+        if (plat::ImagePtr image = Glow()) plat::DrawImage(*image, X, Y);
+    }
+
+    // The near-miss test of this tick, with a near zone of f x 16 px.
+    void NearMissCheck(float f) { EnemyNearMiss(*this, MissID, NearMissTime, f); }
+
+    // The start of every accepted spawn: a new enemy at (x, y) appended to
+    // the list, its variant irnd(1, SpriteCount), its near-miss id (the
+    // variant, `separator`, irnd(idLow, idHigh)) and its spawn mark of
+    // `markSize` in the variant's colour.
+    static std::shared_ptr<T> SpawnAt(int32_t x, int32_t y, const char* separator, int32_t idLow, int32_t idHigh,
+                                      float markSize) {
+        auto e = std::make_shared<T>();
+        List.Add(e);
+        e->SpriteNumber = irnd(1, SpriteCount);
+        e->MissID = std::to_string(e->SpriteNumber) + separator + std::to_string(irnd(idLow, idHigh));
+        e->X = static_cast<float>(x);
+        e->Y = static_cast<float>(y);
+        SpawnMark(e->X, e->Y, markSize, e->VariantColor());
+        return e;
+    }
+    // Sets off at half a pixel per tick along `direction`.
+    void SetOff(float direction) {
+        XSpeed += CosD(direction) / 2.0f;
+        YSpeed += SinD(direction) / 2.0f;
+    }
 
     // Leaves the type's list (safe during a walk, and again after that). An
     // enemy that opened the near-miss window closes it as it goes.
@@ -96,18 +137,18 @@ public:
     static std::vector<SpriteTable*> SpriteTables() { return {&Images, &GlowImages}; }
 
     // A fresh list and `count` variants from the seeded sequence: every
-    // variant through T::GenerateVariant(i), then both its images uploaded.
-    // The old list is dropped without Destroy.
+    // table SpriteTables() names and the colours sized count + 1, then every
+    // variant through T::GenerateVariant(i) and its images uploaded in the
+    // order of the tables. The old list is dropped without Destroy.
     static void GenerateBank(int count) {
         List.Clear();
         SpriteCount = count < 0 ? 0 : count;
-        Images.assign(static_cast<size_t>(SpriteCount) + 1, nullptr);
-        GlowImages.assign(static_cast<size_t>(SpriteCount) + 1, nullptr);
+        const std::vector<SpriteTable*> tables = T::SpriteTables();
+        for (SpriteTable* table : tables) table->assign(static_cast<size_t>(SpriteCount) + 1, nullptr);
         Colors.assign(static_cast<size_t>(SpriteCount) + 1, EnemyColor{});
         for (int32_t i = 1; i <= SpriteCount; ++i) {
             T::GenerateVariant(i);
-            PrepareFrame(Images[i]);
-            PrepareFrame(GlowImages[i]);
+            for (SpriteTable* table : tables) PrepareFrame((*table)[i]);
         }
     }
     // Uploads frame 0 and centres the handle.
@@ -116,6 +157,10 @@ public:
         plat::PrepareImageFrame(*image, 0);
         plat::MidHandleImage(*image);
     }
+
+    // What the type adds to the director's weighted count of live enemies:
+    // one per live object unless the type says otherwise.
+    static int EnemyWeight(bool /*hardSeed*/) { return static_cast<int>(List.Count()); }
 
     // One tick of every live enemy of the type (from the world update).
     static void UpdateAll() { UpdateList(List); }

@@ -21,6 +21,7 @@
 #include "world/effects/motion_blur.h"
 #include "world/effects/particles.h"
 #include "world/effects/score_register.h"
+#include "world/effects/spawn_effect.h"
 #include "world/player_bomb.h"
 #include "world/player_ship.h"
 #include "world/power_up.h"
@@ -29,10 +30,6 @@
 #include "world/world_types.h"
 
 namespace {
-
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-
-int32_t Trunc(float v) { return static_cast<int32_t>(v); }
 
 // Closes the near-miss window: the counts go for every enemy, the time only
 // for the enemy that closes it.
@@ -44,21 +41,15 @@ void CloseWindow(int32_t& nearMissTime) {
 
 void SingleNearMissAward() {
     const bool rebound = Player->BounceTime != 0;
-    const int32_t v = RoundScoreValue(
-        static_cast<int32_t>(static_cast<float>(75 + (rebound ? 40 : 0)) * Multiplier * BaseMultiplier));
-    Score += v;
-    TScoreRegister::Fire(Trunc(Player->X), Trunc(Player->Y), v, rebound ? "REBOUND EVADE!" : "NEAR MISS!", 4);
-    FrenzyPoints += rebound ? 2 : 1;
-    FrenzyPointsEarned += rebound ? 4 : 2;
+    const int32_t v = ScaledAward(rebound ? 115 : 75);
+    AwardScore(v, Trunc(Player->X), Trunc(Player->Y), v, rebound ? "REBOUND EVADE!" : "NEAR MISS!", 4,
+               rebound ? 2 : 1);
     if (rebound) Player->BounceTime = 0;
 }
 
 void DoubleNearMissAward() {
-    const int32_t v = RoundScoreValue(static_cast<int32_t>(static_cast<float>(105 * Multiplier) * BaseMultiplier));
-    Score += v;
-    TScoreRegister::Fire(Trunc(Player->X), Trunc(Player->Y), v, "DOUBLE NEAR MISS!", 4);
-    FrenzyPoints += 2;
-    FrenzyPointsEarned += 4;
+    const int32_t v = ScaledAward(105);
+    AwardScore(v, Trunc(Player->X), Trunc(Player->Y), v, "DOUBLE NEAR MISS!", 4, 2);
 }
 
 }  // namespace
@@ -69,102 +60,164 @@ void CloseNearMissWindowOf(const std::string& missId) {
     NearMissCount = 0;
 }
 
-int32_t KillPoints(int32_t basePoints) {
-    return RoundScoreValue(static_cast<int32_t>(static_cast<float>(basePoints * Multiplier) * BaseMultiplier));
+bool SpawnRefused(size_t listed, size_t capAlive, size_t capDead, float spacing, int32_t x, int32_t y) {
+    const size_t cap = Player && Player->Alive != 0 ? capAlive : capDead;
+    return listed >= cap || DistanceToPlayer(x, y) < spacing;
+}
+
+void SpawnMark(float x, float y, float size, const EnemyColor& color) {
+    TSpawnEffect::Fire(Trunc(x), Trunc(y), size, color.red, color.green, color.blue);
+}
+
+int32_t KillPoints(int32_t basePoints) { return ScaledAward(basePoints); }
+
+void ProximityStep(const TObject& e, const EnemyHitRow& row) {
+    if (Player && Player->Alive != 0 && DistanceToPlayer(Trunc(e.X), Trunc(e.Y)) < ProximityRange)
+        ProximityMeter += row.proximityGain * static_cast<float>(Delta);
+}
+
+namespace {
+
+// A kill without points (the shield's ram, a bomb wave): sparks and
+// particles flying along `direction`, a white flash, Destroy, one kill.
+void PointlessKill(const EnemyHitSubject& who, float glow, int32_t particles, float direction) {
+    TObject& e = *who.enemy;
+    const EnemyColor& c = who.color;
+    TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, glow, direction, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
+    ParticleManager::Create(e.X, e.Y, particles, c.red, c.green, c.blue, direction, 1.2f);
+    TFlash::Fire(Trunc(e.X), Trunc(e.Y), 0.3f, 25, 255, 255, 255, false, false);
+    e.Destroy();
+    Kills += 1;
+}
+
+}  // namespace
+
+void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitResult& result) {
+    if (!Player || Player->Alive == 0) return;
+    TObject& e = *who.enemy;
+    const float d = DistanceToPlayer(Trunc(e.X), Trunc(e.Y));
+    if (d < row.shieldContact && Player->HasShield > 0) {
+        PointlessKill(who, row.shieldGlow, row.shieldParticles, AngleTo(e.X, e.Y, Player->X, Player->Y));
+        Player->HasShield -= 1;
+        PlaySfx(SndPlayerShieldDie, e.X, e.Y, 1, 1, 0);
+        ++result.shieldKills;
+    } else if (d < row.shieldContact && d < row.fatalContact) {
+        Player->Destroy();
+        KilledBy = who.killerName;
+        result.shipHit = true;
+    }
+}
+
+void BombWavesStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitResult& result) {
+    TObject& e = *who.enemy;
+    TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
+        if (Distance(Trunc(e.X), Trunc(e.Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
+        PointlessKill(who, row.bombGlow, row.bombParticles, AngleTo(e.X, e.Y, w->X, w->Y));
+        ++result.bombKills;
+    });
+}
+
+namespace {
+
+bool ShotWithin(const TObject& e, const TShot& s, float reach) {
+    return Distance(Trunc(e.X), Trunc(e.Y), Trunc(s.X), Trunc(s.Y)) < reach;
+}
+
+}  // namespace
+
+std::shared_ptr<TShot> FirstShotWithin(const TObject& e, float reach) {
+    std::shared_ptr<TShot> hit;
+    TShot::List.ForEach([&](const std::shared_ptr<TShot>& s) {
+        if (!hit && ShotWithin(e, *s, reach)) hit = s;
+    });
+    return hit;
+}
+
+void EveryShotWithin(const TObject& e, float reach, const std::function<void(TShot&)>& hit) {
+    TShot::List.ForEach([&](const std::shared_ptr<TShot>& s) {
+        if (ShotWithin(e, *s, reach)) hit(*s);
+    });
+}
+
+ShotEffect ShotEffectOn(const EnemyHitSubject& who, TShot& s) {
+    return who.onShot ? who.onShot(*who.enemy, s) : ShotEffect::Kill;
+}
+
+void CloseEncounterStep(const TObject& e) {
+    if (!Player || DistanceToPlayer(Trunc(e.X), Trunc(e.Y)) >= 36.0f) return;
+    if (std::fabs(Player->XSpeed) <= 0.25f && std::fabs(Player->YSpeed) <= 0.25f) return;
+    // Neither the seed's factor nor the rounding applies to this one.
+    const int32_t v = 75 * Multiplier;
+    AwardScore(v, Trunc(Player->X), Trunc(Player->Y - 35.0f), v, "CLOSE ENCOUNTER!", 4, 2);
+}
+
+void DropRollStep(const TObject& e, const EnemyHitRow& row) {
+    // The bounds may come in either order, so a luck past 42 rules a drop out.
+    if (irnd(DropLuck + row.dropK, row.dropN) == 42)
+        TPowerUp::Spawn(Trunc(e.X), Trunc(e.Y), irnd(0, row.dropKinds), 0);
+}
+
+void ShotKillEffects(const EnemyHitSubject& who, const EnemyHitRow& row, TShot& s) {
+    const TObject& e = *who.enemy;
+    const EnemyColor& c = who.color;
+    TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.hitGlow, s.Direction - 90.0f, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
+    ParticleManager::Create(e.X, e.Y, row.hitParticles, c.red, c.green, c.blue, 0.0f, 1.0f);
+    s.EnemyDestroy(0, 0);
+    TFlash::Fire(Trunc(e.X), Trunc(e.Y), row.hitFlashSize, row.hitFlashAge, 255, 255, 255, false, false);
+    TExplosion::Fire(Trunc(e.X), Trunc(e.Y), row.explosionSize, false);
+}
+
+int32_t KillAwardStep(const TObject& e, int32_t p, const EnemyHitRow& row) {
+    // A long shot doubles once; a frenzy doubles a plain kill.
+    const bool longShot = Player && Player->LastShotFired - Player->PrevShotFired > 575 &&
+                          Distance(Trunc(e.X), Trunc(e.Y), Trunc(Player->X), Trunc(Player->Y)) > 305.0f &&
+                          IsOnScreen(e.X, e.Y, 15.0f) != 0;
+    if (longShot) {
+        AwardScore(2 * p, Trunc(e.X), Trunc(e.Y), p, "2x", 1, 0);
+        p = 2 * p;
+    } else if (FrenzyUntil != 0 && row.frenzyDoubles) {
+        AwardScore(2 * p, Trunc(e.X), Trunc(e.Y), p, "2x", 1, 0);
+    } else {
+        AwardScore(p, Trunc(e.X), Trunc(e.Y), p, "", 1, 0);
+    }
+    if (row.countsKill) Kills += 1;
+    if (p > BestKillAward) BestKillAward = p;
+    return p;
+}
+
+void ShotKillStep(const EnemyHitSubject& who, const EnemyHitRow& row, TShot& s, EnemyHitResult& result) {
+    TObject& e = *who.enemy;
+    result.shot = true;
+    PlaySfx(SndNtExplosion, e.X, e.Y, 1, 1, 0);
+    if (row.closeEncounter) CloseEncounterStep(e);
+    DropRollStep(e, row);
+    int32_t p = KillPoints(who.basePoints);
+    ShotKillEffects(who, row, s);
+    if (s.Shooter == 1) p = KillAwardStep(e, p, row);
+    result.points = p;
+    if (who.onShotKill) who.onShotKill(e);
+    e.Destroy();
 }
 
 EnemyHitResult EnemyCollision(const EnemyHitSubject& who, const EnemyHitRow& row) {
     EnemyHitResult result;
-    TObject& e = *who.enemy;
-    const int32_t r = who.color.red, g = who.color.green, b = who.color.blue;
-    const bool shipAlive = Player && Player->Alive != 0;
-
-    // Proximity: the risk meter of enemies near the ship.
-    if (shipAlive && DistanceToPlayer(Trunc(e.X), Trunc(e.Y)) < ProximityRange)
-        ProximityMeter += row.proximityGain * static_cast<float>(Delta);
-
-    // Contact with the ship: a shield rams the enemy, an unshielded ship dies.
-    if (shipAlive) {
-        const float d = DistanceToPlayer(Trunc(e.X), Trunc(e.Y));
-        if (d < row.shieldContact && Player->HasShield > 0) {
-            const float away = AngleTo(e.X, e.Y, Player->X, Player->Y);
-            TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.shieldGlow, away, r, g, b, 0, 0, 0, 0, 1);
-            ParticleManager::Create(e.X, e.Y, row.shieldParticles, r, g, b, away, 1.2f);
-            TFlash::Fire(Trunc(e.X), Trunc(e.Y), 0.3f, 25, 255, 255, 255, false, false);
-            e.Destroy();
-            Kills += 1;
-            Player->HasShield -= 1;
-            PlaySfx(SndPlayerShieldDie, e.X, e.Y, 1, 1, 0);
-            ++result.shieldKills;
-        } else if (d < row.shieldContact && d < row.fatalContact) {
-            Player->Destroy();
-            KilledBy = who.killerName;
-            result.shipHit = true;
-        }
-    }
-
-    // Bomb waves: every wave that holds the enemy destroys it, without points.
-    TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
-        if (Distance(Trunc(e.X), Trunc(e.Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        const float toward = AngleTo(e.X, e.Y, w->X, w->Y);
-        TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.bombGlow, toward, r, g, b, 0, 0, 0, 0, 1);
-        ParticleManager::Create(e.X, e.Y, row.bombParticles, r, g, b, toward, 1.2f);
-        TFlash::Fire(Trunc(e.X), Trunc(e.Y), 0.3f, 25, 255, 255, 255, false, false);
-        e.Destroy();
-        Kills += 1;
-        ++result.bombKills;
-    });
-
-    // Shots: the first one within reach hits.
+    ProximityStep(*who.enemy, row);
+    ShipContactStep(who, row, result);
+    BombWavesStep(who, row, result);
+    // The first shot within reach that the enemy does not let through.
     std::shared_ptr<TShot> hit;
+    ShotEffect effect = ShotEffect::Ignore;
     TShot::List.ForEach([&](const std::shared_ptr<TShot>& s) {
-        if (!hit && Distance(Trunc(e.X), Trunc(e.Y), Trunc(s->X), Trunc(s->Y)) < row.shotHit) hit = s;
+        if (hit || !ShotWithin(*who.enemy, *s, row.shotHit)) return;
+        effect = ShotEffectOn(who, *s);
+        if (effect != ShotEffect::Ignore) hit = s;
     });
     if (!hit) return result;
-    TShot& s = *hit;
-    result.shot = true;
-
-    PlaySfx(SndNtExplosion, e.X, e.Y, 1, 1, 0);
-    if (row.closeEncounter && Player && DistanceToPlayer(Trunc(e.X), Trunc(e.Y)) < 36.0f &&
-        (std::fabs(Player->XSpeed) > 0.25f || std::fabs(Player->YSpeed) > 0.25f)) {
-        Score += 75 * Multiplier;
-        TScoreRegister::Fire(Trunc(Player->X), Trunc(Player->Y - 35.0f), 75 * Multiplier, "CLOSE ENCOUNTER!", 4);
-        FrenzyPoints += 2;
-        FrenzyPointsEarned += 4;
+    if (effect == ShotEffect::Absorb) {
+        result.shot = result.absorbed = true;
+        return result;
     }
-    // The drop roll: the bounds may come in either order, so a luck past 42
-    // rules a drop out.
-    if (irnd(DropLuck + row.dropK, row.dropN) == 42)
-        TPowerUp::Spawn(Trunc(e.X), Trunc(e.Y), irnd(0, row.dropKinds), 0);
-    int32_t p = KillPoints(who.basePoints);
-    TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.hitGlow, s.Direction - 90.0f, r, g, b, 0, 0, 0, 0, 1);
-    ParticleManager::Create(e.X, e.Y, row.hitParticles, r, g, b, 0.0f, 1.0f);
-    s.EnemyDestroy(0, 0);
-    TFlash::Fire(Trunc(e.X), Trunc(e.Y), row.hitFlashSize, row.hitFlashAge, 255, 255, 255, false, false);
-    TExplosion::Fire(Trunc(e.X), Trunc(e.Y), row.explosionSize, false);
-
-    if (s.Shooter == 1) {
-        // A long shot doubles once; a frenzy doubles a plain kill.
-        const bool longShot = Player && Player->LastShotFired - Player->PrevShotFired > 575 &&
-                              Distance(Trunc(e.X), Trunc(e.Y), Trunc(Player->X), Trunc(Player->Y)) > 305.0f &&
-                              IsOnScreen(e.X, e.Y, 15.0f) != 0;
-        if (longShot) {
-            TScoreRegister::Fire(Trunc(e.X), Trunc(e.Y), p, "2x", 1);
-            p = 2 * p;
-            Score += p;
-        } else if (FrenzyUntil != 0) {
-            Score += 2 * p;
-            TScoreRegister::Fire(Trunc(e.X), Trunc(e.Y), p, "2x", 1);
-        } else {
-            Score += p;
-            TScoreRegister::Fire(Trunc(e.X), Trunc(e.Y), p, "", 1);
-        }
-        Kills += 1;
-        if (p > BestKillAward) BestKillAward = p;
-    }
-    result.points = p;
-    if (who.onShotKill) who.onShotKill(e);
-    e.Destroy();
+    ShotKillStep(who, row, *hit, result);
     return result;
 }
 
@@ -310,21 +363,35 @@ void LiftColor(CellPattern& p, float below, float addLightness, float addSaturat
     if (ColorMode != 0) p.color[1] = p.color[2] = p.color[0];
 }
 
-plat::PixmapPtr StampPattern(const CellPattern& p) {
-    auto pixmap = plat::CreatePixmap(9, 9, 0);
-    const uint32_t argb = (255u << 24) | (static_cast<uint32_t>(p.color[0]) << 16) |
-                          (static_cast<uint32_t>(p.color[1]) << 8) | static_cast<uint32_t>(p.color[2]);
-    for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 5; ++r)
-            if (p.cell[c][r] == 1) pixmap->WritePixel(c + 2, r + 2, argb);
+uint32_t PatternARGB(const CellPattern& p) {
+    return (255u << 24) | (static_cast<uint32_t>(p.color[0]) << 16) | (static_cast<uint32_t>(p.color[1]) << 8) |
+           static_cast<uint32_t>(p.color[2]);
+}
+
+plat::PixmapPtr StampPattern(const CellPattern& p, int w, int h, std::initializer_list<std::pair<int, int>> offsets,
+                             uint32_t argb) {
+    auto pixmap = plat::CreatePixmap(w, h, 0);
+    for (auto [ox, oy] : offsets)
+        StampCells(*pixmap, 5, 5, ox, oy, argb, [&p](int c, int r) { return p.cell[c][r] == 1; });
     return pixmap;
 }
 
-void MakeVariantImages(const plat::PixmapPtr& pixmap, int32_t blowOut, plat::ImagePtr& body, plat::ImagePtr& glow) {
+plat::PixmapPtr StampPattern(const CellPattern& p) { return StampPattern(p, 9, 9, {{2, 2}}, PatternARGB(p)); }
+
+void MakeVariantImages(const plat::PixmapPtr& pixmap, const GlowBlur& blur, plat::ImagePtr& body,
+                       plat::ImagePtr& glow) {
     plat::PixmapPtr copy = pixmap->Copy();
     body = LoadImageOrDie(pixmap, plat::IMG_MASKED);
-    glow = LoadImageOrDie(GaussianBlur(copy, 2, 220, 35, blowOut), plat::IMG_FILTERED);
+    glow = LoadImageOrDie(GaussianBlur(copy, blur.radius, blur.top, blur.bottom, blur.blowOut), plat::IMG_FILTERED);
 }
+
+void MakeVariantImages(const plat::PixmapPtr& pixmap, int32_t blowOut, plat::ImagePtr& body, plat::ImagePtr& glow) {
+    GlowBlur blur;
+    blur.blowOut = blowOut;
+    MakeVariantImages(pixmap, blur, body, glow);
+}
+
+plat::ImagePtr MakeFlashImage(const plat::PixmapPtr& silhouette) { return LoadImageOrDie(silhouette, plat::IMG_MASKED); }
 
 void DrawPreviewImages(const plat::ImagePtr& body, const plat::ImagePtr& glow, float x, float y, float bodyScale,
                        float glowScale, float glowAlpha) {

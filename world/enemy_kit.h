@@ -6,13 +6,19 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/core/pixmap.h"
 #include "shell/object.h"
 #include "world/enemy.h"
 
 // --- hits and scoring ----------------------------------------------------------
+
+class TShot;
 
 // One enemy type's values for the hit test: the distances, what a kill is
 // worth and the sizes of the effects it makes.
@@ -25,6 +31,8 @@ struct EnemyHitRow {
     int32_t dropK = 0;           // the power-up roll irnd(DropLuck + k, N) drops on 42
     int32_t dropN = 68;
     int32_t dropKinds = 9;       // the dropped kind is irnd(0, dropKinds)
+    bool frenzyDoubles = true;   // a frenzy doubles a plain kill award
+    bool countsKill = true;      // a kill by a shot counts in Kills
     // Effects: sparks (glow count) and particles of a shield kill, a bomb
     // kill and a shot kill; the shot kill's flash and explosion.
     float shieldGlow = 15.0f;
@@ -38,14 +46,21 @@ struct EnemyHitRow {
     float explosionSize = 0.55f;
 };
 
+// What a shot within reach does to an enemy: kill it, be absorbed by it (the
+// type's hook has done all that this means, the shot's end included, and no
+// further shot is tested), or pass through as if it were not there.
+enum class ShotEffect { Kill, Absorb, Ignore };
+
 // What one enemy brings to its hit test this tick.
 struct EnemyHitSubject {
     TObject* enemy = nullptr;    // Destroy is called on it when it dies
     EnemyColor color;            // its variant's colour
     int32_t basePoints = 0;      // points before the multipliers
     std::string killerName;      // KilledBy when it destroys the ship
+    // Decides what a shot within reach does; without it every shot kills.
+    ShotEffect (*onShot)(TObject& enemy, TShot& shot) = nullptr;
     // Called after the scoring of a shot kill, before Destroy (invaders mark
-    // the kill for the panicers).
+    // the kill for the panicers; other types make their death effects).
     void (*onShotKill)(TObject& enemy) = nullptr;
 };
 
@@ -54,6 +69,7 @@ struct EnemyHitResult {
     int shieldKills = 0;
     int bombKills = 0;
     bool shot = false;        // a shot hit it
+    bool absorbed = false;    // a shot hit it and was absorbed
     bool shipHit = false;     // it touched the unshielded ship
     int32_t points = 0;       // the kill award after any long-shot doubling
 };
@@ -62,11 +78,44 @@ struct EnemyHitResult {
 // rounded up to the next ten.
 int32_t KillPoints(int32_t basePoints);
 
-// The contact, bomb and shot tests of one enemy for one tick, in that order:
-// proximity, the shield ram or the fatal contact, every bomb wave that holds
-// it, then the first shot within reach with the drop roll and the kill award.
-// A kill does not end the test: the later steps still run on the removed
+// The steps of the hit test; a type composes them in its own order. None
+// ends the test: after a kill the later steps still run on the removed
 // enemy, as the lists allow.
+
+// Proximity: near the live ship the enemy fills the proximity meter.
+void ProximityStep(const TObject& e, const EnemyHitRow& row);
+// Contact: a shielded ship rams the enemy (no points, one shield level), an
+// unshielded ship closer than the fatal distance dies by it.
+void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitResult& result);
+// Bomb waves: every wave that holds the enemy destroys it, without points.
+void BombWavesStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitResult& result);
+// The first-shot walk: the first live shot closer than `reach`, or null.
+std::shared_ptr<TShot> FirstShotWithin(const TObject& e, float reach);
+// The every-shot walk: `hit` for each live shot closer than `reach`, in list
+// order.
+void EveryShotWithin(const TObject& e, float reach, const std::function<void(TShot&)>& hit);
+// What a shot does to the enemy by the type's hook (a kill without one).
+ShotEffect ShotEffectOn(const EnemyHitSubject& who, TShot& s);
+// The close encounter: a kill beside the moving ship pays 75 x Multiplier.
+void CloseEncounterStep(const TObject& e);
+// The drop roll: irnd(DropLuck + k, N) = 42 drops a power-up of a random kind.
+void DropRollStep(const TObject& e, const EnemyHitRow& row);
+// The sparks, particles, flash and explosion of a shot kill; the shot ends
+// (a super shot flies on).
+void ShotKillEffects(const EnemyHitSubject& who, const EnemyHitRow& row, TShot& s);
+// The kill award of a shot of the player worth p: a long shot doubles it
+// once, a frenzy doubles a plain kill where the row says so; then the kill
+// count and the best kill award. Returns the award after a long shot's
+// doubling (the plain value during a frenzy).
+int32_t KillAwardStep(const TObject& e, int32_t p, const EnemyHitRow& row);
+// A shot kill from the explosion sound to Destroy: the close encounter, the
+// drop roll, the effects, the award for a shot of the player, the type's
+// kill hook, Destroy.
+void ShotKillStep(const EnemyHitSubject& who, const EnemyHitRow& row, TShot& s, EnemyHitResult& result);
+
+// The hit test in the order most enemies take: proximity, contact, every
+// bomb wave, then the first shot within reach (ignored shots passed over):
+// a kill, or an absorbed shot.
 EnemyHitResult EnemyCollision(const EnemyHitSubject& who, const EnemyHitRow& row);
 
 // The near-miss test of one enemy for one tick: the moving ship inside the
@@ -135,11 +184,36 @@ void MirrorLeftToRight(CellPattern& p);
 // Lifts a dark colour: at a lightness not above `below`, the lightness and
 // saturation grow by the given amounts; greys in a colour mode other than 0.
 void LiftColor(CellPattern& p, float below, float addLightness, float addSaturation);
-// A 9 x 9 pixmap with the pattern's set cells at (c + 2, r + 2).
+// The opaque colour of the pattern's cells, and the white of a flash
+// silhouette.
+uint32_t PatternARGB(const CellPattern& p);
+constexpr uint32_t kFlashWhite = 0xFFFFFFFFu;
+// Paints every set cell (c, r) of a cols x rows grid at pixel (c + ox, r + oy).
+template <class IsSet>
+void StampCells(plat::Pixmap& pixmap, int cols, int rows, int ox, int oy, uint32_t argb, IsSet isSet) {
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r)
+            if (isSet(c, r)) pixmap.WritePixel(c + ox, r + oy, argb);
+}
+// A cleared w x h pixmap with the pattern's set cells stamped at every
+// offset in `argb` (a 9 x 9 sprite at (2, 2) in the pattern's colour unless
+// told otherwise; 13 x 9 with three offsets for the flocking kind).
+plat::PixmapPtr StampPattern(const CellPattern& p, int w, int h, std::initializer_list<std::pair<int, int>> offsets,
+                             uint32_t argb);
 plat::PixmapPtr StampPattern(const CellPattern& p);
+// The blur that makes a glow image from a copy of the body.
+struct GlowBlur {
+    int32_t radius = 2;
+    int32_t top = 220;
+    int32_t bottom = 35;
+    int32_t blowOut = 255;
+};
 // The variant's body image (masked) and its blurred glow (filtered), made
-// from the pixmap; the colour row is the pattern's.
+// from the pixmap.
+void MakeVariantImages(const plat::PixmapPtr& pixmap, const GlowBlur& blur, plat::ImagePtr& body, plat::ImagePtr& glow);
 void MakeVariantImages(const plat::PixmapPtr& pixmap, int32_t blowOut, plat::ImagePtr& body, plat::ImagePtr& glow);
+// A white silhouette drawn over a body for a pain or launch flash (masked).
+plat::ImagePtr MakeFlashImage(const plat::PixmapPtr& silhouette);
 // The body at bodyScale, then the glow added on top at glowScale (with the
 // glow alpha when it is not negative); alpha blend and scale 1 after.
 void DrawPreviewImages(const plat::ImagePtr& body, const plat::ImagePtr& glow, float x, float y, float bodyScale,

@@ -11,19 +11,12 @@
 #include "shell/geometry.h"
 #include "shell/sound.h"
 #include "world/director.h"
-#include "world/effects/spawn_effect.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
 #include "world/shot.h"
 #include "world/world_types.h"
 
 namespace {
-
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-float CosD(float deg) { return static_cast<float>(std::cos(deg * kDegToRad)); }
-float SinD(float deg) { return static_cast<float>(std::sin(deg * kDegToRad)); }
-float Atan2D(float y, float x) { return static_cast<float>(std::atan2(y, x) / kDegToRad); }
-int32_t Trunc(float v) { return static_cast<int32_t>(v); }
 
 // Other invaders closer than about 25.5 px push it aside.
 constexpr float kSeparation2 = 648.0f;
@@ -98,24 +91,13 @@ float TInvader::KindMaxSpeed(int32_t kind) {
 }
 
 int TInvader::Spawn(int32_t x, int32_t y, int32_t kind) {
-    const size_t cap = Player && Player->Alive != 0 ? 42 : 20;
-    if (List.Count() >= cap) return 0;
-    if (DistanceToPlayer(x, y) < 120.0f) return 0;
-
-    auto e = std::make_shared<TInvader>();
-    List.Add(e);
-    e->SpriteNumber = irnd(1, SpriteCount);
-    e->MissID = std::to_string(e->SpriteNumber) + "=" + std::to_string(irnd(-32000, 94000));
-    e->X = static_cast<float>(x);
-    e->Y = static_cast<float>(y);
+    if (SpawnRefused(List.Count(), 42, 20, 120.0f, x, y)) return 0;
+    auto e = SpawnAt(x, y, "=", -32000, 94000, 0.8f);
     e->AI = static_cast<uint8_t>(kind);
-    const EnemyColor c = e->VariantColor();
-    TSpawnEffect::Fire(Trunc(e->X), Trunc(e->Y), 0.8f, c.red, c.green, c.blue);
     if (KnownKind(kind)) {
         e->Direction = static_cast<float>(irnd(1, 360));
         e->MaxSpeed = KindMaxSpeed(kind);
-        e->XSpeed += CosD(e->Direction) / 2.0f;
-        e->YSpeed += SinD(e->Direction) / 2.0f;
+        e->SetOff(e->Direction);
         e->Direction = Atan2D(e->YSpeed, e->XSpeed) + 90.0f;
         if (kind == WEAVER) e->Radius = static_cast<float>(irnd(0, 359));
         const plat::SoundSamplePtr& born = kind == FOLLOWER ? SndEnmInvaderBorn
@@ -145,8 +127,6 @@ void TInvader::Collision() {
     };
     EnemyCollision(who, kHitRow);
 }
-
-void TInvader::NearMissCheck(float f) { EnemyNearMiss(*this, MissID, NearMissTime, f); }
 
 int TInvader::Update() {
     Collision();

@@ -55,9 +55,8 @@ public:
     int Update() override;
     void Draw() override;
     void DrawGlow() override;
-    // The hit test and the near-miss test of this tick.
+    // The hit test of this tick.
     void Collision();
-    void NearMissCheck(float f);
     // A shot at (sx, sy) that will be at (fx, fy) six ticks on pushes it aside.
     void DodgeShot(float sx, float sy, float fx, float fy);
     // Back inside the arena after crossing the 8-px margin.

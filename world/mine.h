@@ -6,9 +6,12 @@
 class TMine : public TEnemy<TMine> {
 public:
     static void Generate(int count);
+    // Mines do not count among the live enemies.
+    static int EnemyWeight(bool) { return 0; }
     // Into the glow texture; with lasersOnly 1 just the laser fences, which
     // the plain path draws sharp.
     static void DrawAllGlow(int lasersOnly);
+    using TEnemy<TMine>::DrawAllGlow;
 
     // --- placing ---------------------------------------------------------------
 

@@ -8,6 +8,8 @@ public:
     static void Init();
     static void Reset();
     static void Generate(int width, int height, int count);
+    // The cells do not count among the live enemies.
+    static int EnemyWeight(bool) { return 0; }
 
 // --- placing ---------------------------------------------------------------
 

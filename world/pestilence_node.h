@@ -6,6 +6,11 @@
 class TPestilenceNode : public TEnemy<TPestilenceNode> {
 public:
     static void Generate(int count);
+    // A node weighs double, except on a hard seed.
+    static int EnemyWeight(bool hardSeed) {
+        const int nodes = static_cast<int>(List.Count());
+        return hardSeed ? nodes : nodes * 2;
+    }
 
 // --- placing ---------------------------------------------------------------
 

@@ -60,8 +60,6 @@ namespace {
 constexpr float kPatternWidth = 102.0f;
 constexpr double kPi = 3.14159265358979323846;
 
-double CosDeg(double degrees) { return std::cos(degrees * kPi / 180.0); }
-double SinDeg(double degrees) { return std::sin(degrees * kPi / 180.0); }
 double Atan2Deg(double y, double x) { return std::atan2(y, x) * 180.0 / kPi; }
 
 // The walls throw the ship back this hard in pogo mode.
@@ -84,16 +82,15 @@ constexpr Volley kVolleys[] = {
 
 // The chain of bonuses for unbroken movement.
 struct MobilityBonus {
-    float base;
+    int32_t base;
     const char* text;
     int32_t frenzyPoints;
-    int32_t frenzyPointsEarned;
     int32_t next;
 };
 constexpr MobilityBonus kMobilityBonuses[] = {
-    {750.0f, "MOBILITY BONUS!", 1, 2, 1},
-    {950.0f, "RESTLESS BONUS!", 1, 2, 2},
-    {1250.0f, "NOMADIC BONUS!", 2, 4, 0},
+    {750, "MOBILITY BONUS!", 1, 1},
+    {950, "RESTLESS BONUS!", 1, 2},
+    {1250, "NOMADIC BONUS!", 2, 0},
 };
 
 // Whether the control of a row is held: a key, a mouse button or a joystick code.
@@ -589,12 +586,8 @@ void TPlayerShip::Rebound(int32_t now) {
 
 void TPlayerShip::AwardMobility() {
     const MobilityBonus& b = kMobilityBonuses[std::clamp(MobilityLevel, 0, 2)];
-    const int32_t award =
-        RoundScoreValue(static_cast<int32_t>(static_cast<float>(Multiplier) * b.base * BaseMultiplier));
-    Score += award;
-    TScoreRegister::Fire(static_cast<int32_t>(X), static_cast<int32_t>(Y - 34.0f), award, b.text, 4);
-    FrenzyPoints += b.frenzyPoints;
-    FrenzyPointsEarned += b.frenzyPointsEarned;
+    const int32_t award = ScaledAward(b.base);
+    AwardScore(award, static_cast<int32_t>(X), static_cast<int32_t>(Y - 34.0f), award, b.text, 4, b.frenzyPoints);
     MoveStartTime = 0;
     MobilityLevel = b.next;
 }

@@ -73,7 +73,7 @@ int32_t AfterRecentCannon(int32_t kind, int32_t now) {
 
 // The award of a pick-up whose level is already at its maximum.
 int32_t MaxedAward() {
-    return RoundScoreValue(static_cast<int32_t>(static_cast<float>(Multiplier) * 150.0f * BaseMultiplier));
+    return ScaledAward(150);
 }
 
 void DrawIf(const plat::ImagePtr& image, float x, float y, int frame = 0) {
@@ -287,8 +287,7 @@ void TPowerUp::PickUp() {
     auto sound = [&] { PlaySfx(SndPlayerPickup, X + 1.0f, Y + 1.0f, 1, 1, 0); };
     auto maxed = [&](const char* t) {
         const int32_t m = MaxedAward();
-        Score += m;
-        TScoreRegister::Fire(ix, static_cast<int32_t>(Y - 25.0f), m, "", 1);
+        AwardScore(m, ix, static_cast<int32_t>(Y - 25.0f), m, "", 1, 0);
         text(t);
         PlaySfx(SndPlayerPickupMaxedout, X + 1.0f, Y + 1.0f, 1, 1, 0);
     };

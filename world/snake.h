@@ -10,6 +10,13 @@ public:
     static inline SpriteTable BodyImages, BodyGlowImages, HeadImages, HeadGlowImages;
     static std::vector<SpriteTable*> SpriteTables() { return {&BodyImages, &BodyGlowImages, &HeadImages, &HeadGlowImages}; }
     static void Generate(int count);
+    // A snake weighs per complete group of 20 segments, three times as much
+    // unless the seed is hard.
+    static int EnemyWeight(bool hardSeed) {
+        const int segments = static_cast<int>(List.Count());
+        const int groups = segments / 20;
+        return hardSeed ? groups : groups * 3;
+    }
 
 // --- placing ---------------------------------------------------------------
 

@@ -123,35 +123,49 @@ bool ShipInCornerZone() {
            (px < kCornerZone && py > h - kCornerZone) || (px > w - kCornerZone && py < kCornerZone);
 }
 
+// How a spawn code places its enemy: the type's Spawn at the entry's
+// whole-pixel position with the code's kind or flag, or with none.
+template <class T>
+void PlaceWith(const TSpawnQueue& entry, int32_t arg) {
+    T::Spawn(static_cast<int32_t>(entry.X), static_cast<int32_t>(entry.Y), arg);
+}
+template <class T>
+void PlaceAt(const TSpawnQueue& entry, int32_t) {
+    T::Spawn(static_cast<int32_t>(entry.X), static_cast<int32_t>(entry.Y));
+}
+// A snake of 20 segments sets off with a heading of its own.
+void PlaceSnake(const TSpawnQueue& entry, int32_t) {
+    const int32_t heading = irnd(3, 50);
+    TSnake::Spawn(entry.X, entry.Y, 20, heading, 0.0f, 0.0f, 0, 1);
+}
+
+// Every spawn code the queue can place: the code, the type, the kind or flag
+// its Spawn takes. A code without a row places nothing.
+const SpawnCode kSpawnCodes[] = {
+    {SPAWN_SPINNER, "TSpinner", 0, &PlaceWith<TSpinner>},
+    {SPAWN_ERRATIC_SPINNER, "TSpinner", 1, &PlaceWith<TSpinner>},
+    {SPAWN_FOLLOWER, "TInvader", TInvader::FOLLOWER, &PlaceWith<TInvader>},
+    {SPAWN_ASTEROID, "TAsteroid", 0, &PlaceWith<TAsteroid>},
+    {SPAWN_EVADER, "TInvader", TInvader::EVADER, &PlaceWith<TInvader>},
+    {SPAWN_THIEF, "TThief", 0, &PlaceWith<TThief>},
+    {SPAWN_PANICER, "TInvader", TInvader::PANICER, &PlaceWith<TInvader>},
+    {SPAWN_MINE_LAYER, "TMineLayer", 0, &PlaceWith<TMineLayer>},
+    {SPAWN_DATA_PROBE, "TDataProbe", 0, &PlaceWith<TDataProbe>},
+    {SPAWN_WEAVER, "TInvader", TInvader::WEAVER, &PlaceWith<TInvader>},
+    {SPAWN_SNAKE, "TSnake", 0, &PlaceSnake},
+    {SPAWN_PESTILENCE_NODE, "TPestilenceNode", 0, &PlaceAt<TPestilenceNode>},
+    {SPAWN_CHASER, "TChaser", 0, &PlaceWith<TChaser>},
+    {SPAWN_ADVANCED_MINE_LAYER, "TMineLayer", 1, &PlaceWith<TMineLayer>},
+    {SPAWN_BOID, "TBoid", 0, &PlaceAt<TBoid>},
+    {SPAWN_ADVANCED_THIEF, "TThief", 1, &PlaceWith<TThief>},
+};
+
 // Hands a due entry to its enemy type; false for a code with no type.
 bool Place(const TSpawnQueue& entry) {
-    if (!TSpawnQueue::PlacesSomething(entry.SpawnType)) return false;
+    const SpawnCode* row = FindSpawnCode(entry.SpawnType);
+    if (!row) return false;
     if (g_placementObserver) g_placementObserver(entry);
-    const int32_t x = static_cast<int32_t>(entry.X);
-    const int32_t y = static_cast<int32_t>(entry.Y);
-    switch (entry.SpawnType) {
-        case SPAWN_SPINNER: TSpinner::Spawn(x, y, 0); break;
-        case SPAWN_ERRATIC_SPINNER: TSpinner::Spawn(x, y, 1); break;
-        case SPAWN_FOLLOWER: TInvader::Spawn(x, y, 2); break;
-        case SPAWN_ASTEROID: TAsteroid::Spawn(x, y, 0); break;
-        case SPAWN_EVADER: TInvader::Spawn(x, y, 4); break;
-        case SPAWN_THIEF: TThief::Spawn(x, y, 0); break;
-        case SPAWN_PANICER: TInvader::Spawn(x, y, 6); break;
-        case SPAWN_MINE_LAYER: TMineLayer::Spawn(x, y, 0); break;
-        case SPAWN_DATA_PROBE: TDataProbe::Spawn(x, y, 0); break;
-        case SPAWN_WEAVER: TInvader::Spawn(x, y, 10); break;
-        case SPAWN_SNAKE: {
-            const int32_t heading = irnd(3, 50);
-            TSnake::Spawn(entry.X, entry.Y, 20, heading, 0.0f, 0.0f, 0, 1);
-            break;
-        }
-        case SPAWN_PESTILENCE_NODE: TPestilenceNode::Spawn(x, y); break;
-        case SPAWN_CHASER: TChaser::Spawn(x, y, 0); break;
-        case SPAWN_ADVANCED_MINE_LAYER: TMineLayer::Spawn(x, y, 1); break;
-        case SPAWN_BOID: TBoid::Spawn(x, y); break;
-        case SPAWN_ADVANCED_THIEF: TThief::Spawn(x, y, 1); break;
-        default: return false;
-    }
+    row->place(entry, row->arg);
     return true;
 }
 
@@ -161,9 +175,13 @@ void SetSpawnPlacementObserver(SpawnPlacementObserver observer) { g_placementObs
 
 void TSpawnQueue::Init() {}
 
-bool TSpawnQueue::PlacesSomething(int32_t spawnType) {
-    return spawnType >= SPAWN_SPINNER && spawnType <= SPAWN_ADVANCED_THIEF && spawnType != 9 && spawnType != 13;
+const SpawnCode* FindSpawnCode(int32_t code) {
+    for (const SpawnCode& row : kSpawnCodes)
+        if (row.code == code) return &row;
+    return nullptr;
 }
+
+bool TSpawnQueue::PlacesSomething(int32_t spawnType) { return FindSpawnCode(spawnType) != nullptr; }
 
 void TSpawnQueue::Add(int32_t formation, int32_t spawnType, int32_t count, int32_t maxDelay) {
     // Chasers, thieves and probes never come in a ring; weavers do only half

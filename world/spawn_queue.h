@@ -43,6 +43,20 @@ enum : int32_t {
     SPAWN_ADVANCED_THIEF = 17,
 };
 
+class TSpawnQueue;
+
+// One spawn code: the world type it places, the kind or flag that type's
+// Spawn is given, and the call that places it.
+struct SpawnCode {
+    int32_t code = 0;
+    const char* type = nullptr;
+    int32_t arg = 0;
+    void (*place)(const TSpawnQueue& entry, int32_t arg) = nullptr;
+};
+// The row of a spawn code (world/spawn_queue.cpp holds the table), or null
+// for a code that places nothing.
+const SpawnCode* FindSpawnCode(int32_t code);
+
 class TSpawnQueue : public TObject {
 public:
     int32_t SpawnType = 0;  // the spawn code

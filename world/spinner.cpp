@@ -11,16 +11,10 @@
 #include "shell/sound.h"
 #include "world/director.h"
 #include "world/effects/motion_blur.h"
-#include "world/effects/spawn_effect.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
 
 namespace {
-
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-float CosD(float deg) { return static_cast<float>(std::cos(deg * kDegToRad)); }
-float SinD(float deg) { return static_cast<float>(std::sin(deg * kDegToRad)); }
-int32_t Trunc(float v) { return static_cast<int32_t>(v); }
 
 uint32_t Grey(int32_t v) { return plat::PackARGB(255, v, v, v); }
 
@@ -100,19 +94,9 @@ void TSpinner::Preview(float x, float y, int variant) {
 // --- placing -------------------------------------------------------------------------
 
 int TSpinner::Spawn(int32_t x, int32_t y, int32_t erratic) {
-    const size_t cap = Player && Player->Alive != 0 ? 35 : 25;
-    if (List.Count() >= cap) return 0;
-    if (DistanceToPlayer(x, y) < 85.0f) return 0;
-
-    auto e = std::make_shared<TSpinner>();
-    List.Add(e);
-    e->SpriteNumber = irnd(1, SpriteCount);
-    e->MissID = std::to_string(e->SpriteNumber) + "-" + std::to_string(irnd(-12000, 92000));
-    e->X = static_cast<float>(x);
-    e->Y = static_cast<float>(y);
+    if (SpawnRefused(List.Count(), 35, 25, 85.0f, x, y)) return 0;
+    auto e = SpawnAt(x, y, "-", -12000, 92000, 0.75f);
     e->Erratic = erratic != 0 ? 1 : 0;
-    const EnemyColor c = e->VariantColor();
-    TSpawnEffect::Fire(Trunc(e->X), Trunc(e->Y), 0.75f, c.red, c.green, c.blue);
     e->Direction = static_cast<float>(irnd(1, 360));
     if (e->Erratic == 0) {
         e->MaxSpeed = 0.51f + SpeedBonus;
@@ -121,8 +105,7 @@ int TSpinner::Spawn(int32_t x, int32_t y, int32_t erratic) {
         e->MaxSpeed = ErraticSpeed + 0.9f * SpeedBonus;
         PlaySfx(SndEnmSpinnerErraticBorn, static_cast<float>(x), static_cast<float>(y), 1, 1, 0);
     }
-    e->XSpeed += CosD(e->Direction) / 2.0f;
-    e->YSpeed += SinD(e->Direction) / 2.0f;
+    e->SetOff(e->Direction);
     e->ComputeSize = 40;
     return 0;
 }
@@ -137,8 +120,6 @@ void TSpinner::Collision() {
     who.killerName = Erratic != 0 ? "Erratic Spinner" : "Spinner";
     EnemyCollision(who, kHitRow);
 }
-
-void TSpinner::NearMissCheck(float f) { EnemyNearMiss(*this, MissID, NearMissTime, f); }
 
 int TSpinner::Update() {
     Collision();
@@ -184,15 +165,3 @@ int TSpinner::Update() {
 }
 
 void TSpinner::GetUnstuck() { GetUnstuckAt(*this, 8.0f, 8.0f); }
-
-// --- drawing -------------------------------------------------------------------------------
-
-void TSpinner::Draw() {
-    plat::SetRotation(Direction);
-    if (plat::ImagePtr image = Body()) plat::DrawImage(*image, X, Y);
-}
-
-void TSpinner::DrawGlow() {
-    plat::SetRotation(Direction);
-    if (plat::ImagePtr image = Glow()) plat::DrawImage(*image, X, Y);
-}

@@ -31,11 +31,9 @@ public:
 
     // --- one spinner ------------------------------------------------------------
 
+    // (Drawn as every enemy is by default: its variant turned to Direction.)
     int Update() override;
-    void Draw() override;
-    void DrawGlow() override;
     void Collision();
-    void NearMissCheck(float f);
     // Back on the 8-px margin after crossing it.
     void GetUnstuck();
 };

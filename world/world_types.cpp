@@ -1,6 +1,7 @@
 #include "world/world_types.h"
 
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -57,9 +58,6 @@ void (*ScreenTextsSetUp)() = [] {};
 
 namespace {
 
-// A snake counts per complete group of this many segments.
-constexpr int kSnakeGroup = 20;
-
 void DestroyEvery(ParticleList& list) {
     if (list.Empty()) return;
     list.ForEach([&list](ParticleManager& spark) {
@@ -73,8 +71,6 @@ template <class T>
 void ClearList() { DestroyEvery(T::List); }
 template <class T>
 void CollectList() { T::List.Collect(); }
-template <class T>
-int CountOne(bool) { return static_cast<int>(T::List.Count()); }
 
 // The fingerprint of a list: each object's position, speed, heading and
 // sprite variant, as far as its type has them.
@@ -111,17 +107,37 @@ LiveFingerprint FingerprintList() {
     return f;
 }
 
-// The row of an enemy type: the tick, the three draws, its sprite bank and
-// one unit of the enemy count per live object.
+// The names of an enemy row's steps, made once from the type's name (held
+// in a function so that they exist whenever the table is first built).
 template <class T>
-WorldType EnemyRow(const char* name, WorldOp update, WorldOp draw, WorldOp glow, WorldOp generate) {
+struct EnemyStepNames {
+    std::string update, draw, glow, generate;
+    static EnemyStepNames& Of() {
+        static EnemyStepNames names;
+        return names;
+    }
+};
+
+// The bank size each enemy type generates.
+template <class T>
+inline int g_bankSize = 0;
+
+// The row of an enemy type without its generation: its tick, its three
+// draws (the sharp pass draws as the plain path does), its sprite tables and
+// its weight in the enemy count.
+template <class T>
+WorldType EnemyRowOf(const char* name) {
+    EnemyStepNames<T>& names = EnemyStepNames<T>::Of();
+    names.update = std::string(name) + ".UpdateAll";
+    names.draw = std::string(name) + ".DrawAll";
+    names.glow = std::string(name) + ".DrawAllGlow";
     WorldType row;
     row.name = name;
-    row.update = update;
-    row.draw = draw;
-    row.glow = glow;
-    row.sharp = draw;
-    row.generate = generate;
+    row.enemy = true;
+    row.update = {names.update.c_str(), [] { T::UpdateAll(); }};
+    row.draw = {names.draw.c_str(), [] { T::DrawAll(); }};
+    row.glow = {names.glow.c_str(), [] { T::DrawAllGlow(); }};
+    row.sharp = row.draw;
     row.clear = &ClearList<T>;
     row.collect = &CollectList<T>;
     row.fingerprint = &FingerprintList<T>;
@@ -129,7 +145,18 @@ WorldType EnemyRow(const char* name, WorldOp update, WorldOp draw, WorldOp glow,
     row.releaseSprites = &T::ReleaseSprites;
     row.spriteTables = &T::SpriteTables;
     row.spriteCount = &T::SpriteCount;
-    row.enemyWeight = &CountOne<T>;
+    row.enemyWeight = &T::EnemyWeight;
+    return row;
+}
+
+// The row of an enemy type that generates a bank of `bankSize` variants.
+template <class T>
+WorldType EnemyRow(const char* name, int bankSize) {
+    WorldType row = EnemyRowOf<T>(name);
+    EnemyStepNames<T>& names = EnemyStepNames<T>::Of();
+    names.generate = std::string(name) + ".Generate";
+    g_bankSize<T> = bankSize;
+    row.generate = {names.generate.c_str(), [] { T::Generate(g_bankSize<T>); }};
     return row;
 }
 
@@ -156,87 +183,34 @@ WorldType EffectRow(const char* name, WorldOp update, WorldOp draw) {
 struct Table {
 // --- the rows ---------------------------------------------------------------------------
 
-const WorldType kInvader = EnemyRow<TInvader>(
-    "TInvader", {"TInvader.UpdateAll", [] { TInvader::UpdateAll(); }},
-    {"TInvader.DrawAll", [] { TInvader::DrawAll(); }}, {"TInvader.DrawAllGlow", [] { TInvader::DrawAllGlow(); }},
-    {"TInvader.Generate", [] { TInvader::Generate(150); }});
-const WorldType kSpinner = EnemyRow<TSpinner>(
-    "TSpinner", {"TSpinner.UpdateAll", [] { TSpinner::UpdateAll(); }},
-    {"TSpinner.DrawAll", [] { TSpinner::DrawAll(); }}, {"TSpinner.DrawAllGlow", [] { TSpinner::DrawAllGlow(); }},
-    {"TSpinner.Generate", [] { TSpinner::Generate(150); }});
-const WorldType kSnake = [] {
-    WorldType row = EnemyRow<TSnake>(
-        "TSnake", {"TSnake.UpdateAll", [] { TSnake::UpdateAll(); }}, {"TSnake.DrawAll", [] { TSnake::DrawAll(); }},
-        {"TSnake.DrawAllGlow", [] { TSnake::DrawAllGlow(); }}, {"TSnake.Generate", [] { TSnake::Generate(65); }});
-    // A snake weighs per complete group of segments, less on a hard seed.
-    row.enemyWeight = [](bool hard) {
-        const int segments = static_cast<int>(TSnake::List.Count());
-        const int groups = (segments - segments % kSnakeGroup) / kSnakeGroup;
-        return hard ? groups : groups * 3;
-    };
-    return row;
-}();
-const WorldType kChaser = EnemyRow<TChaser>(
-    "TChaser", {"TChaser.UpdateAll", [] { TChaser::UpdateAll(); }}, {"TChaser.DrawAll", [] { TChaser::DrawAll(); }},
-    {"TChaser.DrawAllGlow", [] { TChaser::DrawAllGlow(); }}, {"TChaser.Generate", [] { TChaser::Generate(55); }});
-const WorldType kMineLayer = EnemyRow<TMineLayer>(
-    "TMineLayer", {"TMineLayer.UpdateAll", [] { TMineLayer::UpdateAll(); }},
-    {"TMineLayer.DrawAll", [] { TMineLayer::DrawAll(); }},
-    {"TMineLayer.DrawAllGlow", [] { TMineLayer::DrawAllGlow(); }},
-    {"TMineLayer.Generate", [] { TMineLayer::Generate(30); }});
+const WorldType kInvader = EnemyRow<TInvader>("TInvader", 150);
+const WorldType kSpinner = EnemyRow<TSpinner>("TSpinner", 150);
+const WorldType kSnake = EnemyRow<TSnake>("TSnake", 65);
+const WorldType kChaser = EnemyRow<TChaser>("TChaser", 55);
+const WorldType kMineLayer = EnemyRow<TMineLayer>("TMineLayer", 30);
+const WorldType kAsteroid = EnemyRow<TAsteroid>("TAsteroid", 45);
+const WorldType kBoid = EnemyRow<TBoid>("TBoid", 40);
+const WorldType kThief = EnemyRow<TThief>("TThief", 55);
+const WorldType kDataProbe = EnemyRow<TDataProbe>("TDataProbe", 55);
+const WorldType kPestilentInvader = EnemyRow<TPestilentInvader>("TPestilentInvader", 55);
+const WorldType kPestilenceNode = EnemyRow<TPestilenceNode>("TPestilenceNode", 23);
+// Mines draw their laser fences apart: into the glow texture with the mines,
+// and sharp once more on the plain path.
 const WorldType kMine = [] {
-    WorldType row = EnemyRow<TMine>(
-        "TMine", {"TMine.UpdateAll", [] { TMine::UpdateAll(); }}, {"TMine.DrawAll", [] { TMine::DrawAll(); }},
-        {"TMine.DrawAllGlow(0)", [] { TMine::DrawAllGlow(0); }}, {"TMine.Generate", [] { TMine::Generate(30); }});
+    WorldType row = EnemyRow<TMine>("TMine", 30);
+    row.glow = {"TMine.DrawAllGlow(0)", [] { TMine::DrawAllGlow(0); }};
     row.extra = {"TMine.DrawAllGlow(1)", [] { TMine::DrawAllGlow(1); }};
-    row.enemyWeight = nullptr;  // mines are not counted
     return row;
 }();
-const WorldType kAsteroid = EnemyRow<TAsteroid>(
-    "TAsteroid", {"TAsteroid.UpdateAll", [] { TAsteroid::UpdateAll(); }},
-    {"TAsteroid.DrawAll", [] { TAsteroid::DrawAll(); }},
-    {"TAsteroid.DrawAllGlow", [] { TAsteroid::DrawAllGlow(); }},
-    {"TAsteroid.Generate", [] { TAsteroid::Generate(45); }});
-const WorldType kBoid = EnemyRow<TBoid>(
-    "TBoid", {"TBoid.UpdateAll", [] { TBoid::UpdateAll(); }}, {"TBoid.DrawAll", [] { TBoid::DrawAll(); }},
-    {"TBoid.DrawAllGlow", [] { TBoid::DrawAllGlow(); }}, {"TBoid.Generate", [] { TBoid::Generate(40); }});
-const WorldType kThief = EnemyRow<TThief>(
-    "TThief", {"TThief.UpdateAll", [] { TThief::UpdateAll(); }}, {"TThief.DrawAll", [] { TThief::DrawAll(); }},
-    {"TThief.DrawAllGlow", [] { TThief::DrawAllGlow(); }}, {"TThief.Generate", [] { TThief::Generate(55); }});
-const WorldType kDataProbe = EnemyRow<TDataProbe>(
-    "TDataProbe", {"TDataProbe.UpdateAll", [] { TDataProbe::UpdateAll(); }},
-    {"TDataProbe.DrawAll", [] { TDataProbe::DrawAll(); }},
-    {"TDataProbe.DrawAllGlow", [] { TDataProbe::DrawAllGlow(); }},
-    {"TDataProbe.Generate", [] { TDataProbe::Generate(55); }});
-const WorldType kPestilentInvader = EnemyRow<TPestilentInvader>(
-    "TPestilentInvader", {"TPestilentInvader.UpdateAll", [] { TPestilentInvader::UpdateAll(); }},
-    {"TPestilentInvader.DrawAll", [] { TPestilentInvader::DrawAll(); }},
-    {"TPestilentInvader.DrawAllGlow", [] { TPestilentInvader::DrawAllGlow(); }},
-    {"TPestilentInvader.Generate", [] { TPestilentInvader::Generate(55); }});
-const WorldType kPestilenceNode = [] {
-    WorldType row = EnemyRow<TPestilenceNode>(
-        "TPestilenceNode", {"TPestilenceNode.UpdateAll", [] { TPestilenceNode::UpdateAll(); }},
-        {"TPestilenceNode.DrawAll", [] { TPestilenceNode::DrawAll(); }},
-        {"TPestilenceNode.DrawAllGlow", [] { TPestilenceNode::DrawAllGlow(); }},
-        {"TPestilenceNode.Generate", [] { TPestilenceNode::Generate(23); }});
-    // A node weighs double, except on a hard seed.
-    row.enemyWeight = [](bool hard) {
-        const int nodes = static_cast<int>(TPestilenceNode::List.Count());
-        return hard ? nodes : nodes * 2;
-    };
-    return row;
-}();
+// The cells are one picture in every pass, are generated over the arena and
+// go back to their start state instead of being destroyed one by one.
 const WorldType kPestilence = [] {
-    WorldType row = EnemyRow<TPestilence>(
-        "TPestilence", {"TPestilence.UpdateAll", [] { TPestilence::UpdateAll(); }},
-        {"TPestilence.DrawAll", [] { TPestilence::DrawAll(); }},
-        {"TPestilence.DrawAll", [] { TPestilence::DrawAll(); }},
-        {"TPestilence.Generate", [] { TPestilence::Generate(VirtualWidth, VirtualHeight, 35); }});
-    // The cells go back to their start state instead of being destroyed one by one.
+    WorldType row = EnemyRowOf<TPestilence>("TPestilence");
+    row.glow = row.draw;
+    row.generate = {"TPestilence.Generate", [] { TPestilence::Generate(VirtualWidth, VirtualHeight, 35); }};
     row.clear = [] {
         if (!TPestilence::List.Empty()) TPestilence::Reset();
     };
-    row.enemyWeight = nullptr;
     return row;
 }();
 

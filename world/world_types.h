@@ -36,6 +36,7 @@ struct LiveFingerprint {
 // One world type. An operation the type does not take part in is empty.
 struct WorldType {
     const char* name = nullptr;
+    bool enemy = false;  // an enemy type on the shared base
     WorldOp update;    // its tick, from the world update
     WorldOp draw;      // the plain path
     WorldOp glow;      // into the glow texture

@@ -4,6 +4,7 @@
 // generated sprite patterns on a scripted generator, and the spawn rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -283,6 +284,75 @@ TEST_F(EnemyTest, TheDropRollHitsOnlyOn42AndNeverPastLuck42) {
         EXPECT_EQ(TPowerUp::List.Count(), c.drops);
     }
     DropLuck = 0;
+}
+
+// --- the kit's steps composed with other values ------------------------------------------
+
+// A plain enemy on the kit with the invader's row changed as a coming type
+// changes it: the hook decides what each shot within reach does.
+TEST_F(EnemyTest, TheShotHookAndTheRowDecideWhatAShotDoes) {
+    struct Case {
+        const char* what;
+        ShotEffect first;       // what the hook says to the first shot in reach
+        bool frenzyDoubles, countsKill;
+        bool enemyLives, firstLives, secondLives;
+        int64_t score;
+        int32_t kills;
+    };
+    // A follower is worth 50 at multiplier 1; a frenzy is running.
+    const Case cases[] = {
+        {"every shot kills", ShotEffect::Kill, true, true, false, false, true, 100, 1},
+        {"the first is passed over, the second kills", ShotEffect::Ignore, true, true, false, true, false, 100, 1},
+        {"an absorbed shot kills nothing and stops the walk", ShotEffect::Absorb, true, true, true, true, true, 0, 0},
+        {"no frenzy doubling", ShotEffect::Kill, false, true, false, false, true, 50, 1},
+        {"not counted", ShotEffect::Kill, true, false, false, false, true, 100, 0},
+    };
+    static ShotEffect firstEffect;
+    static const TShot* firstShot;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearWorld();
+        Multiplier = 1;
+        BaseMultiplier = 1.0f;
+        Score = 0;
+        Kills = 0;
+        FrenzyUntil = 1;
+        ship->PrevShotFired = ship->LastShotFired = 0;
+        auto e = Invader(700.0f, 300.0f, TInvader::FOLLOWER);
+        auto first = Shot(705.0f, 300.0f);
+        auto second = Shot(700.0f, 305.0f);
+        firstEffect = c.first;
+        firstShot = first.get();
+        EnemyHitRow row = TInvader::kHitRow;
+        row.frenzyDoubles = c.frenzyDoubles;
+        row.countsKill = c.countsKill;
+        EnemyHitSubject who;
+        who.enemy = e.get();
+        who.basePoints = 50;
+        who.onShot = [](TObject&, TShot& s) { return &s == firstShot ? firstEffect : ShotEffect::Kill; };
+        const EnemyHitResult result = EnemyCollision(who, row);
+        EXPECT_EQ(e->InList(), c.enemyLives);
+        EXPECT_EQ(first->InList(), c.firstLives);
+        EXPECT_EQ(second->InList(), c.secondLives);
+        EXPECT_EQ(Score, c.score);
+        EXPECT_EQ(Kills, c.kills);
+        EXPECT_EQ(result.absorbed, c.first == ShotEffect::Absorb);
+    }
+    FrenzyUntil = 0;
+}
+
+// The every-shot walk sees each shot in reach in list order, the first-shot
+// walk only the first.
+TEST_F(EnemyTest, TheShotWalksFindTheFirstOrEveryShotInReach) {
+    auto far = Shot(700.0f + 18.5f, 300.0f);
+    auto a = Shot(710.0f, 300.0f);
+    auto b = Shot(700.0f, 290.0f);
+    auto e = Invader(700.0f, 300.0f, TInvader::FOLLOWER);
+    EXPECT_EQ(FirstShotWithin(*e, 18.0f), a);
+    std::vector<const TShot*> seen;
+    EveryShotWithin(*e, 18.0f, [&seen](TShot& s) { seen.push_back(&s); });
+    EXPECT_EQ(seen, (std::vector<const TShot*>{a.get(), b.get()}));
+    EXPECT_EQ(FirstShotWithin(*e, 5.0f), nullptr);
 }
 
 // --- near misses -------------------------------------------------------------------------
@@ -669,6 +739,38 @@ TEST_F(EnemyTest, DarkColoursAreLiftedAndColourModesMakeGreys) {
         }
     }
     ColorMode = 0;
+}
+
+// The stamp the coming sprites use: a 13 x 9 silhouette of one pattern at
+// three offsets, in the flash white; the plain stamp is 9 x 9 at (2, 2).
+TEST_F(EnemyTest, PatternsStampAtEveryOffsetInTheirSizeAndColour) {
+    CellPattern p;
+    p.cell[0][0] = p.cell[4][4] = 1;
+    p.color[0] = 10;
+    p.color[1] = 20;
+    p.color[2] = 30;
+    struct Case {
+        const char* what;
+        plat::PixmapPtr pixmap;
+        int w, h;
+        uint32_t argb;
+        std::vector<std::pair<int, int>> set;
+    };
+    const Case cases[] = {
+        {"plain", StampPattern(p), 9, 9, plat::PackARGB(255, 10, 20, 30), {{2, 2}, {6, 6}}},
+        {"three offsets, flash", StampPattern(p, 13, 9, {{2, 2}, {4, 3}, {6, 2}}, kFlashWhite), 13, 9, kFlashWhite,
+         {{2, 2}, {6, 6}, {4, 3}, {8, 7}, {6, 2}, {10, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.pixmap->width, c.w);
+        ASSERT_EQ(c.pixmap->height, c.h);
+        for (int x = 0; x < c.w; ++x)
+            for (int y = 0; y < c.h; ++y) {
+                const bool set = std::find(c.set.begin(), c.set.end(), std::pair{x, y}) != c.set.end();
+                EXPECT_EQ(c.pixmap->ReadPixel(x, y), set ? c.argb : 0u) << x << "," << y;
+            }
+    }
 }
 
 TEST_F(EnemyTest, SpinnerPatternRulesAndTheHub) {

@@ -221,48 +221,21 @@ std::vector<WorldList> KeptLists() {
 }
 
 struct SpriteTable {
-    const char* name;
+    std::string name;
     std::vector<plat::ImagePtr>* images;
     int32_t* count;
 };
 
+// Every generated sprite table, as the type table names them.
 std::vector<SpriteTable> SpriteTables() {
-    return {
-        {"TSpinner.Images", &TSpinner::Images, &TSpinner::SpriteCount},
-        {"TSpinner.GlowImages", &TSpinner::GlowImages, &TSpinner::SpriteCount},
-        {"TPestilenceNode.Images", &TPestilenceNode::Images, &TPestilenceNode::SpriteCount},
-        {"TPestilenceNode.GlowImages", &TPestilenceNode::GlowImages, &TPestilenceNode::SpriteCount},
-        {"TInvader.Images", &TInvader::Images, &TInvader::SpriteCount},
-        {"TInvader.GlowImages", &TInvader::GlowImages, &TInvader::SpriteCount},
-        {"TAsteroid.Images", &TAsteroid::Images, &TAsteroid::SpriteCount},
-        {"TAsteroid.GlowImages", &TAsteroid::GlowImages, &TAsteroid::SpriteCount},
-        {"TAsteroid.SmallImages", &TAsteroid::SmallImages, &TAsteroid::SpriteCount},
-        {"TAsteroid.SmallGlowImages", &TAsteroid::SmallGlowImages, &TAsteroid::SpriteCount},
-        {"TMineLayer.Images", &TMineLayer::Images, &TMineLayer::SpriteCount},
-        {"TMineLayer.GlowImages", &TMineLayer::GlowImages, &TMineLayer::SpriteCount},
-        {"TMineLayer.FlashImages", &TMineLayer::FlashImages, &TMineLayer::SpriteCount},
-        {"TMine.Images", &TMine::Images, &TMine::SpriteCount},
-        {"TMine.GlowImages", &TMine::GlowImages, &TMine::SpriteCount},
-        {"TChaser.Images", &TChaser::Images, &TChaser::SpriteCount},
-        {"TChaser.GlowImages", &TChaser::GlowImages, &TChaser::SpriteCount},
-        {"TThief.Images", &TThief::Images, &TThief::SpriteCount},
-        {"TThief.GlowImages", &TThief::GlowImages, &TThief::SpriteCount},
-        {"TThief.FlashImages", &TThief::FlashImages, &TThief::SpriteCount},
-        {"TSnake.BodyImages", &TSnake::BodyImages, &TSnake::SpriteCount},
-        {"TSnake.BodyGlowImages", &TSnake::BodyGlowImages, &TSnake::SpriteCount},
-        {"TSnake.HeadImages", &TSnake::HeadImages, &TSnake::SpriteCount},
-        {"TSnake.HeadGlowImages", &TSnake::HeadGlowImages, &TSnake::SpriteCount},
-        {"TBoid.Images", &TBoid::Images, &TBoid::SpriteCount},
-        {"TBoid.GlowImages", &TBoid::GlowImages, &TBoid::SpriteCount},
-        {"TBoid.FlashImages", &TBoid::FlashImages, &TBoid::SpriteCount},
-        {"TPestilentInvader.Images", &TPestilentInvader::Images, &TPestilentInvader::SpriteCount},
-        {"TPestilentInvader.GlowImages", &TPestilentInvader::GlowImages, &TPestilentInvader::SpriteCount},
-        {"TPestilence.Images", &TPestilence::Images, &TPestilence::SpriteCount},
-        {"TPestilence.GlowImages", &TPestilence::GlowImages, &TPestilence::SpriteCount},
-        {"TDataProbe.Images", &TDataProbe::Images, &TDataProbe::SpriteCount},
-        {"TDataProbe.GlowImages", &TDataProbe::GlowImages, &TDataProbe::SpriteCount},
-        {"TDataProbe.FlashImages", &TDataProbe::FlashImages, &TDataProbe::SpriteCount},
-    };
+    std::vector<SpriteTable> out;
+    for (const WorldType* row : WorldTypes()) {
+        if (!row->spriteTables) continue;
+        const auto tables = row->spriteTables();
+        for (size_t i = 0; i < tables.size(); ++i)
+            out.push_back({std::string(row->name) + " table " + std::to_string(i), tables[i], row->spriteCount});
+    }
+    return out;
 }
 
 TEST_F(NewRunTest, ClearGameObjectsEmptiesTheWorldAndKeepsWhatOutlivesARun) {

@@ -16,6 +16,7 @@
 #include "world/invader.h"
 #include "world/spawn_queue.h"
 #include "world/spinner.h"
+#include "world/world_types.h"
 
 namespace {
 
@@ -333,6 +334,48 @@ TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
     for (size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i].type, codes[i]);
     // Only the snake draws (its heading, 3 to 50).
     EXPECT_EQ(rnd.Used(), 1u);
+}
+
+// The codes of the invaders and spinners place the right kind; every code
+// of the table names an enemy type of the world's table.
+TEST_F(SpawnQueueTest, EachCodePlacesItsTypeAndKind) {
+    TInvader::Generate(2);
+    TSpinner::Generate(2);
+    struct Case {
+        int32_t code;
+        int invaderKind;  // -1: a spinner
+        int erratic;
+    };
+    const Case cases[] = {
+        {SPAWN_SPINNER, -1, 0},          {SPAWN_ERRATIC_SPINNER, -1, 1}, {SPAWN_FOLLOWER, TInvader::FOLLOWER, 0},
+        {SPAWN_EVADER, TInvader::EVADER, 0}, {SPAWN_PANICER, TInvader::PANICER, 0}, {SPAWN_WEAVER, TInvader::WEAVER, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        TInvader::List.Clear();
+        TSpinner::List.Clear();
+        Entry(c.code, 100.0f, 100.0f, 5);
+        TSpawnQueue::UpdateAll();
+        if (c.invaderKind < 0) {
+            ASSERT_EQ(TSpinner::List.Count(), 1u);
+            EXPECT_TRUE(TInvader::List.Empty());
+            EXPECT_EQ(TSpinner::List.Snapshot()[0]->Erratic, c.erratic);
+        } else {
+            ASSERT_EQ(TInvader::List.Count(), 1u);
+            EXPECT_TRUE(TSpinner::List.Empty());
+            EXPECT_EQ(TInvader::List.Snapshot()[0]->AI, c.invaderKind);
+        }
+    }
+    for (int32_t code = -1; code <= 20; ++code) {
+        const SpawnCode* row = FindSpawnCode(code);
+        EXPECT_EQ(row != nullptr, TSpawnQueue::PlacesSomething(code)) << code;
+        if (!row) continue;
+        const WorldType* type = FindWorldType(row->type);
+        ASSERT_NE(type, nullptr) << code;
+        EXPECT_TRUE(type->enemy) << code;
+    }
+    EXPECT_EQ(FindSpawnCode(9), nullptr);
+    EXPECT_EQ(FindSpawnCode(13), nullptr);
 }
 
 TEST_F(SpawnQueueTest, NotYetDueEntriesWaitAndUnplaceableOnesStay) {

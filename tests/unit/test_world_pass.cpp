@@ -236,8 +236,10 @@ TEST_F(WorldPass, UpdateRunsTheBackdropThenEveryTypeInTheFixedOrder) {
 
 // The facts the walks' orders must keep, whatever else moves in them.
 TEST(WorldWalks, KeepTheOrderRulesOfTheArena) {
-    const char* const enemies[] = {"TInvader", "TSpinner", "TChaser", "TMineLayer", "TMine", "TAsteroid",
-                                   "TBoid", "TThief", "TPestilentInvader", "TDataProbe", "TSnake"};
+    std::vector<std::string> enemies;
+    for (const WorldType* row : WorldTypes())
+        if (row->enemy) enemies.push_back(row->name);
+    ASSERT_GE(enemies.size(), 13u);
     const int ship = IndexOf(kTypeUpdates, "TPlayerShip.Update");
     const int queue = IndexOf(kTypeUpdates, "TSpawnQueue.UpdateAll");
     ASSERT_GE(ship, 0);
@@ -245,9 +247,9 @@ TEST(WorldWalks, KeepTheOrderRulesOfTheArena) {
     // The ship moves after the shots and before every enemy; due spawns
     // appear once every enemy has moved; the shake is the last step.
     EXPECT_LT(IndexOf(kTypeUpdates, "TShot.UpdateAll"), ship);
-    for (const char* enemy : enemies) {
+    for (const std::string& enemy : enemies) {
         SCOPED_TRACE(enemy);
-        const int update = IndexOf(kTypeUpdates, std::string(enemy) + ".UpdateAll");
+        const int update = IndexOf(kTypeUpdates, enemy + ".UpdateAll");
         EXPECT_GT(update, ship);
         EXPECT_LT(update, queue);
         // Every enemy is drawn on the plain path, into the glow texture and

@@ -21,12 +21,8 @@ plat::ImagePtr TGlow::Image;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kFlickerScale = 0.7f;
 constexpr float kPlainScale = 0.6f;
-
-double CosDeg(double degrees) { return std::cos(degrees * kPi / 180.0); }
-double SinDeg(double degrees) { return std::sin(degrees * kPi / 180.0); }
 
 // The number of sparks a burst throws: at least one, whatever the density.
 int32_t BurstSize(float count) {

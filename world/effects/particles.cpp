@@ -8,6 +8,7 @@
 #include "shell/colors.h"
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
+#include "shell/geometry.h"
 #include "shell/loaders.h"
 #include "shell/settings.h"
 
@@ -26,7 +27,6 @@ float ParticleManager::FadeFast = 1.0f;
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr double kSpeedDivisor = 7.15;  // speed units per pixel of travel per tick
 constexpr double kStartOffsetDivisor = 12.0;
 constexpr int32_t kShortestLife = 125;
