@@ -3,6 +3,8 @@
 // table after a restart), and the run statistics the score screens read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -208,6 +210,24 @@ TEST_F(GameOverTest, GameOverMusicIsAskedForOutsideTheMenusScoreScreens) {
 }
 
 // --- the name entry ------------------------------------------------------------------------
+
+// The name field's limit is 20: a field of 20 still takes one more
+// character, and what is typed beyond that is dropped.
+TEST_F(GameOverTest, TheNameFieldStopsOneCharacterPastItsLimitOfTwenty) {
+    for (size_t typed : {20u, 21u, 22u, 30u}) {
+        SCOPED_TRACE(typed);
+        PlayerName.clear();
+        Score = 123450;
+        GameState = STATE_GAME_OVER;
+        UpdateGameOver();
+        ASSERT_EQ(NameEntryActive, 1);
+        for (size_t i = 0; i < typed; ++i) {
+            PressKey('A' + static_cast<int>(i % 26));
+            UpdateGameOver();
+        }
+        EXPECT_EQ(PlayerName.size(), std::min<size_t>(typed, 21));
+    }
+}
 
 TEST_F(GameOverTest, AQualifyingRunIsEnteredByNameAndSurvivesARestart) {
     Score = 123450;

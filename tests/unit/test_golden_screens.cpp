@@ -313,6 +313,14 @@ void GoldenScreens::DrawEveryScreen() {
         UpdateState();
     }
     Frame("hud");
+    // The ship under the score: the score fades while it stays there.
+    Player->X = 120.0f;
+    Player->Y = 50.0f;
+    for (int i = 0; i < 40; ++i) {
+        now += 20;
+        DrawState();
+    }
+    Frame("hud-ship-under-score");
 
     GameState = STATE_PAUSED;
     Frame("pause");

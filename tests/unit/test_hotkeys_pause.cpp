@@ -126,14 +126,17 @@ TEST_F(HotkeysTest, EveryRunTimerKeepsItsTimeLeftOverAPause) {
         {"P", [] { Hit(kP); HandlePauseKey(); }},
         {"Esc", [] { Hit(kEsc); HandlePauseKey(); }},
     };
+    // The tick rate at the pause: full speed, the slow motion's and one on
+    // the way between them.
+    for (float rate : {200.0f, 30.0f, 117.5f})
     for (const Way& in : ins) {
         for (const Way& out : outs) {
-            const std::string name = std::string(in.name) + " then " + out.name;
+            const std::string name = std::string(in.name) + " then " + out.name + " at " + std::to_string(rate);
             GameState = STATE_PLAYING;
             FullScreen = 0;
             AppSuspended = 0;
             Muted = 0;
-            logic.SetFPS(200);
+            logic.SetFPS(rate);
             logic.CalcMS();
             FrenzyUntil = now + 3000;
             Player->HasSlowmotion = now + 2500;
@@ -172,7 +175,7 @@ TEST_F(HotkeysTest, EveryRunTimerKeepsItsTimeLeftOverAPause) {
             EXPECT_EQ(Player->MoveStartTime, now - 9000) << name << ": the pause pays no mobility bonus";
             EXPECT_EQ(InvincibleSince, now - 100) << name << ": the pause is no time protected by a bomb";
             EXPECT_FLOAT_EQ(RunStartTime, runStart + 20000.0f) << name;
-            EXPECT_FLOAT_EQ(logic.Framerate, 200.0f) << name;
+            EXPECT_FLOAT_EQ(logic.Framerate, rate) << name;
             EXPECT_EQ(Muted, 0) << name;
             EXPECT_EQ(Player->Invincible, 0) << name << ": a bomb's protection ends with the pause";
             EXPECT_EQ(PausedFrenzyLeft, 0) << name;
