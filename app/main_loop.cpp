@@ -169,6 +169,9 @@ bool RunMainLoopPass() {
         ReportShownFrame("main loop");
         if (screenshot) SaveScreenshot();
         LaunchTimingAfterFrame();
+        // The pass has had its own sleep among its ticks; where the swap did
+        // not wait for the display it also sleeps out the refresh interval.
+        PaceShownFrame(0);
     }
     if (GraphicsReinitRequested == 1) {
         SetGraphicsMode(GraphicsReinitForce, 0);
@@ -200,7 +203,8 @@ void RunWaitingFrame() {
     HandlePauseKey();
     DrawState();
     const bool screenshot = GrabScreenshotOnF8();
-    ShowPacedFrame();
+    // Its own sleep came among its ticks, as in the main loop.
+    ShowPacedFrame(0);
     if (screenshot) SaveScreenshot();
 
     if (QuitRequested != 0) {

@@ -50,6 +50,7 @@
 #include "world/player_bomb.h"
 #include "world/player_ship.h"
 #include "world/power_up.h"
+#include "world/effects/warm_up.h"
 
 int32_t AnotherInstance = 0;
 
@@ -310,6 +311,9 @@ void Startup(plat::Backend backend) {
     DeriveSeedValues();
     ResetGame(0);
     TUpRising::WarmUp();
+    // Every drawing state of the world pass once, off screen, so that the
+    // first explosion of a run costs what later ones do.
+    WarmUpWorldPass();
     TMainMenu::UpdateOptionStates();
     // The audio stream gets 75 ms from its opening to settle before the
     // intro's clock starts; the start-up work since then counts towards it.

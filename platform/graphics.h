@@ -104,6 +104,9 @@ std::vector<DisplayMode> DisplayModes();
 // Whether the display offers width x height at that depth and refresh rate;
 // 0 for either accepts any.
 bool DisplayModeExists(int width, int height, int depth = 0, int refresh = 0);
+// The refresh rate in Hz of the display mode the window is shown in; 0 when
+// the driver does not say.
+int DisplayRefreshRate();
 // The fake mode list of the headless backend (tests).
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes);
 // Back to the headless backend's own list: the common 32-bit, 60 Hz modes
