@@ -3,7 +3,6 @@
 #include "app/hotkeys.h"
 #include "app/main_loop.h"
 #include "app/new_run.h"
-#include "frontend/http_post.h"
 #include "frontend/app_calls.h"
 #include "frontend/game_over.h"
 #include "shell/input.h"
@@ -51,7 +50,6 @@ void CreatePrototypes() {
     FixedRateLogic->Create();
     CreateWorldPrototypes();
     Highscore = std::make_shared<THighscore>();
-    InitHttpPostModule();
     OnlineHighScore = TOnlineHighScore::InitHighScore(kClientVersion, ScoreServiceHost(), kScoreScript, ScoreServicePort());
 }
 

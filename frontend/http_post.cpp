@@ -38,4 +38,3 @@ std::unique_ptr<TReplyLines> TPost::SendData(const std::function<bool()>& cancel
     return std::make_unique<TReplyLines>(std::move(reply.body));
 }
 
-void InitHttpPostModule() { plat::InitHttp(); }

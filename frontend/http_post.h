@@ -48,5 +48,3 @@ public:
     std::string user_agent;
 };
 
-// Sets up the network library; start-up runs it once on the main thread.
-void InitHttpPostModule();

@@ -1,6 +1,7 @@
 #include "platform/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
 
 namespace plat {
 
@@ -18,10 +18,42 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kCancelCheckMs = 50;
 
-std::once_flag g_curlReady;
+// libcurl is opened on the first request, not linked to the game: it brings
+// some 27 libraries of its own that every start would otherwise load. Where
+// it cannot be opened, every request fails as one that found no server.
+struct CurlApi {
+    CURL* (*easyInit)() = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    CURLcode (*easySend)(CURL*, const void*, size_t, size_t*) = nullptr;
+    CURLcode (*easyRecv)(CURL*, void*, size_t, size_t*) = nullptr;
+    bool ready = false;
+};
 
-void EnsureCurl() {
-    std::call_once(g_curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+template <class F>
+bool Bind(void* lib, const char* name, F& fn) {
+    fn = reinterpret_cast<F>(dlsym(lib, name));
+    return fn != nullptr;
+}
+
+const CurlApi& Curl() {
+    static const CurlApi api = [] {
+        CurlApi a;
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return a;
+        CURLcode (*globalInit)(long) = nullptr;
+        const bool bound = Bind(lib, "curl_global_init", globalInit) && Bind(lib, "curl_easy_init", a.easyInit) &&
+                           Bind(lib, "curl_easy_cleanup", a.easyCleanup) &&
+                           Bind(lib, "curl_easy_setopt", a.easySetopt) &&
+                           Bind(lib, "curl_easy_perform", a.easyPerform) &&
+                           Bind(lib, "curl_easy_getinfo", a.easyGetinfo) &&
+                           Bind(lib, "curl_easy_send", a.easySend) && Bind(lib, "curl_easy_recv", a.easyRecv);
+        a.ready = bound && globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return a;
+    }();
+    return api;
 }
 
 bool Unreserved(unsigned char c) {
@@ -92,9 +124,9 @@ size_t BodyStart(const std::string& reply) {
 }
 
 struct CurlHandle {
-    CURL* curl = curl_easy_init();
+    CURL* curl = Curl().ready ? Curl().easyInit() : nullptr;
     ~CurlHandle() {
-        if (curl) curl_easy_cleanup(curl);
+        if (curl) Curl().easyCleanup(curl);
     }
 };
 
@@ -156,8 +188,6 @@ bool SplitReply(const std::string& reply, std::string& statusLine, std::string& 
     return true;
 }
 
-void InitHttp() { EnsureCurl(); }
-
 HttpReply PostForm(const HttpRequest& request, const std::function<bool()>& cancelled) {
     HttpReply reply;
     if (request.fields.empty()) {
@@ -168,21 +198,20 @@ HttpReply PostForm(const HttpRequest& request, const std::function<bool()>& canc
         reply.outcome = HttpOutcome::BadHost;
         return reply;
     }
-    EnsureCurl();
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(request.deadlineMs, 1));
 
     CurlHandle handle;
     if (!handle.curl) return reply;
     CURL* curl = handle.curl;
     const std::string url = "http://" + request.host + ":" + std::to_string(request.port & 0xFFFF) + "/";
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Remaining(deadline)));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(Remaining(deadline)));
-    const CURLcode connected = curl_easy_perform(curl);
+    Curl().easySetopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easySetopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    Curl().easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easySetopt(curl, CURLOPT_PROXY, "");
+    Curl().easySetopt(curl, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
+    Curl().easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Remaining(deadline)));
+    Curl().easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(Remaining(deadline)));
+    const CURLcode connected = Curl().easyPerform(curl);
     if (connected != CURLE_OK) {
         if (connected == CURLE_COULDNT_RESOLVE_HOST)
             reply.outcome = HttpOutcome::Unresolved;
@@ -193,7 +222,7 @@ HttpReply PostForm(const HttpRequest& request, const std::function<bool()>& canc
         return reply;
     }
     curl_socket_t socket = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD) return reply;
+    if (Curl().easyGetinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD) return reply;
 
     // The library sends with MSG_NOSIGNAL: a server that closes early gives
     // an error here, never SIGPIPE.
@@ -201,7 +230,7 @@ HttpReply PostForm(const HttpRequest& request, const std::function<bool()>& canc
     size_t sent = 0;
     while (sent < bytes.size()) {
         size_t n = 0;
-        const CURLcode result = curl_easy_send(curl, bytes.data() + sent, bytes.size() - sent, &n);
+        const CURLcode result = Curl().easySend(curl, bytes.data() + sent, bytes.size() - sent, &n);
         if (result == CURLE_AGAIN) {
             const HttpOutcome waited = WaitFor(socket, POLLOUT, deadline, cancelled);
             if (waited != HttpOutcome::Ok) {
@@ -223,7 +252,7 @@ HttpReply PostForm(const HttpRequest& request, const std::function<bool()>& canc
     for (;;) {
         if (wanted >= 0 && static_cast<long long>(received.size()) >= wanted) break;
         size_t n = 0;
-        const CURLcode result = curl_easy_recv(curl, buffer, sizeof buffer, &n);
+        const CURLcode result = Curl().easyRecv(curl, buffer, sizeof buffer, &n);
         if (result == CURLE_AGAIN) {
             const HttpOutcome waited = WaitFor(socket, POLLIN, deadline, cancelled);
             if (waited != HttpOutcome::Ok) {

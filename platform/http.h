@@ -62,8 +62,6 @@ bool IsSuccessStatus(const std::string& statusLine);
 // status line.
 bool SplitReply(const std::string& reply, std::string& statusLine, std::string& body);
 
-// Sets up the network library; once, on the main thread, before any request.
-void InitHttp();
 // Sends the request and reads the reply to its end (the server closes, or
 // the body reaches its Content-Length). Blocks for at most the deadline;
 // `cancelled` is asked every 50 ms while waiting.
