@@ -148,6 +148,21 @@ void DrawState() {
 
 int PassSleepMs() { return FrameDelayMs(); }
 
+// Whole-program tests follow a run by these lines: each game state reached
+// and each new kill count, as of a shown frame.
+static void ReportStateAndKills() {
+    static int state = STATE_INTRO - 1;
+    static int32_t kills = -1;
+    if (GameState != state) {
+        state = GameState;
+        ReportTestLine("state " + std::to_string(state));
+    }
+    if (Kills != kills) {
+        kills = Kills;
+        ReportTestLine("kills " + std::to_string(kills));
+    }
+}
+
 bool RunMainLoopPass() {
     SkipDraw = 0;
     HandleAppEvents();
@@ -167,6 +182,7 @@ bool RunMainLoopPass() {
         const bool screenshot = GrabScreenshotOnF8();
         plat::Flip(VSync);
         ReportShownFrame("main loop");
+        ReportStateAndKills();
         if (screenshot) SaveScreenshot();
         LaunchTimingAfterFrame();
     }
