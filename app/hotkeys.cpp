@@ -8,6 +8,7 @@
 #include "frontend/game_over.h"
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"
+#include "frontend/score_screens.h"
 #include "frontend/score_server.h"
 #include "platform/core/clock.h"
 #include "platform/graphics.h"
@@ -198,34 +199,12 @@ void EscapeElsewhere() {
         FlushKeys();
         return;
     }
-    GameState = STATE_MENU;
     NameEntryActive = 0;  // Esc out of the name entry ends it
-    if (Player) {
-        Player->Alive = 0;
-        Player->Dying = 0;
-    }
-    if (FixedRateLogic) {
-        FixedRateLogic->ResetFPS();
-        FixedRateLogic->CalcMS();
-    }
-    Score = 0;
-    TargetLogicRate = 200.0f;
-    LogicRate = 200.0f;
-    if (FixedRateLogic) FixedRateLogic->Init();
-    FlushMouse();
-    FlushKeys();
+    ReturnToMenu();
 }
 
 void Escape() {
-    if (OnlineRequestPending == 1) {
-        OnlineRequestPending = 0;
-        if (CancelMutex) {
-            std::lock_guard<std::mutex> lock(*CancelMutex);
-            ServerCancel = 1;
-        } else {
-            ServerCancel = 1;
-        }
-    }
+    if (OnlineRequestPending == 1) CancelScoreExchange();
     TooltipText.clear();
     ScreenShake::ShakeStrength = 0.0f;
     TMusicPlayer::Resume();
@@ -247,9 +226,7 @@ void HandleHotkeys() {
         KeyHit(kKeyS)) {
         ScoreScreen = 5;
         GameState = STATE_SCORES;
-        OnlineRequestPending = 1;
-        TScoreServer::FetchAllowed = 0;
-        TScoreServer::Monthly = 0;
+        TScoreServer::RequestExchange(0);
         TScoreServer::SubmitState = 1;
     }
 

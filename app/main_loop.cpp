@@ -2,6 +2,7 @@
 #include "app/launch_timing.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "frontend/game_over.h"
@@ -148,9 +149,11 @@ void DrawState() {
 
 int PassSleepMs() { return FrameDelayMs(); }
 
+namespace {
+
 // Whole-program tests follow a run by these lines: each game state reached
 // and each new kill count, as of a shown frame.
-static void ReportStateAndKills() {
+void ReportStateAndKills() {
     static int state = STATE_INTRO - 1;
     static int32_t kills = -1;
     if (GameState != state) {
@@ -163,34 +166,51 @@ static void ReportStateAndKills() {
     }
 }
 
-bool RunMainLoopPass() {
-    SkipDraw = 0;
+// How long quitting waits for a cancelled worker to end.
+constexpr int kQuitJoinMs = 2000;
+
+// One pass of the loop. The waiting pass (while the score server's worker
+// runs, from inside a tick of the outer pass) runs the waiting ticks, draws
+// whatever SkipDraw says and leaves a graphics re-initialisation to the
+// outer pass.
+void RunPass(bool waiting) {
+    if (!waiting) SkipDraw = 0;
     HandleAppEvents();
     ClearVirtualScreen();
     FixedRateLogic->Calc();
 
+    void (*tick)(float) = waiting ? WaitingTick : RunTick;
     const double ticks = FixedRateLogic->NumTicks;
     const double whole = std::floor(ticks);
-    for (double i = 0; i < whole; i += 1.0) RunTick(1.0f);
-    plat::Delay(PassSleepMs());
+    for (double i = 0; i < whole; i += 1.0) tick(1.0f);
+    plat::Delay(waiting ? (FullScreen == 1 ? 1 : 4) : PassSleepMs());
     const double rest = std::fmod(ticks, 1.0);
-    if (rest > 0) RunTick(static_cast<float>(rest));
+    if (rest > 0) tick(static_cast<float>(rest));
 
     HandlePauseKey();
-    if (SkipDraw != 1) {
+    if (waiting || SkipDraw != 1) {
         DrawState();
         const bool screenshot = GrabScreenshotOnF8();
         plat::Flip(VSync);
-        ReportShownFrame("main loop");
+        if (!waiting) ReportShownFrame("main loop");
         ReportStateAndKills();
         if (screenshot) SaveScreenshot();
-        LaunchTimingAfterFrame();
+        if (!waiting) LaunchTimingAfterFrame();
+        // The pass has had its own sleep among its ticks; where the swap did
+        // not wait for the display it also sleeps out the refresh interval.
+        PaceShownFrame(0);
     }
-    if (GraphicsReinitRequested == 1) {
+    if (!waiting && GraphicsReinitRequested == 1) {
         SetGraphicsMode(GraphicsReinitForce, 0);
         GraphicsReinitRequested = 0;
         GraphicsReinitForce = 0;
     }
+}
+
+}  // namespace
+
+bool RunMainLoopPass() {
+    RunPass(false);
     return QuitRequested == 0;
 }
 
@@ -203,29 +223,18 @@ void RunMainLoop() {
 }
 
 void RunWaitingFrame() {
-    HandleAppEvents();
-    ClearVirtualScreen();
-    FixedRateLogic->Calc();
-    const double ticks = FixedRateLogic->NumTicks;
-    const double whole = std::floor(ticks);
-    for (double i = 0; i < whole; i += 1.0) WaitingTick(1.0f);
-    plat::Delay(FullScreen == 1 ? 1 : 4);
-    const double rest = std::fmod(ticks, 1.0);
-    if (rest > 0) WaitingTick(static_cast<float>(rest));
-
-    HandlePauseKey();
-    DrawState();
-    const bool screenshot = GrabScreenshotOnF8();
-    ShowPacedFrame();
-    if (screenshot) SaveScreenshot();
-
-    if (QuitRequested != 0) {
-        // The worker is left to finish on its own; the settings are saved.
-        plat::CloseGraphics();
-        ExitGame();
-        plat::ShutdownGraphics();
-        std::exit(0);
-    }
+    RunPass(true);
+    if (QuitRequested == 0) return;
+    // Quitting cancels the exchange; the worker notices within a moment.
+    const bool workerEnded = TScoreServer::CancelAndJoin(kQuitJoinMs);
+    plat::CloseGraphics();
+    ExitGame();
+    plat::ShutdownGraphics();
+    // A worker that still runs would meet the program's destructors: then
+    // the process ends without them, the settings already written.
+    std::fflush(nullptr);
+    if (!workerEnded) std::_Exit(0);
+    std::exit(0);
 }
 
 void ExitGame() {

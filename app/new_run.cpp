@@ -19,6 +19,7 @@
 #include "app/main_loop.h"
 #include "app/prototypes.h"
 #include "world/effects/up_rising.h"
+#include "world/effects/warm_up.h"
 #include "world/invader.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
@@ -123,6 +124,15 @@ void ResetRunStatistics() {
 }  // namespace
 
 void ResetGame(uint8_t flag) {
+    // The first run of the process draws every state of the world pass once
+    // off screen before its arena appears, so that its first bomb and first
+    // explosion cost what later ones do. It happens here rather than at
+    // start-up, where it would hold up the intro's first frame.
+    static bool worldPassWarm = false;
+    if (flag == 1 && !worldPassWarm) {
+        worldPassWarm = true;
+        WarmUpWorldPass();
+    }
     if (SeedChanged == 1) {
         SeedChanged = 0;
         ClearGameObjects(0);

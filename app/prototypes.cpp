@@ -1,13 +1,14 @@
 #include "app/prototypes.h"
 
 #include "app/hotkeys.h"
+#include "app/main_loop.h"
 #include "app/new_run.h"
+#include "frontend/http_post.h"
 #include "frontend/app_calls.h"
 #include "frontend/game_over.h"
 #include "shell/input.h"
 
 std::unique_ptr<TFixedRateLogic> FixedRateLogicProto;
-std::shared_ptr<TOnlineHighScore> OnlineHighScore;
 
 const char* const kClientVersion = "127";
 const char* const kScoreScript = "/pes_scores/_hgh.php";
@@ -30,7 +31,11 @@ void ConnectAppCalls() {
     appcalls::HandleAppEvents = &HandleAppEvents;
     appcalls::ResetGame = &ResetGame;
     appcalls::ReSeedWorld = &ReSeedWorld;
+    appcalls::RunWaitingFrame = &RunWaitingFrame;
+    appcalls::CheckRetryKey = &CheckRetryKey;
     ScreenTextsSetUp = &SetUpScreenTexts;
+    OnlineScoresHook = [](int32_t monthly) { TScoreServer::RequestExchange(static_cast<uint8_t>(monthly)); };
+    ScoreWorkerBusyHook = &TScoreServer::WorkerRunning;
     RetryRunHook = [] {
         ClearGameObjects(0);
         ResetGame(1);
@@ -46,6 +51,7 @@ void CreatePrototypes() {
     FixedRateLogic->Create();
     CreateWorldPrototypes();
     Highscore = std::make_shared<THighscore>();
+    InitHttpPostModule();
     OnlineHighScore = TOnlineHighScore::InitHighScore(kClientVersion, ScoreServiceHost(), kScoreScript, ScoreServicePort());
 }
 

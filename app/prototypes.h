@@ -54,9 +54,9 @@
 
 // Owns the logic clock that FixedRateLogic points to.
 extern std::unique_ptr<TFixedRateLogic> FixedRateLogicProto;
-// The online client set up with the client version, host, script and port
-// that the score exchange sends with every request.
-extern std::shared_ptr<TOnlineHighScore> OnlineHighScore;
+// The online client (OnlineHighScore, frontend/online_high_score.h) is made
+// here with the client version, host, script and port; the exchange points
+// it at the server of the settings before every request.
 
 // The score service's defaults.
 extern const char* const kClientVersion;

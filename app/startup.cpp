@@ -48,8 +48,6 @@ namespace {
 // When the audio device was opened (step 2).
 int32_t AudioOpenedAt = 0;
 }  // namespace
-std::unique_ptr<std::mutex> CancelMutex;
-std::unique_ptr<std::mutex> ServerMutex;
 
 const char* const kDataFileDamagedMessage = "Main datafile has been deleted or damaged.\nPlease redownload the game.";
 const char* const kAnotherInstanceMessage =
@@ -181,8 +179,7 @@ void StartupEarlySteps(plat::Backend backend) {
     AudioOpenedAt = plat::MilliSecs();
     AppTitle = "Zarnok";
     plat::SetAppTitle(AppTitle);
-    CancelMutex = std::make_unique<std::mutex>();
-    ServerMutex = std::make_unique<std::mutex>();
+    CreateScoreServerLocks();
     EnsureSingleInstance();
 
     LaunchStep("2 drivers and lock");

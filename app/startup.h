@@ -12,8 +12,6 @@
 #include "world/world_types.h"
 
 extern int32_t AnotherInstance;
-extern std::unique_ptr<std::mutex> CancelMutex;
-extern std::unique_ptr<std::mutex> ServerMutex;
 
 // The smallest data.big that is taken for complete: anything not larger is
 // refused as deleted or damaged.

@@ -8,9 +8,11 @@
 //   calm:  the same arena without a fight: the backdrop, the ship's exhaust.
 //   worst: the heaviest frame of the bomb scene (the most fill), played up
 //          to again and drawn over and over (the heavy case of a real run).
-// Each prints p50, p95 and the worst pass, and the fill drawn per frame (the
-// pixels the draw calls covered), with the machine: rasteriser threads and
-// window size. Needs an X display; without one it reports that it skipped.
+// The world is set up as a first run finds it, the warm-up included. Each
+// prints p50, p95 and the worst pass (against the p95, and which pass it
+// was), the first pass (where a first use of a drawing state shows), and
+// the fill drawn per frame (the pixels the draw calls covered), with the
+// machine: rasteriser threads and window size. Needs an X display; without one it reports that it skipped.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -45,6 +47,7 @@
 #include "world/effects/screen_shake.h"
 #include "world/effects/shock_wave.h"
 #include "world/effects/thrust.h"
+#include "world/effects/warm_up.h"
 #include "world/effects/world_renderer.h"
 #include "bench/world_bench.h"
 #include "world/world_types.h"
@@ -59,8 +62,20 @@ constexpr int kSceneFrames = 180;  // 3 s at 60 Hz
 constexpr int kEnemies = 42;
 
 
+// The world opened as a first run finds it: frames shown before (the
+// loading screen), then the warm-up of the world pass that the run begins with.
 const std::string& World() {
-    static const std::string error = OpenWorld(kWidth, kHeight, 512, 1);
+    static const std::string error = [] {
+        std::string e = OpenWorld(kWidth, kHeight, 512, 1);
+        if (!e.empty()) return e;
+        plat::Cls();
+        plat::Flip(0);
+        const auto start = std::chrono::steady_clock::now();
+        WarmUpWorldPass();
+        std::printf("the first run's warm-up of the world pass: %.1f ms\n",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        return e;
+    }();
     return error;
 }
 
@@ -178,16 +193,22 @@ void Report(benchmark::State& state, const char* scene, const std::vector<double
         fillMax = std::max(fillMax, f);
     }
     const double fillMean = fill.empty() ? 0 : fillSum / static_cast<double>(fill.size());
+    // Where the worst pass fell: a first use shows as an early frame of the
+    // first play.
+    const size_t at = static_cast<size_t>(std::max_element(ms.begin(), ms.end()) - ms.begin());
     state.counters["p50_ms"] = p50;
     state.counters["p95_ms"] = p95;
     state.counters["worst_ms"] = worst;
     state.counters["worst_of_16.7ms"] = worst / kFrameBudgetMs;
+    state.counters["worst_of_p95"] = p95 > 0 ? worst / p95 : 0.0;
     state.counters["fill_Mpx"] = fillMean / 1e6;
     state.counters["fill_max_Mpx"] = fillMax / 1e6;
     char line[320];
     std::snprintf(line, sizeof line,
-                  "%-6s p50 %6.2f ms  p95 %6.2f ms  worst %6.2f ms (%.2f x 16.7 ms)  fill %5.2f Mpx/frame, most %5.2f",
-                  scene, p50, p95, worst, worst / kFrameBudgetMs, fillMean / 1e6, fillMax / 1e6);
+                  "%-6s p50 %6.2f ms  p95 %6.2f ms  worst %6.2f ms (%.2f x p95, %.2f x 16.7 ms, pass %zu)  "
+                  "first pass %6.2f ms  fill %5.2f Mpx/frame, most %5.2f",
+                  scene, p50, p95, worst, p95 > 0 ? worst / p95 : 0.0, worst / kFrameBudgetMs, ms.empty() ? 0 : at,
+                  ms.empty() ? 0.0 : ms[0], fillMean / 1e6, fillMax / 1e6);
     g_summary.push_back(line);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "platform/core/secrets.h"
@@ -112,4 +113,27 @@ std::string OpenWorld(int width, int height, int32_t backbufferRes, int32_t back
     TLightning::Init();
     TThrust::Init();
     return "";
+}
+
+std::string MakeGameFolder(const std::string& settings, std::string& error) {
+    const std::string archive = DataBig();
+    if (!plat::FileExists(archive)) {
+        error = "no data.big at " + archive + " (set ZARNOK_DATA_BIG)";
+        return "";
+    }
+    char folder[] = "/tmp/zarnok-bench-XXXXXX";
+    if (!mkdtemp(folder) || symlink(archive.c_str(), (std::string(folder) + "/data.big").c_str()) != 0) {
+        error = "cannot make its folder";
+        return "";
+    }
+    std::ofstream(std::string(folder) + "/settings.ini", std::ios::binary) << settings;
+    setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
+    plat::SetBaseFolder(folder);
+    return folder;
+}
+
+void RemoveGameFolder(const std::string& folder) {
+    for (const char* name : {"data.big", "settings.ini", "temp.ini", "hiscores.dat"})
+        unlink((folder + "/" + name).c_str());
+    rmdir(folder.c_str());
 }

@@ -20,3 +20,9 @@ std::string DataBig();
 // The window, the glow target and the effect images; the error text on
 // failure, empty on success.
 std::string OpenWorld(int width, int height, int32_t backbufferRes, int32_t backgroundType);
+// A folder of its own for a whole start-up: a link to the built data.big
+// and the given settings.ini, made the game's folder. "" with the reason in
+// `error` when it cannot be made.
+std::string MakeGameFolder(const std::string& settings, std::string& error);
+// Removes what the game left in that folder, and the folder.
+void RemoveGameFolder(const std::string& folder);

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "frontend/game_over.h"
+#include "frontend/main_menu.h"
+#include "frontend/score_screens.h"
 #include "platform/core/random.h"
 #include "platform/core/replace_file.h"
 #include "platform/core/stream.h"
@@ -13,6 +15,7 @@
 #include "shell/colors.h"
 #include "shell/fade.h"
 #include "shell/game_state.h"
+#include "shell/geometry.h"
 #include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "shell/text.h"
@@ -35,6 +38,9 @@ constexpr const char* kHeader = "HIGHSCORE HEADER";
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kTrailerSize = 32;
 constexpr int kFieldsPerRow = 5;
+// Far more than any table takes (ten rows of short texts): a larger file is
+// damaged, and is not read into memory to find that out.
+constexpr int64_t kMaxFileSize = 64 * 1024;
 // The bytes at a chunk's end that the checksum leaves out.
 constexpr size_t kUncheckedTail = 34;
 // Stands in for the trailer while the checksum is taken; it lies outside it.
@@ -305,20 +311,26 @@ std::shared_ptr<THighscore> THighscore::Load(const std::string& path) {
     }
 
     // A file that is missing or cannot be opened: the built-in table, and
-    // the file stays as it is.
+    // the file stays as it is (a save leaves one that cannot be read alone).
+    const int64_t size = plat::FileSize(path);
     std::optional<std::vector<uint8_t>> bytes;
-    if (plat::FileExists(path)) bytes = plat::ReadAll(path);
-    if (!bytes) return BuiltInTable();
-
     HighscoreDamage damage = HighscoreDamage::None;
-    if (auto table = ParseHighscoreFile(*bytes, damage)) {
-        BestScore = table->Scores[0];
-        return table;
+    int32_t fingerprint = 0;
+    if (size > kMaxFileSize) {
+        damage = HighscoreDamage::Unreadable;
+        fingerprint = static_cast<int32_t>(size) ^ static_cast<int32_t>(size >> 32);
+    } else {
+        if (size >= 0) bytes = plat::ReadAll(path);
+        if (!bytes) return BuiltInTable();
+        if (auto table = ParseHighscoreFile(*bytes, damage)) {
+            BestScore = table->Scores[0];
+            return table;
+        }
+        fingerprint = Crc32OfChunks(bytes->data(), bytes->size(), 0) ^ static_cast<int32_t>(bytes->size());
     }
 
     // A damaged file is deleted once and reported once; one that cannot be
     // deleted is not tried again for the same content.
-    const int32_t fingerprint = Crc32OfChunks(bytes->data(), bytes->size(), 0) ^ static_cast<int32_t>(bytes->size());
     auto known = UndeletableFiles().find(resolved);
     if (known != UndeletableFiles().end() && known->second == fingerprint) return BuiltInTable();
     if (plat::DeleteFile(path))
@@ -360,9 +372,20 @@ void THighscore::Render(float x, float y) {
         vivid[2] = static_cast<int32_t>(RgbBlue);
     }
 
+    bool hovered = false;
     for (int row = 0; row < SCORE_COUNT; ++row) {
         const float rowY = fromMenu ? y + 75.0f + 30.0f * row : y + 30.0f * row;
         const bool highlighted = !fromMenu && row == HighLightID;
+        if (fromMenu) {
+            const bool under = RectsOverlap(static_cast<int32_t>(VirtualCursorX), static_cast<int32_t>(VirtualCursorY), 2,
+                                            2, static_cast<int32_t>(x - 310.0f), static_cast<int32_t>(rowY), 590, 25) != 0;
+            if (under) {
+                hovered = true;
+                TooltipText = SeedTooltip(ScoreSeed[row], DifficultyOfTracking(Tracking[row]), false);
+                HoveredSeed = ScoreSeed[row];
+            }
+            plat::SetAlpha(under ? 0.5f : 1.0f);
+        }
         if (highlighted)
             SetGameColor(vivid[0], vivid[1], vivid[2]);
         else
@@ -378,6 +401,11 @@ void THighscore::Render(float x, float y) {
         plat::SetScale(1.0f, 1.0f);
         plat::SetAlpha(1.0f);
         DrawTextCentered("Hit ESC to return to the main menu!", x, y + 470.0f);
+        if (!hovered) {
+            TooltipText.clear();
+            HoveredSeed.clear();
+        }
+        AdoptHoveredSeed();
     }
     SetGameColor(255, 255, 255);
     plat::SetScale(1.0f, 1.0f);

@@ -7,6 +7,7 @@
 #include "world/bomb_hud.h"
 #include "frontend/game_over.h"
 #include "frontend/high_score.h"
+#include "frontend/score_server.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/graphics.h"
@@ -258,7 +259,10 @@ void DrawOverlay() {
             plat::SetRotation(0.0f);
             // The online lists (ScoreScreen 4 and 5) are drawn by the score
             // server's screens; the local table serves the others.
-            if (ScoreScreen != 4 && ScoreScreen != 5 && Highscore) Highscore->Render(x, y - 210.0f);
+            if (ScoreScreen == 4 || ScoreScreen == 5)
+                TScoreServer::Render(x, y - 320.0f, ScoreScreen == 5 ? 1 : 0);
+            else if (Highscore)
+                Highscore->Render(x, y - 210.0f);
             break;
         case STATE_GET_READY:
             plat::SetRotation(0.0f);

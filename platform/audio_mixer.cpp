@@ -508,6 +508,7 @@ void Mixer::Mix(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
     for (int v = 0; v < kEffectVoices; ++v)
         if (voices_[v].active) RenderEffect(voices_[v], v, out, frames);
+    for (int i = 0; i < 2 * frames; ++i) out[i] *= kEffectBusGain;
     for (int i = 0; i < kMusicStreams; ++i)
         if (streams_[i].active) RenderMusic(streams_[i], out, frames);
     for (int i = 0; i < 2 * frames; ++i) out[i] = SoftLimit(out[i]);

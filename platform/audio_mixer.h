@@ -64,6 +64,10 @@ public:
     static constexpr int kMusicStreams = 6;
     static constexpr int kMusicRingFrames = 32768;  // about 0.74 s decoded ahead
     static constexpr size_t kQueueSize = 4096;
+    // The effects' share of the mix, below the music: dense fire stacks
+    // dozens of voices, and this headroom keeps their sum under the
+    // limiter's knee but for rare peaks.
+    static constexpr float kEffectBusGain = 0.3f;
 
     Mixer();
     ~Mixer() override;

@@ -69,6 +69,9 @@ public:
     virtual bool OpenMode(int w, int h, bool fullscreen, int depth, int refresh) { return Open(w, h, fullscreen); }
     // The full-screen modes of the display, in the driver's order.
     virtual std::vector<DisplayMode> Modes() = 0;
+    // The refresh rate in Hz of the mode the window is shown in; 0 when the
+    // driver does not say (and on backends without a display).
+    virtual int RefreshRate() { return 0; }
     // Hides the window; textures and context stay.
     virtual void Close() = 0;
     // Applies the virtual resolution, viewport and window size.

@@ -185,6 +185,13 @@ public:
         return modes;
     }
 
+    int RefreshRate() override {
+        if (!videoUp_) return 0;
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(CurrentDisplay(), &mode) != 0) return 0;
+        return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+    }
+
     void Close() override {
         Flush();
         if (window_) SDL_HideWindow(window_);

@@ -379,6 +379,8 @@ bool GraphicsOpen() { return g_open; }
 int GraphicsWidth() { return g_width; }
 int GraphicsHeight() { return g_height; }
 
+int DisplayRefreshRate() { return g_backend ? g_backend->RefreshRate() : 0; }
+
 std::vector<DisplayMode> DisplayModes() {
     if (!g_backend) return {};
     return g_backend->Modes();

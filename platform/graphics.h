@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ std::vector<DisplayMode> DisplayModes();
 // Whether the display offers width x height at that depth and refresh rate;
 // 0 for either accepts any.
 bool DisplayModeExists(int width, int height, int depth = 0, int refresh = 0);
+// The refresh rate in Hz of the display mode the window is shown in; 0 when
+// the driver does not say.
+int DisplayRefreshRate();
 // The fake mode list of the headless backend (tests).
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes);
 // Back to the headless backend's own list: the common 32-bit, 60 Hz modes
@@ -145,6 +149,11 @@ bool Confirm(const std::string& text);
 // without them a question has nobody to answer it, and the caller picks
 // the safe answer itself.
 bool QuestionBoxesAvailable();
+// Runs `show`, which shows a box, under the rules every box keeps: a child
+// process it forks (as the display library does for a box on some systems)
+// dies with the game, and the signals that end the game (SIGTERM, SIGINT)
+// close the box before they take their usual effect.
+void WhileBoxShown(const std::function<void()>& show);
 
 // --- drawing state ------------------------------------------------------
 

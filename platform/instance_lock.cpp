@@ -1,6 +1,7 @@
 #include "platform/instance_lock.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,10 +14,24 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/core/data_folder.h"
+
 namespace plat {
 namespace {
 
 int g_lockFd = -1;
+
+// A child the game forks (the notice box of some displays is one) shares the
+// lock's open file otherwise, and would hold the lock after the game ended.
+void CloseLockInChild() {
+    if (g_lockFd >= 0) close(g_lockFd);
+    g_lockFd = -1;
+}
+
+void KeepLockFromChildren() {
+    static const bool registered = pthread_atfork(nullptr, nullptr, CloseLockInChild) == 0;
+    (void)registered;
+}
 
 // A lock file that is ours: created or opened without following a link,
 // a plain file, and owned by this user, so that another local user cannot
@@ -54,18 +69,23 @@ Taken BindAbstractSocket(const std::string& path) {
         return busy ? Taken::Busy : Taken::Failed;
     }
     g_lockFd = fd;
+    KeepLockFromChildren();
     return Taken::Yes;
 }
 
 }  // namespace
 
 std::string InstanceLockPath(const std::string& name) {
-    std::string dir;
-    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) dir = run;
-    else dir = "/tmp";
+    std::string folder = WritableDataFolder();
+    // Copies that reach the folder by different paths (a link) meet too.
+    if (char* real = realpath(folder.c_str(), nullptr)) {
+        folder = real;
+        std::free(real);
+    }
+    if (folder.empty() || folder.back() != '/') folder += '/';
     std::string safe;
     for (char c : name) safe.push_back((c == '/' || c == '\0') ? '_' : c);
-    return dir + "/" + safe + "-" + std::to_string(getuid()) + ".lock";
+    return folder + "." + safe + ".lock";
 }
 
 bool AcquireInstanceLock(const std::string& name) {
@@ -78,6 +98,7 @@ bool AcquireInstanceLock(const std::string& name) {
             return false;
         }
         g_lockFd = fd;  // kept open (and locked) for the rest of the process
+        KeepLockFromChildren();
         return true;
     }
     // No lock file to be had (a folder we cannot write, a link or another

@@ -26,6 +26,7 @@ run() {
 
 echo "=== machine: $(nproc) processors, $(uname -m), load $(cut -d' ' -f1-3 /proc/loadavg)"
 run "launch to the first frame (returning player, re-seed)" "$bench/bench_launch"
+run "main loop: frames per second and processor time per state" "$bench/bench_loop_states"
 for threads in 2 8; do
   export LP_NUM_THREADS=$threads
   run "real scenes, $threads rasteriser threads" "$bench/bench_world_scenes"
@@ -36,6 +37,7 @@ done
 export LP_NUM_THREADS=8
 ZARNOK_DRAW_BATCHING=1 run "real scenes, 8 rasteriser threads, draw batching on" "$bench/bench_world_scenes"
 unset LP_NUM_THREADS
+run "the world tick as the arena fills (headless)" "$bench/bench_arena_growth"
 run "particles" "$bench/bench_particles" --benchmark_min_time=0.2
 run "blur" "$bench/bench_blur" --benchmark_min_time=0.2
 run "audio" "$bench/bench_audio" --benchmark_min_time=0.2

@@ -14,7 +14,7 @@ up() {
     grep -rn -E "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($pattern)" "$from" || true
 }
 found=$(
-    up platform/core platform/gfx platform/graphics platform/input platform/audio platform/notice platform/event platform/instance shell/ world/ frontend/ app/ tools/
+    up platform/core platform/http platform/gfx platform/graphics platform/input platform/audio platform/notice platform/event platform/instance shell/ world/ frontend/ app/ tools/
     up platform shell/ world/ frontend/ app/ tools/
     up shell world/ frontend/ app/
     up world frontend/ app/

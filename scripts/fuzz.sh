@@ -43,6 +43,8 @@ cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
 
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Harnesses that put checksums right say what share of inputs got past them.
+export ZARNOK_FUZZ_STATS=1
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
 mkdir -p build-fuzz/findings
 failed=0
@@ -60,7 +62,14 @@ for h in "${harnesses[@]}"; do
     tail -n 60 "build-fuzz/fuzz_$h.log"
     failed=1
   else
-    grep -E "^stat::number_of_executed_units|^Done" "build-fuzz/fuzz_$h.log" || true
+    grep -E "^stat::number_of_executed_units|^Done|^reach:" "build-fuzz/fuzz_$h.log" || true
+    # A harness that fixes checksums must get at least a third of its inputs
+    # past them, or it no longer reaches the code it is for.
+    share=$(sed -n 's/^reach: .*(\([0-9]*\) %)$/\1/p' "build-fuzz/fuzz_$h.log" | tail -n 1)
+    if [ -n "$share" ] && [ "$share" -lt 33 ]; then
+      echo "fuzz_$h: only $share % of inputs got past the checksums"
+      failed=1
+    fi
   fi
 done
 exit $failed

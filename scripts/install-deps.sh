@@ -10,6 +10,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev librtaudio-dev
   libfreetype-dev fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libcurl4-openssl-dev python3
   xvfb xauth x11-utils pulseaudio vorbis-tools unzip
   clang libclang-rt-14-dev
 )

@@ -3,6 +3,13 @@
 # and a PulseAudio server with a null sink, started here and stopped after.
 set -uo pipefail
 
+for tool in Xvfb; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "test-services: $tool is not installed (scripts/install-deps.sh installs it)" >&2
+    exit 1
+  fi
+done
+
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
@@ -16,6 +23,10 @@ while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$((d
 Xvfb ":$disp" -screen 0 1366x768x24 -nolisten tcp >/tmp/zarnok-xvfb.log 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+if [ ! -e "/tmp/.X11-unix/X$disp" ]; then
+  echo "test-services: Xvfb did not start on :$disp (see /tmp/zarnok-xvfb.log)" >&2
+  exit 1
+fi
 export DISPLAY=":$disp"
 export LIBGL_ALWAYS_SOFTWARE=1
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/data_folder.h"
+#include "platform/core/replace_file.h"
 #include "platform/core/stream.h"
 #include "platform/graphics.h"
 #include "shell/bindings.h"
@@ -85,6 +86,10 @@ constexpr const char* kUnreadableNotice =
     "Settings.ini - File could not be read, running on default settings; the file is left as it is.";
 constexpr const char* kDamagedNotice =
     "Settings.ini - File is damaged (larger than 1 MiB), running on default settings; the file is left as it is.";
+
+// A settings.ini without a single key of the game's is kept under this name
+// beside the default copy that replaces it.
+constexpr const char* kDamagedSuffix = ".damaged";
 
 // A settings.ini larger than this is damaged: it is neither read nor replaced.
 constexpr int64_t kMaxSettingsFileSize = 1 << 20;
@@ -433,10 +438,44 @@ bool SplitSetting(const std::string& line, std::string& key, std::string& value)
     return true;
 }
 
-void ApplySettingLine(const std::string& line) {
-    if (line.empty() || line.size() > kMaxLineLength || line[0] == '[' || line[0] == ';') return;
+// The key and value of a line the reader takes; false for a line it skips.
+bool ReadableSetting(const std::string& line, std::string& key, std::string& value) {
+    if (line.empty() || line.size() > kMaxLineLength || line[0] == '[' || line[0] == ';') return false;
+    return SplitSetting(line, key, value);
+}
+
+bool HoldsAGameKey(const std::vector<std::string>& lines) {
     std::string key, value;
-    if (!SplitSetting(line, key, value)) return;
+    for (const std::string& line : lines)
+        if (ReadableSetting(line, key, value) && (FindPlainKey(key) || FindBindingKey(key))) return true;
+    return false;
+}
+
+// The lines of a settings file: CR LF, LF and a lone CR all end a line (the
+// file may have passed through any editor); a last line without an end is
+// kept. nullopt when the file cannot be read.
+std::optional<std::vector<std::string>> ReadSettingsLines(const std::string& name) {
+    const auto bytes = plat::ReadAll(name);
+    if (!bytes) return std::nullopt;
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < bytes->size(); ++i) {
+        const char c = static_cast<char>((*bytes)[i]);
+        if (c != '\r' && c != '\n') {
+            line.push_back(c);
+            continue;
+        }
+        if (c == '\r' && i + 1 < bytes->size() && (*bytes)[i + 1] == '\n') ++i;
+        lines.push_back(std::move(line));
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+void ApplySettingLine(const std::string& line) {
+    std::string key, value;
+    if (!ReadableSetting(line, key, value)) return;
     if (const SettingKey* plain = FindPlainKey(key)) {
         plain->read(value);
     } else if (const BindingKey* binding = FindBindingKey(key)) {
@@ -464,41 +503,19 @@ std::vector<std::string> WithoutLineEnds(std::vector<std::string> lines) {
     return lines;
 }
 
-// Flushes the folder entry of a renamed file to disk (best effort).
-void SyncFolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
 // Writes the new settings into a temporary beside settings.ini, flushes it
 // to disk and renames it over settings.ini, so that a crash at any moment
 // leaves the old or the new settings, never none.
 void ReplaceSettingsFile(const std::string& target, const std::string& bytes) {
-    // The temporary is this process's own, beside settings.ini; what a
-    // killed save left there goes first.
-    const std::string base = target.substr(0, target.rfind('/') + 1) + kTempFile;
-    unlink(base.c_str());
-    plat::RemoveStaleTemps(base);
-    const std::string temp = plat::UniqueTempPath(base);
-    FILE* f = plat::OpenNewFile(temp);
-    if (!f) FatalError(kCannotCreateNotice);
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = ok && std::fflush(f) == 0;
-    ok = ok && fsync(fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        unlink(temp.c_str());
-        FatalError(kCannotWriteNotice);
+    // A temp.ini of its own left by an older save goes first.
+    unlink((target.substr(0, target.rfind('/') + 1) + kTempFile).c_str());
+    switch (plat::ReplaceFileContent(target, std::vector<uint8_t>(bytes.begin(), bytes.end()), kTempFile)) {
+        case plat::ReplaceResult::Done: return;
+        case plat::ReplaceResult::Unreadable: FatalError(kCannotOpenNotice);
+        case plat::ReplaceResult::CannotCreate: FatalError(kCannotCreateNotice);
+        case plat::ReplaceResult::CannotWrite: FatalError(kCannotWriteNotice);
+        case plat::ReplaceResult::CannotRename: FatalError(kCannotRefreshNotice);
     }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        unlink(temp.c_str());
-        FatalError(kCannotRefreshNotice);
-    }
-    SyncFolderOf(target);
 }
 
 }  // namespace
@@ -566,6 +583,27 @@ void ResetSettings() {
     gBackbufferResRead = false;
 }
 
+// Puts the default copy from data.big in place of settings.ini, with the
+// notice, and returns its lines (nullopt when the archive has none).
+std::optional<std::vector<std::string>> RestoreDefaultSettings(const std::string& file) {
+    plat::Notify(kMissingNotice, false);
+    const std::string source = DataPath(kSettingsEntry);
+    if (auto bytes = plat::ReadAll(source)) plat::WriteFileAtomic(file, *bytes);
+    return ReadSettingsLines(source);
+}
+
+// A settings.ini without one key of the game's (empty, junk, cut to
+// nothing) could never be mended by the writer, which rewrites only the keys
+// it finds: it is kept beside under another name for the player, and the
+// default copy takes its place. Without a default copy to be had it stays.
+std::optional<std::vector<std::string>> RepairKeylessSettings(const std::string& file,
+                                                              std::vector<std::string> lines) {
+    if (!plat::ReadHead(DataPath(kSettingsEntry), 1)) return lines;
+    const std::string real = plat::FollowLinks(plat::ResolvePath(file));
+    if (std::rename(real.c_str(), (real + kDamagedSuffix).c_str()) != 0) return lines;
+    return RestoreDefaultSettings(file);
+}
+
 void LoadSettings() {
     gKeepSettingsFile = false;
     gBackbufferResRead = false;
@@ -578,17 +616,16 @@ void LoadSettings() {
         // The file is there: a failed or refused read keeps it untouched, the
         // game runs on the shipped defaults and the save leaves it alone.
         const bool tooLarge = S_ISREG(st.st_mode) && st.st_size > kMaxSettingsFileSize;
-        if (!tooLarge) lines = plat::ReadLines(file);
+        if (!tooLarge) lines = ReadSettingsLines(file);
         if (!lines) {
             plat::Notify(tooLarge ? kDamagedNotice : kUnreadableNotice, false);
             gKeepSettingsFile = true;
-            lines = plat::ReadLines(DataPath(kSettingsEntry));
+            lines = ReadSettingsLines(DataPath(kSettingsEntry));
+        } else if (!HoldsAGameKey(*lines)) {
+            lines = RepairKeylessSettings(file, std::move(*lines));
         }
     } else {
-        plat::Notify(kMissingNotice, false);
-        const std::string source = DataPath(kSettingsEntry);
-        lines = plat::ReadLines(source);
-        if (auto bytes = plat::ReadAll(source)) plat::WriteFileAtomic(file, *bytes);
+        lines = RestoreDefaultSettings(file);
     }
     if (lines)
         for (const std::string& line : WithoutLineEnds(std::move(*lines))) ApplySettingLine(line);
@@ -602,7 +639,7 @@ void SaveSettings() {
         for (int row = 0; row <= kLastBindingRow; ++row)
             BindingTable[row][kInputMouse] = BindingTable[row][kInputMouseRelative];
     const std::string file = SettingsFilePath();
-    const std::optional<std::vector<std::string>> lines = plat::ReadLines(file);
+    const std::optional<std::vector<std::string>> lines = ReadSettingsLines(file);
     if (!lines) FatalError(kCannotOpenNotice);
     std::string out;
     for (const std::string& line : WithoutLineEnds(*lines)) {

@@ -155,9 +155,12 @@ template <class T>
 void Separation(const T& self, plat::TList<T>& list, float r2, float& sepX, float& sepY) {
     sepX = 0.0f;
     sepY = 0.0f;
-    list.ForEach([&](const std::shared_ptr<T>& o) {
-        if (o.get() == &self) return;
-        const float dx = o->X - self.X, dy = o->Y - self.Y;
+    // Every object of the type looks at every other, so the type's tick
+    // grows with the square of its count: the walk takes no reference per
+    // visit.
+    list.ForEachObject([&](const T& o) {
+        if (&o == &self) return;
+        const float dx = o.X - self.X, dy = o.Y - self.Y;
         if (dx * dx + dy * dy < r2) {
             sepX -= SignOf(dx);
             sepY -= SignOf(dy);

@@ -125,10 +125,12 @@ int TSpinner::Update() {
     Collision();
     NearMissCheck(2.9f);
 
-    // Neighbours push into the velocity.
-    List.ForEach([this](const std::shared_ptr<TSpinner>& o) {
-        if (o.get() == this) return;
-        const float dx = o->X - X, dy = o->Y - Y;
+    // Neighbours push into the velocity. Every spinner looks at every other,
+    // so the type's tick grows with the square of its count: the walk takes
+    // no reference per visit.
+    List.ForEachObject([this](const TSpinner& o) {
+        if (&o == this) return;
+        const float dx = o.X - X, dy = o.Y - Y;
         if (dx * dx + dy * dy < 512.0f) {
             XSpeed -= SignOf(dx) / 3.0f;
             YSpeed -= SignOf(dy) / 3.0f;

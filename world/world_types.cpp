@@ -84,6 +84,20 @@ template <class T>
 void ClearList() { DestroyEvery(T::List); }
 template <class T>
 void CollectList() { T::List.Collect(); }
+template <class T>
+void SetAsideList(bool takeOut) {
+    static std::vector<std::shared_ptr<T>> kept;
+    if (takeOut) {
+        for (const std::shared_ptr<T>& obj : T::List.Snapshot()) {
+            T::List.Remove(obj.get());
+            kept.push_back(obj);
+        }
+        T::List.Collect();
+        return;
+    }
+    for (const std::shared_ptr<T>& obj : kept) T::List.Add(obj);
+    kept.clear();
+}
 
 // The fingerprint of a list: each object's position, speed, heading and
 // sprite variant, as far as its type has them.
@@ -159,6 +173,7 @@ WorldType EnemyRowOf(const char* name) {
     row.spriteTables = &T::SpriteTables;
     row.spriteCount = &T::SpriteCount;
     row.enemyWeight = &T::EnemyWeight;
+    row.setAside = &SetAsideList<T>;
     return row;
 }
 

@@ -54,6 +54,10 @@ struct WorldType {
     int (*enemyWeight)(bool hardSeed) = nullptr;
     // The fingerprint of its live objects; empty for a type without a list.
     LiveFingerprint (*fingerprint)() = nullptr;
+    // Takes every live object out of the list and keeps it aside (true), or
+    // puts every kept one back at the end of the list (false): the load
+    // benchmark fills a type past its cap through its own spawns this way.
+    void (*setAside)(bool takeOut) = nullptr;
 };
 
 // Every row, in no particular order.

@@ -85,6 +85,20 @@ public:
         }
     }
 
+    // The same walk handing out the objects themselves, without taking a
+    // reference per visit: for the walks that only look at every object (a
+    // type's neighbours, every shot), where that count is most of their
+    // cost. It is as safe as ForEach: an object removed meanwhile stays
+    // alive until the walk ends, and objects appended are visited.
+    template <class F>
+    void ForEachObject(F&& f) {
+        Walk guard(*this);
+        for (size_t i = 0; i < items_.size(); ++i) {
+            T* p = items_[i].get();
+            if (p) f(*p);
+        }
+    }
+
     // The objects now in the list, in order (a snapshot).
     std::vector<Ptr> Snapshot() const {
         std::vector<Ptr> out;

@@ -33,4 +33,12 @@ inline std::string BuiltInHiscoreKeyStored() {
     return Unscramble(kScrambled);
 }
 
+// The built-in key of the score service in its stored form (each character
+// three codes up); the score exchange shifts it back at every use.
+inline std::string BuiltInScoreServiceKeyStored() {
+    static const uint8_t kScrambled[] = {0x07, 0x0F, 0x52, 0x49, 0x20, 0x1B, 0xF6, 0xFE, 0xFA, 0xDC,
+                                         0xD2, 0xC3, 0xDB, 0xD2, 0x98, 0xB7, 0xFF, 0x9E, 0xA8};
+    return Unscramble(kScrambled);
+}
+
 }  // namespace secrets

@@ -1,5 +1,7 @@
 #include "platform/core/stream.h"
 
+#include "platform/core/replace_file.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -221,24 +223,7 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return std::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string target = ResolvePath(path);
-    RemoveStaleTemps(target);
-    const std::string temp = UniqueTempPath(target);
-    FILE* f = OpenNewFile(temp);
-    if (!f) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = ok && std::fflush(f) == 0;
-    ok = ok && fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
-    SyncFolder(FolderOf(target));
-    return true;
-}
+bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) { return ReplaceFile(path, bytes); }
 
 std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;

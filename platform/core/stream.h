@@ -64,10 +64,8 @@ int64_t FileSize(const std::string& path);  // -1 when missing or not a file
 bool FileExists(const std::string& path);
 bool DeleteFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);  // replaces `to`
-// Writes the bytes to a temporary of this process beside `path` (see
-// UniqueTempPath; stale ones of killed writers go first), flushes them to
-// disk and renames the temporary over `path`: a crash leaves the old or the
-// new file, never neither.
+// ReplaceFile (replace_file.h): the bytes go to a temporary beside the file,
+// flushed and renamed over it; a crash leaves the old or the new file.
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
 // Creates a file that must not exist yet (a link in its place is refused,
 // never followed) and opens it for writing; nullptr when that fails. The

@@ -18,9 +18,14 @@
 
 namespace {
 
-void RequireDisplay() {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+// GTEST_SKIP ends only the function it is in, so the tests skip in their
+// own bodies through this macro.
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
 }
+#define REQUIRE_DISPLAY() \
+    if (!HaveDisplay()) GTEST_SKIP() << "no X display"
 
 void StoreSeed(const testsupport::GameInstall& install) {
     const std::string text = "[Settings]\r\nFULL_SCREEN=0\r\nRANDOM_SEED=HELLO\r\nUNIQUE_ID=\r\n";
@@ -41,7 +46,7 @@ bool WaitFor(testsupport::GameProcess& game, const std::function<bool()>& done, 
 }  // namespace
 
 TEST(ProgramScores, ASavedTableIsReadAtStartUpAndKept) {
-    RequireDisplay();
+    REQUIRE_DISPLAY();
     testsupport::GameInstall install;
     StoreSeed(install);
     HiscoreKey.clear();
@@ -72,7 +77,7 @@ TEST(ProgramScores, ASavedTableIsReadAtStartUpAndKept) {
 }
 
 TEST(ProgramScores, ADamagedTableIsDeletedAtStartUpWithItsNotice) {
-    RequireDisplay();
+    REQUIRE_DISPLAY();
     testsupport::GameInstall install;
     StoreSeed(install);
     const std::string path = install.Folder() + "/hiscores.dat";

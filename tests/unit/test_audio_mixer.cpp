@@ -156,8 +156,9 @@ TEST(AudioMixer, KnownVoicesMixToTheExpectedSamples) {
             left += stereo[2 * i] / 32768.0f * 0.5f;
             right += stereo[2 * i + 1] / 32768.0f;
         }
-        EXPECT_FLOAT_EQ(out[2 * i], left) << "frame " << i;
-        EXPECT_FLOAT_EQ(out[2 * i + 1], right) << "frame " << i;
+        // The effects reach the output through their bus's headroom.
+        EXPECT_FLOAT_EQ(out[2 * i], left * Mixer::kEffectBusGain) << "frame " << i;
+        EXPECT_FLOAT_EQ(out[2 * i + 1], right * Mixer::kEffectBusGain) << "frame " << i;
     }
     EXPECT_FALSE(mixer.ChannelPlaying(a));
     EXPECT_FALSE(mixer.ChannelPlaying(b));
@@ -190,7 +191,7 @@ TEST(AudioMixer, RateAndSampleRateResampleLinearly) {
         heads.PlaySound(MakeSound(ramp, c.sampleRate), ch);
         const std::vector<float> head = Render(heads, 4);
         for (size_t i = 0; i < c.firstValues.size(); ++i) {
-            EXPECT_NEAR(head[2 * i] * 32768.0f, c.firstValues[i], 0.01f) << "frame " << i;
+            EXPECT_NEAR(head[2 * i] * 32768.0f / Mixer::kEffectBusGain, c.firstValues[i], 0.01f) << "frame " << i;
             EXPECT_FLOAT_EQ(head[2 * i], head[2 * i + 1]);
         }
 
@@ -220,13 +221,13 @@ TEST(AudioMixer, PauseHoldsTheSoundStopEndsItVolumeFollows) {
 
     mixer.ResumeChannel(ch);
     out = Render(mixer, 1);
-    EXPECT_NEAR(out[0] * 32768.0f, 1000.0f, 0.01f) << "resumes where it paused";
+    EXPECT_NEAR(out[0] * 32768.0f / Mixer::kEffectBusGain, 1000.0f, 0.01f) << "resumes where it paused";
 
     // A new volume is reached within one buffer and holds from the next.
     mixer.SetChannelVolume(ch, 0.25f);
     Render(mixer, 8);
     out = Render(mixer, 1);
-    EXPECT_NEAR(out[0] * 32768.0f, 1900.0f * 0.25f, 0.01f);
+    EXPECT_NEAR(out[0] * 32768.0f / Mixer::kEffectBusGain, 1900.0f * 0.25f, 0.01f);
 
     mixer.StopChannel(ch);
     EXPECT_FALSE(mixer.ChannelPlaying(ch)) << "stopping takes effect at once";
@@ -237,7 +238,7 @@ TEST(AudioMixer, PauseHoldsTheSoundStopEndsItVolumeFollows) {
     mixer.PlaySound(MakeSound(ramp), ch);
     mixer.PlaySound(MakeSound(ramp), ch);
     out = Render(mixer, 2);
-    EXPECT_NEAR(out[2] * 32768.0f, 100.0f * 0.25f, 0.01f);
+    EXPECT_NEAR(out[2] * 32768.0f / Mixer::kEffectBusGain, 100.0f * 0.25f, 0.01f);
     EXPECT_EQ(mixer.ActiveEffectVoices(), 1);
 }
 
@@ -260,7 +261,7 @@ TEST(AudioMixer, VoicePoolNeverGrowsAndGivesUpTheOldest) {
     // A stolen channel's settings no longer reach the voice that took over.
     mixer.SetChannelVolume(channels[0], 0.0f);
     const std::vector<float> out = Render(mixer, 1);
-    EXPECT_NEAR(out[0], plat::SoftLimit(Mixer::kEffectVoices * 1000.0f / 32768.0f), 1e-5f);
+    EXPECT_NEAR(out[0], plat::SoftLimit(Mixer::kEffectVoices * 1000.0f / 32768.0f * Mixer::kEffectBusGain), 1e-5f);
 }
 
 TEST(AudioMixer, SoftLimiterBendsOnlyTheLoudPartAndStaysBelowFullScale) {
@@ -475,6 +476,82 @@ TEST_F(SilentOutput, MusicEndsByTheClock) {
     }
     EXPECT_FALSE(plat::ChannelPlaying(ch));
     EXPECT_GE(played, 1000);
+}
+
+// The heaviest load the game puts on the mix: ten seconds of dense fire with
+// three bombs, each clearing a screen of enemies, over a song, at the
+// default volumes (sound 75, music 50), with the game's own sounds. The
+// limiter only shapes rare peaks, and the mix is not made quiet to get there.
+TEST(AudioMixer, DenseFireWithBombsOverTheMusicStaysUnderTheLimiter) {
+    if (!plat::FileExists(ZARNOK_DATA_BIG)) GTEST_SKIP() << "no data.big at " << ZARNOK_DATA_BIG;
+    const std::string archive = ZARNOK_DATA_BIG;
+    struct RestoreBase {
+        std::string saved = plat::BaseFolder();
+        ~RestoreBase() { plat::SetBaseFolder(saved); }
+    } restore;
+    plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
+    plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
+    auto sound = [&archive](const std::string& name) {
+        plat::SoundSamplePtr s = plat::LoadSound("zip::" + archive + "//sounds/" + name + ".wav", 0);
+        EXPECT_TRUE(s) << name;
+        return s;
+    };
+    const plat::SoundSamplePtr shot = sound("player_shot"), hit = sound("player_shot_hit"),
+                               explosion = sound("nt_explosion"), big = sound("nt_explosion_big"),
+                               bomb = sound("player_bomb"), slow = sound("nt_time_slow");
+    plat::BankPtr song = plat::LoadBank("zip::" + archive + "//music/song1.ogg");
+    ASSERT_TRUE(shot && hit && explosion && big && bomb && slow && song);
+
+    constexpr float kSoundGain = 0.75f, kMusicGain = 0.50f;
+    Mixer mixer;
+    plat::Channel music = mixer.AllocChannel();
+    mixer.SetChannelVolume(music, kMusicGain / 1.35f);  // as the music player sets it
+    mixer.StreamMusic(song, music, false);
+
+    uint32_t lcg = 12345;
+    auto pan = [&lcg](float spread) {
+        lcg = lcg * 1664525u + 1013904223u;
+        return spread * (static_cast<float>(lcg >> 8) / 8388608.0f - 1.0f);
+    };
+    auto play = [&](const plat::SoundSamplePtr& s, float p) {
+        plat::Channel c = mixer.AllocChannel();
+        mixer.SetChannelVolume(c, kSoundGain * 0.99f);  // about 80 px from the ship
+        mixer.SetChannelPan(c, p);
+        mixer.PlaySound(s, c);
+    };
+
+    constexpr int kBlock = 441;  // 10 ms
+    constexpr int kBlocks = 1000;
+    std::vector<float> out(2 * kBlock);
+    int64_t limited = 0, samples = 0;
+    double energy = 0.0;
+    for (int b = 0; b < kBlocks; ++b) {
+        const int ms = b * 10;
+        if (ms % 70 == 0) play(shot, pan(0.2f));        // the cannon, every volley
+        if (ms % 80 == 0) play(hit, pan(1.0f));         // shots landing
+        if (ms % 200 == 0) play(explosion, pan(1.0f));  // five kills a second
+        const int sinceBomb = ms % 3000 - 1000;         // bombs at 1, 4 and 7 s
+        if (sinceBomb == 0) {
+            play(bomb, 0.0f);
+            play(slow, 0.0f);
+        }
+        if (sinceBomb >= 0 && sinceBomb < 600) {  // the wave clears the screen: 30 kills
+            if (sinceBomb % 20 == 0) play(explosion, pan(1.0f));
+            if (sinceBomb % 100 == 0) play(big, pan(1.0f));
+        }
+        mixer.PumpDecoders();
+        mixer.Mix(out.data(), kBlock);
+        for (float v : out) {
+            limited += std::fabs(v) > 0.8f ? 1 : 0;  // the limiter's knee
+            energy += static_cast<double>(v) * v;
+        }
+        samples += static_cast<int64_t>(out.size());
+    }
+    const double share = static_cast<double>(limited) / static_cast<double>(samples);
+    const double rmsDb = 10.0 * std::log10(energy / static_cast<double>(samples));
+    EXPECT_LE(share, 0.001) << limited << " of " << samples << " samples reached the limiter; RMS " << rmsDb << " dBFS";
+    EXPECT_GT(rmsDb, -19.0) << "the mix became too quiet";
+    std::printf("dense fire: %.4f %% of samples limited, RMS %.1f dBFS\n", 100.0 * share, rmsDb);
 }
 
 TEST(AudioShutdown, IsSafeWithNothingOpenAndTwice) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -48,42 +49,95 @@ protected:
         plat::ShutdownGraphics();
         ResetSettings();
     }
-    int SleptSince(size_t first) const {
-        int total = 0;
-        for (size_t i = first; i < sleeps.size(); ++i) total += sleeps[i];
-        return total;
+    // The logic clock the loops count their ticks with, for this test.
+    void UseFixedRateLogic() {
+        logic.Create();
+        logic.CalcMS();
+        logic.Init();
+        FixedRateLogic = &logic;
     }
 
     int32_t now = 1000000;
     std::vector<int> sleeps;
+    TFixedRateLogic logic;
 };
 
-TEST_F(PacingTest, AFrameSleepsOutTheRestOfSixteenMilliseconds) {
+// The pacing rule itself, on a fake clock: frames of `drawMs` each, shown by
+// a swap that either returns at once or waits for the display's next
+// refresh (every interval, counted from 0), then the pacer's sleep.
+struct FakeDisplay {
+    double intervalMs;
+    bool swapWaits;
+    int32_t now = 1000000;
+    int32_t Refresh(int64_t k) const { return static_cast<int32_t>(std::ceil(k * intervalMs)); }
+    // Swaps (waiting for the refresh after `now` when the swap waits).
+    void Swap() {
+        if (!swapWaits) return;
+        int64_t k = static_cast<int64_t>(now / intervalMs);
+        while (Refresh(k) < now) ++k;
+        now = Refresh(k);
+    }
+};
+
+TEST(FramePacerRule, NoMoreFramesThanTheDisplayShowsAndNoSleepAfterASwapThatWaited) {
     struct Case {
         const char* what;
-        int drawMs;  // how long drawing the frame took
-        int fullScreen, vsync;
-        int sleep;
+        double intervalMs;
+        bool swapWaits;
+        int drawMs, floorMs;
+        int framesPerSecond;  // frames shown in one second of the clock
+        int extraSleepMs;     // slept beyond the floor in that second (-1: any)
+        int slowEvery = 0;    // every so many frames one takes 22 ms to draw
     };
     const Case cases[] = {
-        {"nothing to draw", 0, 0, 0, 16},
-        {"a quick frame", 10, 0, -1, 6},
-        {"just under", 15, 0, 0, 2},  // never less than the main loop's frame delay
-        {"a slow frame, windowed", 30, 0, 0, 2},
-        {"a slow frame, full screen", 30, 1, 0, 1},
-        {"a slow frame with vertical sync", 30, 0, -1, 1},
-        {"the clock went back", -500, 0, 0, 2},
+        // No vertical sync: the pacer sleeps each frame up to the interval.
+        {"nothing to draw, 60 Hz", 1000.0 / 60, false, 0, 0, 60, -1},
+        {"a quick frame, 60 Hz", 1000.0 / 60, false, 6, 0, 60, -1},
+        {"a quick frame with a floor", 1000.0 / 60, false, 6, 2, 60, -1},
+        {"a quick frame, 75 Hz", 1000.0 / 75, false, 6, 0, 75, -1},
+        {"a quick frame, 144 Hz", 1000.0 / 144, false, 3, 0, 144, -1},
+        // One frame late now and then: the next makes up for it.
+        {"now and then a late frame", 1000.0 / 60, false, 6, 0, 60, -1, 4},
+        {"now and then a late frame, with a floor", 1000.0 / 60, false, 6, 2, 60, -1, 4},
+        // A frame slower than the interval: only the floor, at its own pace.
+        {"a slow frame", 1000.0 / 60, false, 30, 0, 34, 0},
+        {"a slow frame with a floor", 1000.0 / 60, false, 30, 2, 32, 0},
+        // Vertical sync that works: the swap waited, nothing more is slept.
+        {"vertical sync", 1000.0 / 60, true, 6, 0, 60, 0},
+        {"vertical sync with a floor", 1000.0 / 60, true, 6, 2, 60, 0},
+        {"vertical sync, 144 Hz", 1000.0 / 144, true, 3, 1, 144, 0},
     };
-    ShowPacedFrame();  // the first frame only starts the count
     for (const Case& c : cases) {
-        FullScreen = c.fullScreen;
-        VSync = c.vsync;
-        ShowPacedFrame();  // the frame before, counted from its end
-        now += c.drawMs;
-        const size_t first = sleeps.size();
-        ShowPacedFrame();
-        EXPECT_EQ(SleptSince(first), c.sleep) << c.what;
+        FakeDisplay display{c.intervalMs, c.swapWaits};
+        FramePacer pacer;
+        // A few frames to settle, then one second counted.
+        int32_t start = 0;
+        int frames = 0, extra = 0;
+        for (int i = 0; frames == 0 || display.now - start < 1000; ++i) {
+            display.now += c.slowEvery > 0 && i % c.slowEvery == 0 ? 22 : c.drawMs;
+            display.Swap();
+            if (i == 10) start = display.now;
+            if (i > 10) ++frames;
+            const int sleep = pacer.SleepAfterFlip(display.now, c.intervalMs, c.floorMs);
+            EXPECT_GE(sleep, c.floorMs) << c.what;
+            if (i > 10) extra += sleep - c.floorMs;
+            display.now += sleep;
+        }
+        EXPECT_NEAR(frames, c.framesPerSecond, 1) << c.what;
+        EXPECT_LE(frames, c.framesPerSecond) << c.what;
+        if (c.extraSleepMs >= 0) EXPECT_EQ(extra, c.extraSleepMs) << c.what;
     }
+}
+
+TEST(FramePacerRule, TheFirstFrameAndAClockThatWentBackStartTheCount) {
+    FramePacer pacer;
+    const double interval = 1000.0 / 60;
+    EXPECT_EQ(pacer.SleepAfterFlip(5000, interval, 2), 2);   // nothing to count from
+    EXPECT_EQ(pacer.SleepAfterFlip(5004, interval, 2), 13);  // due at 5016.7
+    EXPECT_EQ(pacer.SleepAfterFlip(1000, interval, 2), 2);   // the clock went back
+    EXPECT_EQ(pacer.SleepAfterFlip(1010, interval, 0), 7);
+    pacer.Reset();
+    EXPECT_EQ(pacer.SleepAfterFlip(1020, interval, 0), 0);
 }
 
 struct EndedProgram : std::runtime_error {
@@ -119,23 +173,41 @@ TEST_F(PacingTest, TheSeedScreenSleepsEveryFrame) {
     SetFatalErrorHandler(nullptr);
     ReleasePrototypes();
     EXPECT_FALSE(RandomSeed.empty());
-    EXPECT_GE(now - started, kFrames * kPacedFrameMs);
+    EXPECT_GE(now - started, static_cast<int32_t>(kFrames * RefreshIntervalMs()) - 1);
 }
 
 // The frames drawn while the score server works are paced the same way.
 TEST_F(PacingTest, WaitingFramesSleepEveryFrame) {
-    TFixedRateLogic logic;
-    logic.Create();
-    logic.CalcMS();
-    logic.Init();
-    FixedRateLogic = &logic;
+    UseFixedRateLogic();
     GameState = STATE_SCORES;
     RunWaitingFrame();
     const int32_t started = now;
     constexpr int kFrames = 20;
     for (int i = 0; i < kFrames; ++i) RunWaitingFrame();
     FixedRateLogic = nullptr;
-    EXPECT_GE(now - started, kFrames * kPacedFrameMs);
+    EXPECT_GE(now - started, static_cast<int32_t>(kFrames * RefreshIntervalMs()) - 1);
+}
+
+// The main loop on a swap that returns at once (vertical sync without
+// effect): a second of the clock shows no more frames than a 60 Hz display,
+// whatever the state draws.
+TEST_F(PacingTest, TheMainLoopShowsNoMoreFramesThanTheDisplay) {
+    UseFixedRateLogic();
+    GameState = STATE_SCORES;
+    for (const int vsync : {0, -1}) {
+        VSync = vsync;
+        GamePacer().Reset();
+        ASSERT_TRUE(RunMainLoopPass());
+        const int32_t started = now;
+        int frames = 0;
+        while (now - started < 1000 && frames <= 1000) {  // a loop that never sleeps stops too
+            ASSERT_TRUE(RunMainLoopPass());
+            ++frames;
+        }
+        EXPECT_LE(frames, 60) << "vsync " << vsync;
+        EXPECT_GE(frames, 59) << "vsync " << vsync;
+    }
+    FixedRateLogic = nullptr;
 }
 
 }  // namespace

@@ -298,7 +298,9 @@ void GoldenScreens::DrawEveryScreen() {
         Frame("help-page-" + std::to_string(page + 1));
     }
 
-    // The HUD in a run: bombs, the frenzy meter and a score text.
+    // The HUD in a run: bombs, the frenzy meter and a score text. The run
+    // starts as the menu starts it, from a cleared arena.
+    ClearGameObjects(0);
     ResetGame(1);
     GameState = STATE_PLAYING;
     Player->Alive = 1;

@@ -4,10 +4,13 @@
 // a new score lands in the table.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,14 @@ protected:
         ResetHighscoreSaveState();
     }
     static void SeedRnd(int32_t seed) { plat::SeedRnd(seed); }
+
+    // The file of the played table, written somewhere else first.
+    std::vector<uint8_t> SavedBytesElsewhere() {
+        testsupport::TempDir other;
+        THighscore table = PlayedTable();
+        table.Save(other.File("hiscores.dat"));
+        return *plat::ReadAll(other.File("hiscores.dat"));
+    }
 
     std::vector<uint8_t> SavedBytes(const THighscore& table) {
         THighscore copy = table;
@@ -268,6 +279,9 @@ TEST_F(HighscoreFileTest, DamagedFilesAreDeletedAndReportedOnce) {
         {"a length one past the end", withLength(static_cast<int32_t>(size)), read},
         {"an empty file", {}, read},
         {"one byte more after the trailer", [&good] { auto b = good; b.push_back(0); return b; }(), checksum},
+        {"padded to 64 KiB: read, and its checksum fails", [&good] { auto b = good; b.resize(64 * 1024); return b; }(),
+         checksum},
+        {"one byte over 64 KiB: damaged unread", [&good] { auto b = good; b.resize(64 * 1024 + 1); return b; }(), read},
     };
     for (const auto& c : cases) {
         WriteBytes(path_, c.bytes);
@@ -398,6 +412,142 @@ TEST_F(HighscoreFileTest, AFailedSaveKeepsTheOldFileAndTheNewTableInMemory) {
     newTable.Save(path_);
     ResetHighscoreSaveState();
     EXPECT_EQ(THighscore::Load(path_)->Scores[0], 5000000);
+}
+
+// A save killed between making its temporary and renaming it leaves the
+// temporary behind; the next save of any later run clears it away, while a
+// temporary of a copy that still runs is kept.
+TEST_F(HighscoreFileTest, TemporariesOfKilledSavesAreClearedByTheNextSave) {
+    PlayedTable().Save(path_);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        plat::SetReplaceStepHook([](plat::ReplaceStep step, size_t) {
+            if (step == plat::ReplaceStep::Rename) _exit(3);
+            return true;
+        });
+        PlayedTable().Save(path_);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(plat::ListFolder(dir_.Path()).size(), 2u) << "the killed save left its temporary";
+    const std::string running = "hiscores.dat.1.tmp";  // pid 1 always runs
+    WriteBytes(dir_.File(running), {1, 2, 3});
+
+    PlayedTable().Save(path_);
+    EXPECT_EQ(plat::ListFolder(dir_.Path()), (std::vector<std::string>{"hiscores.dat", running}));
+    EXPECT_EQ(THighscore::Load(path_)->Scores[0], 900000);
+}
+
+// A hiscores.dat the game cannot read is not the game's to replace: the
+// table is the built-in one for the game, the saves fail with one notice,
+// and the file (or whatever is in its place) stays as it was.
+TEST_F(HighscoreFileTest, AFileThatCannotBeReadIsNeverReplaced) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a folder", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to a folder", [this](const std::string& path) {
+             ASSERT_EQ(mkdir(dir_.File("elsewhere").c_str(), 0700), 0);
+             ASSERT_EQ(symlink("elsewhere", path.c_str()), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetHighscoreSaveState();
+        testing::internal::CaptureStderr();
+        c.make(path_);
+        struct stat before {};
+        ASSERT_EQ(lstat(path_.c_str(), &before), 0);
+        auto table = THighscore::Load(path_);
+        EXPECT_TRUE(IsBuiltIn(*table));
+        table->Add(5000000, "NEW RUN", "S", 10, "t");
+        table->Save(path_);
+        table->Save(path_);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Occurrences(err, kHighscoreSaveNotice), 1) << err;
+        EXPECT_EQ(Occurrences(err, "Scores Reset"), 0) << err;
+        struct stat after {};
+        ASSERT_EQ(lstat(path_.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode) << "replaced";
+        EXPECT_EQ(THighscore::Load(path_)->Scores[0], 5000000) << "the run is kept until the game ends";
+        std::filesystem::remove_all(path_);
+        std::filesystem::remove_all(dir_.File("elsewhere"));
+        EXPECT_EQ(plat::ListFolder(dir_.Path()), std::vector<std::string>{}) << "a temporary was left";
+    }
+}
+
+// A file the player may not read (tried as another user when the tests run
+// as root, whose rights would read anything).
+TEST_F(HighscoreFileTest, AFileThePlayerMayNotReadIsNeverReplaced) {
+    PlayedTable().Save(path_);
+    const std::vector<uint8_t> before = *plat::ReadAll(path_);
+    ASSERT_EQ(chmod(path_.c_str(), 0), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0) {
+            if (chown(dir_.Path().c_str(), 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+        }
+        if (access(path_.c_str(), R_OK) == 0) _exit(11);  // still readable: nothing to try
+        testing::internal::CaptureStderr();
+        auto table = THighscore::Load(path_);
+        if (!IsBuiltIn(*table)) _exit(12);
+        table->Add(5000000, "NEW RUN", "S", 10, "t");
+        table->Save(path_);
+        table->Save(path_);
+        const std::string err = testing::internal::GetCapturedStderr();
+        _exit(Occurrences(err, kHighscoreSaveNotice) == 1 ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 11) GTEST_SKIP() << "this user reads files without read rights";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no other user, 12 not the built-in table, 13 not one save notice";
+    chmod(path_.c_str(), 0600);
+    EXPECT_EQ(*plat::ReadAll(path_), before) << "the file was replaced";
+    EXPECT_EQ(plat::ListFolder(dir_.Path()), std::vector<std::string>{"hiscores.dat"});
+}
+
+// A hiscores.dat that is a link (or a chain of links) is saved through: the
+// file it leads to takes the new table and the link stays a link.
+TEST_F(HighscoreFileTest, ASaveThroughALinkWritesItsTarget) {
+    ASSERT_EQ(mkdir(dir_.File("real").c_str(), 0700), 0);
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link name, where it points
+        std::string target;
+    } cases[] = {
+        {"a link to a file elsewhere", {{"hiscores.dat", "real/scores.dat"}}, "real/scores.dat"},
+        {"a link to a link", {{"hiscores.dat", "middle"}, {"middle", "real/scores.dat"}}, "real/scores.dat"},
+        {"an absolute link", {{"hiscores.dat", dir_.File("real/scores.dat")}}, "real/scores.dat"},
+        {"a link to a file not made yet", {{"hiscores.dat", "real/new.dat"}}, "real/new.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetHighscoreSaveState();
+        WriteBytes(dir_.File("real/scores.dat"), SavedBytesElsewhere());
+        for (const auto& [name, to] : c.links) ASSERT_EQ(symlink(to.c_str(), dir_.File(name).c_str()), 0);
+        THighscore table = PlayedTable();
+        table.Add(5000000, "NEW RUN", "S", 10, "t");
+        table.Save(path_);
+        for (const auto& link : c.links) {
+            struct stat st {};
+            ASSERT_EQ(lstat(dir_.File(link.first).c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << link.first << " is no longer a link";
+        }
+        EXPECT_EQ(THighscore::Load(dir_.File(c.target))->Scores[0], 5000000);
+        EXPECT_EQ(THighscore::Load(path_)->Scores[0], 5000000);
+        std::vector<std::string> expectReal = {"scores.dat"};
+        if (c.target != "real/scores.dat") expectReal.insert(expectReal.begin(), "new.dat");
+        EXPECT_EQ(plat::ListFolder(dir_.File("real")), expectReal) << "a temporary was left";
+        for (const auto& link : c.links) unlink(dir_.File(link.first).c_str());
+        unlink(dir_.File("real/new.dat").c_str());
+    }
 }
 
 // --- qualifying and inserting --------------------------------------------------------

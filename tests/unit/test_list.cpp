@@ -87,23 +87,27 @@ const WalkCase kWalkCases[] = {
     {"clear then append", {{2, Act::Clear, 0}, {2, Act::Append, 7}}, {1, 2, 7}, {7}},
 };
 
+// Both walks: the one that holds each object for its visit, and the one
+// that hands out the objects themselves.
 TEST_F(ListTest, ChangesDuringAWalk) {
+    for (const bool byObject : {false, true})
     for (const WalkCase& c : kWalkCases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (byObject ? ", by object" : ", by pointer"));
         list.Clear();
         list.Collect();
         made.clear();
         Fill(4);
 
         std::vector<int> visited;
-        list.ForEach([&](const List::Ptr& p) {
-            visited.push_back(p->id);
+        auto visit = [&](Item& it) {
+            visited.push_back(it.id);
             for (const Step& s : c.steps) {
-                if (s.at != p->id) continue;
+                if (s.at != it.id) continue;
                 switch (s.act) {
                 case Act::RemoveSelf:
-                    EXPECT_TRUE(list.Remove(p.get()));
-                    EXPECT_FALSE(p->InList());
+                    EXPECT_TRUE(list.Remove(&it));
+                    EXPECT_FALSE(it.InList());
+                    EXPECT_TRUE(Alive(it.id)) << "the visited item freed during its visit";
                     break;
                 case Act::Remove:
                     EXPECT_TRUE(list.Remove(Get(s.arg)));
@@ -120,10 +124,17 @@ TEST_F(ListTest, ChangesDuringAWalk) {
                 case Act::Clear:
                     list.Clear();
                     EXPECT_TRUE(list.Empty());
+                    EXPECT_TRUE(Alive(it.id)) << "the visited item freed during its visit";
                     break;
                 }
             }
-        });
+            // Still readable after whatever the visit did.
+            EXPECT_GT(it.id, 0);
+        };
+        if (byObject)
+            list.ForEachObject(visit);
+        else
+            list.ForEach([&](const List::Ptr& p) { visit(*p); });
 
         EXPECT_EQ(visited, c.visited);
         EXPECT_EQ(Ids(list), c.after);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,11 +227,28 @@ TEST_F(MainLoopTest, ScreenshotKeyIsKeptThroughASkippedDraw) {
 
 // A close request while the score server works ends the program from the
 // waiting frame, at once and with the settings written back.
+//
+// The ending runs in a child process. Earlier tests of this binary leave
+// worker threads running, which a plain fork would copy as locks held by no
+// one (and exit would wait on them for ever), so the child is a fresh run of
+// this binary for this test alone; the folder it saves into is handed to it
+// by name.
 TEST_F(MainLoopTest, QuitDuringAWaitingFrameEndsTheProgramWithTheSettingsSaved) {
-    testsupport::TempDir dir;
-    { std::ofstream(dir.File("settings.ini"), std::ios::binary) << "[Settings]\r\nCURSOR_TYPE=2\r\n"; }
+    constexpr const char* kFolderVariable = "ZARNOK_TEST_WAITING_FRAME_FOLDER";
+    const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::optional<testsupport::TempDir> dir;
+    std::string folder;
+    if (const char* handed = std::getenv(kFolderVariable)) {
+        folder = handed;  // the child
+    } else {
+        dir.emplace();
+        folder = dir->Path();
+        std::ofstream(dir->File("settings.ini"), std::ios::binary) << "[Settings]\r\nCURSOR_TYPE=2\r\n";
+        setenv(kFolderVariable, folder.c_str(), 1);
+    }
     const std::string saved = plat::BaseFolder();
-    plat::SetBaseFolder(dir.Path());
+    plat::SetBaseFolder(folder);
     GameState = STATE_SCORES;
     EXPECT_EXIT(
         {
@@ -240,7 +259,9 @@ TEST_F(MainLoopTest, QuitDuringAWaitingFrameEndsTheProgramWithTheSettingsSaved) 
             std::exit(3);  // still running: the quit was not taken
         },
         ::testing::ExitedWithCode(0), "");
-    std::ifstream in(dir.File("settings.ini"), std::ios::binary);
+    unsetenv(kFolderVariable);
+    GTEST_FLAG_SET(death_test_style, savedStyle);
+    std::ifstream in(folder + "/settings.ini", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "[Settings]\r\nCURSOR_TYPE=9\r\n");

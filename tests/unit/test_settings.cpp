@@ -494,6 +494,105 @@ TEST_F(SettingsTest, MissingFileIsRestoredFromTheArchive) {
     EXPECT_EQ(FileText(SettingsPath()), entry);
 }
 
+// Every line end an editor may leave: CR LF, LF, a lone CR, and a mix; the
+// writer keeps the lines and ends each with CR LF.
+TEST_F(SettingsTest, AnyLineEndEndsALine) {
+    const struct {
+        const char* what;
+        const char* file;
+    } cases[] = {
+        {"CR LF", "[Settings]\r\nCURSOR_TYPE=3\r\nMOUSE_SENSIVITY=7\r\n"},
+        {"LF", "[Settings]\nCURSOR_TYPE=3\nMOUSE_SENSIVITY=7\n"},
+        {"CR alone", "[Settings]\rCURSOR_TYPE=3\rMOUSE_SENSIVITY=7\r"},
+        {"a mix, the last line without an end", "[Settings]\rCURSOR_TYPE=3\r\nMOUSE_SENSIVITY=7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSettings();
+        Load(c.file);
+        EXPECT_EQ(CursorType, 3);
+        EXPECT_EQ(MouseSensivity, 7);
+        CursorType = 5;
+        ASSERT_EQ(Save(), "");
+        EXPECT_EQ(FileText(SettingsPath()), "[Settings]\r\nCURSOR_TYPE=5\r\nMOUSE_SENSIVITY=7\r\n");
+    }
+}
+
+// A settings.ini that holds none of the game's keys is kept beside as
+// settings.ini.damaged and the defaults from data.big take its place, with
+// the notice of a restored file, so that the choices made in this game are
+// kept at its end. A file with one key left is read as it is.
+TEST_F(SettingsTest, AFileWithoutOneKeyOfTheGamesIsKeptBesideAndTheDefaultsReturn) {
+    const std::string entry = "[Settings]\r\nCURSOR_TYPE=7\r\nINPUT_METHOD=0\r\nRANDOM_SEED=\r\nKB_MOVE_UP=38\r\n";
+    ASSERT_FALSE(
+        testsupport::WriteGameArchive(dir.File("data.big"), {{"settings.ini", testsupport::Bytes(entry)}}).empty());
+    const struct {
+        const char* what;
+        std::string file;
+        bool repaired;
+    } cases[] = {
+        {"an empty file", "", true},
+        {"only a section line", "[Settings]\r\n", true},
+        {"junk", std::string("\x01\x02garbage\xff==\x00", 14), true},
+        {"keys the game does not know", "COLOUR=RED\nSPEED=3\n", true},
+        {"a key with a blank before its =", "CURSOR_TYPE =3\n", true},
+        {"one key of the game's among junk", "junk\nMOUSE_SENSIVITY=7\n\x01\n", false},
+        {"a binding key alone", "kb_move_up=40", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSettings();
+        unlink(dir.File("settings.ini.damaged").c_str());
+        testing::internal::CaptureStderr();
+        Load(c.file);
+        const std::string notices = testing::internal::GetCapturedStderr();
+        if (!c.repaired) {
+            EXPECT_EQ(notices, "");
+            EXPECT_FALSE(Exists(dir.File("settings.ini.damaged")));
+            EXPECT_EQ(FileText(SettingsPath()), c.file);
+            continue;
+        }
+        EXPECT_EQ(notices, std::string("Zarnok: ") + kMissingNotice + "\n");
+        EXPECT_EQ(FileText(dir.File("settings.ini.damaged")), c.file) << "the old file is kept beside";
+        EXPECT_EQ(FileText(SettingsPath()), entry);
+        EXPECT_EQ(CursorType, 7);
+        EXPECT_EQ(Bindings[kBindMoveUp], 38);
+        // The player's choices now survive the end of the game.
+        RandomSeed = "KEPT";
+        ASSERT_EQ(Save(), "");
+        ResetSettings();
+        testing::internal::CaptureStderr();
+        LoadSettings();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(RandomSeed, "KEPT");
+    }
+}
+
+// Without a default copy in data.big there is nothing to repair with: the
+// file stays where it is.
+TEST_F(SettingsTest, AKeylessFileStaysWhenThereAreNoDefaults) {
+    Load("junk\n");
+    EXPECT_FALSE(Exists(dir.File("settings.ini.damaged")));
+    EXPECT_EQ(FileText(SettingsPath()), "junk\n");
+}
+
+// settings.ini as a link to the real file: the save writes the file the link
+// leads to, and the link stays.
+TEST_F(SettingsTest, ASaveThroughALinkWritesItsTarget) {
+    ASSERT_EQ(mkdir(dir.File("real").c_str(), 0700), 0);
+    WriteText(dir.File("real/game.ini"), "CURSOR_TYPE=2\n");
+    ASSERT_EQ(symlink("real/game.ini", SettingsPath().c_str()), 0);
+    LoadSettings();
+    EXPECT_EQ(CursorType, 2);
+    CursorType = 5;
+    ASSERT_EQ(Save(), "");
+    struct stat st {};
+    ASSERT_EQ(lstat(SettingsPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ(FileText(dir.File("real/game.ini")), "CURSOR_TYPE=5\r\n");
+    EXPECT_EQ(plat::ListFolder(dir.File("real")), std::vector<std::string>{"game.ini"});
+}
+
 TEST_F(SettingsTest, MissingFileAndMissingArchiveKeepStartValues) {
     testing::internal::CaptureStderr();
     LoadSettings();
