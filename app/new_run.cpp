@@ -63,8 +63,8 @@ void ResetInputDevices() {
 void ResetTiming() {
     FixedRateLogic->ResetFPS();
     FixedRateLogic->CalcMS();
-    TargetLogicRate = 200.0f;
-    LogicRate = 200.0f;
+    TargetLogicRate = kFullLogicRate;
+    LogicRate = kFullLogicRate;
     FixedRateLogic->Init();
 }
 

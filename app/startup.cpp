@@ -41,6 +41,15 @@
 #include "world/effects/particles.h"
 #include "shell/render.h"
 #include "world/effects/star_field.h"
+#include "frontend/tree_logo.h"
+#include "world/bomb_hud.h"
+#include "world/effects/flash.h"
+#include "world/effects/glow.h"
+#include "world/effects/shock_wave.h"
+#include "world/effects/spawn_effect.h"
+#include "world/player_bomb.h"
+#include "world/player_ship.h"
+#include "world/power_up.h"
 
 int32_t AnotherInstance = 0;
 
@@ -76,24 +85,43 @@ void DrawLoadingScreen() {
     plat::Delay(1);
 }
 
-// Step 18: the six images of the shell.
+// Step 18: the six images of the shell, in the order they load.
+struct ShellImage {
+    plat::ImagePtr* image;
+    const char* file;
+    int cellWidth, cellHeight, cells;  // an animation strip when cells > 0
+    bool centred;                      // handle in the middle, else the top-left corner
+    bool precached;
+};
+const ShellImage kShellImages[] = {
+    {&ImgCursor, "graphics/cursor.png", 32, 32, 6, true, true},
+    {&ImgPresentStatic, "Graphics/presentstatic.png", 460, 46, 3, true, false},
+    {&ImgGameLogo, "graphics/gamelogo.png", 0, 0, 0, true, false},
+    {&ImgGameBuzz, "graphics/gamebuzz.png", 0, 0, 0, true, false},
+    {&ImgFrenzyBar, "graphics/frenzybar.png", 0, 0, 0, false, true},
+    {&ImgFrenzyMeter, "graphics/frenzymeter.png", 0, 0, 0, false, true},
+};
+
 void LoadShellImages() {
-    ImgCursor = LoadAnimImageOrDie(DataPath("graphics/cursor.png"), 32, 32, 0, 6, 1);
-    plat::MidHandleImage(*ImgCursor);
-    PrecacheImageFrames(*ImgCursor);
-    ImgPresentStatic = LoadAnimImageOrDie(DataPath("Graphics/presentstatic.png"), 460, 46, 0, 3, 1);
-    plat::MidHandleImage(*ImgPresentStatic);
-    ImgGameLogo = LoadImageOrDie(DataPath("graphics/gamelogo.png"), 1);
-    plat::MidHandleImage(*ImgGameLogo);
-    ImgGameBuzz = LoadImageOrDie(DataPath("graphics/gamebuzz.png"), 1);
-    plat::MidHandleImage(*ImgGameBuzz);
-    ImgFrenzyBar = LoadImageOrDie(DataPath("graphics/frenzybar.png"), 1);
-    plat::SetImageHandle(*ImgFrenzyBar, 0, 0);
-    PrecacheImageFrames(*ImgFrenzyBar);
-    ImgFrenzyMeter = LoadImageOrDie(DataPath("graphics/frenzymeter.png"), 1);
-    plat::SetImageHandle(*ImgFrenzyMeter, 0, 0);
-    PrecacheImageFrames(*ImgFrenzyMeter);
+    for (const ShellImage& entry : kShellImages) {
+        plat::ImagePtr& image = *entry.image;
+        image = entry.cells > 0 ? LoadAnimImageOrDie(DataPath(entry.file), entry.cellWidth, entry.cellHeight, 0,
+                                                     entry.cells, 1)
+                                : LoadImageOrDie(DataPath(entry.file), 1);
+        if (entry.centred)
+            plat::MidHandleImage(*image);
+        else
+            plat::SetImageHandle(*image, 0, 0);
+        if (entry.precached) PrecacheImageFrames(*image);
+    }
 }
+
+// The bitmap fonts: the main font first (the seed screen writes with it),
+// the others after the seed.
+constexpr const char* kMainFontFile = "fonts/visitor";
+constexpr const char* kTitleFontFile = "fonts/fruittwo";
+constexpr const char* kPopupFontFile = "fonts/visitor";
+constexpr const char* kScoreFontFile = "fonts/score";
 
 // The menu's item alphas and its column follow every opening of the display.
 void MenuDisplayOpened() {
@@ -103,58 +131,28 @@ void MenuDisplayOpened() {
 
 void WireMenuHooks() { DisplayOpenedHook = MenuDisplayOpened; }
 
-// What start-up loads after the archive is open, in the order it loads it.
-// These are read, decrypted and decoded on worker threads while the main
-// thread opens the window; a file left off this list is only read later on
-// the main thread, and the start-up test names it.
-enum class Ahead { Image, Table, Sounds };
-struct AheadEntry {
-    Ahead kind;
-    const char* name;
-};
-const AheadEntry kReadAhead[] = {
-    {Ahead::Image, "fonts/visitor.png"},
-    {Ahead::Table, "fonts/visitor.fnt"},
-    {Ahead::Sounds, nullptr},  // the seed screen's sounds first, then the rest
-    {Ahead::Image, "graphics/vintralogo.png"},
-    {Ahead::Image, "fonts/fruittwo.png"},
-    {Ahead::Table, "fonts/fruittwo.fnt"},
-    {Ahead::Image, "fonts/visitor.png"},
-    {Ahead::Table, "fonts/visitor.fnt"},
-    {Ahead::Image, "fonts/score.png"},
-    {Ahead::Table, "fonts/score.fnt"},
-    {Ahead::Image, "graphics/cursor.png"},
-    {Ahead::Image, "Graphics/presentstatic.png"},
-    {Ahead::Image, "graphics/gamelogo.png"},
-    {Ahead::Image, "graphics/gamebuzz.png"},
-    {Ahead::Image, "graphics/frenzybar.png"},
-    {Ahead::Image, "graphics/frenzymeter.png"},
-    // What the first run reset loads; the explosion sheets follow.
-    {Ahead::Image, "graphics/playershield.png"},
-    {Ahead::Image, "graphics/playershieldmask.png"},
-    {Ahead::Image, "graphics/muzzle.png"},
-    {Ahead::Image, "graphics/bombicon.png"},
-    {Ahead::Image, "Graphics/particle.png"},
-    {Ahead::Image, "graphics/glow.png"},
-    {Ahead::Image, "Graphics/brightflash.png"},
-    {Ahead::Image, "graphics/distortedflash.png"},
-    {Ahead::Image, "Graphics/shockwaves.png"},
-    {Ahead::Image, "Graphics/powerups.png"},
-    {Ahead::Image, "Graphics/marker.png"},
-    {Ahead::Image, "Graphics/spawn.png"},
-    {Ahead::Image, "Graphics/bombwave.png"},
-};
-
+// What start-up loads after the archive is open, in the order it loads it,
+// each loader naming its own files: read, decrypted and decoded on worker
+// threads while the main thread opens the window. A file a loader does not
+// name here is only read later on the main thread, and the start-up test
+// names it.
 void StartReadAhead() {
-    for (const AheadEntry& entry : kReadAhead) {
-        switch (entry.kind) {
-            case Ahead::Image: plat::ReadAheadPixmap(DataPath(entry.name)); break;
-            case Ahead::Table: plat::ReadAheadFile("littleendian::" + DataPath(entry.name)); break;
-            case Ahead::Sounds:
-                for (const std::string& sound : SoundSources()) plat::ReadAheadSound(sound);
-                break;
-        }
-    }
+    TBitmapFont::ReadAhead(DataPath(kMainFontFile));
+    // The seed screen's sounds first, then the rest.
+    for (const std::string& sound : SoundSources()) plat::ReadAheadSound(sound);
+    TreeLogo::ReadAhead();
+    for (const char* font : {kTitleFontFile, kPopupFontFile, kScoreFontFile}) TBitmapFont::ReadAhead(DataPath(font));
+    for (const ShellImage& entry : kShellImages) ReadAheadImages({entry.file});
+    // What the first run reset loads; the explosion sheets follow.
+    TPlayerShip::ReadAhead();
+    TBombHud::ReadAhead();
+    ParticleManager::ReadAhead();
+    TGlow::ReadAhead();
+    TFlash::ReadAhead();
+    TShockWave::ReadAhead();
+    TPowerUp::ReadAhead();
+    TSpawnEffect::ReadAhead();
+    TPlayerBomb::ReadAhead();
     TExplosion::ReadAhead();
 }
 
@@ -229,7 +227,7 @@ void Startup(plat::Backend backend) {
 
     LaunchStep("8 settings and display");
     // 9. The main font and the seed screen's sounds.
-    MainFont = TBitmapFont::Create(DataPath("fonts/visitor"), -1, 0);
+    MainFont = TBitmapFont::Create(DataPath(kMainFontFile), -1, 0);
     LoadSeedScreenSounds();
 
     LaunchStep("9 main font, seed sounds");
@@ -270,9 +268,9 @@ void Startup(plat::Backend backend) {
 
     LaunchStep("16 glow buffer");
     // 17. The other fonts, then every font's page uploaded.
-    TitleFont = TBitmapFont::Create(DataPath("fonts/fruittwo"), 1, 0);
-    PopupFont = TBitmapFont::Create(DataPath("fonts/visitor"), -1, 0);
-    ScoreFont = TBitmapFont::Create(DataPath("fonts/score"), -1, 0);
+    TitleFont = TBitmapFont::Create(DataPath(kTitleFontFile), 1, 0);
+    PopupFont = TBitmapFont::Create(DataPath(kPopupFontFile), -1, 0);
+    ScoreFont = TBitmapFont::Create(DataPath(kScoreFontFile), -1, 0);
     MainFont->Precache();
     PopupFont->Precache();
     ScoreFont->Precache();

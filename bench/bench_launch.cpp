@@ -2,9 +2,10 @@
 // settings.ini) up to its first frame after generation, against 0.3 s; and a
 // re-seed (the world generated again for a new seed, as the seed screen does)
 // up to the next frame. Each run starts the built game in a fresh folder, as
-// a player does (the launcher `zarnok`, which turns into `zarnok-game`), with
-// ZARNOK_TEST_EXIT_AT_FIRST_FRAME, which makes it report and end at that
-// frame. Needs an X display; without one it reports that it skipped.
+// scripts/play.sh does (with the huge-page setting where the kernel gives
+// such pages on request), with ZARNOK_TEST_EXIT_AT_FIRST_FRAME, which makes
+// it report and end at that frame. Needs an X display; without one it
+// reports that it skipped.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kLaunchBudgetMs = 300.0;
 
 
-// A folder with a copy of the game (launcher and game binary), data.big and
+// A folder with a copy of the game, data.big and
 // a settings.ini that holds a core seed: what a returning player has.
 struct Install {
     fs::path folder;
@@ -50,8 +52,7 @@ struct Install {
         }
         folder = tmpl;
         std::error_code ec;
-        fs::copy_file(ZARNOK_LAUNCHER, folder / "zarnok", ec);
-        if (!ec) fs::copy_file(ZARNOK_BINARY, folder / "zarnok-game", ec);
+        fs::copy_file(ZARNOK_BINARY, folder / "zarnok", ec);
         if (!ec) fs::create_hard_link(ZARNOK_DATA_BIG, folder / "data.big", ec);
         if (ec) fs::copy_file(ZARNOK_DATA_BIG, folder / "data.big", fs::copy_options::overwrite_existing, ec);
         if (ec) {
@@ -123,6 +124,19 @@ struct Run {
     std::vector<Step> steps;
 };
 
+// What scripts/play.sh adds to the environment: the C library's huge-page
+// setting for the heap, where the kernel gives such pages on request and the
+// environment has no such setting already.
+std::string HugePageTunables() {
+    std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string text((std::istreambuf_iterator<char>(mode)), std::istreambuf_iterator<char>());
+    const char* own = std::getenv("GLIBC_TUNABLES");
+    const char* off = std::getenv("ZARNOK_HUGE_PAGES");
+    if (text.find("[madvise]") == std::string::npos || (off && std::string(off) == "0")) return own ? own : "";
+    if (own && std::string(own).find("glibc.malloc.hugetlb=") != std::string::npos) return own;
+    return (own && *own ? std::string(own) + ":" : std::string()) + "glibc.malloc.hugetlb=1";
+}
+
 // The "zarnok: step <name> ends at <ms> ms (main thread cpu <ms> ms)" lines.
 std::vector<Step> ParseSteps(const std::string& text) {
     std::vector<Step> steps;
@@ -154,8 +168,10 @@ Run LaunchOnce(const char* mode) {
             continue;
         }
         if (s.rfind("ZARNOK_TEST_EXIT_AT_FIRST_FRAME=", 0) == 0) continue;
+        if (s.rfind("GLIBC_TUNABLES=", 0) == 0) continue;
         env.push_back(s);
     }
+    if (const std::string tunables = HugePageTunables(); !tunables.empty()) env.push_back("GLIBC_TUNABLES=" + tunables);
     env.push_back("XDG_RUNTIME_DIR=" + (install.folder / "run").string());
     env.push_back("ZARNOK_NO_MESSAGE_BOXES=1");
     env.push_back(std::string("ZARNOK_TEST_EXIT_AT_FIRST_FRAME=") + mode);

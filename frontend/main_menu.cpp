@@ -13,6 +13,7 @@
 #include "shell/game_state.h"
 #include "shell/input.h"
 #include "shell/settings.h"
+#include "world/effects/backdrop_style.h"
 
 plat::TList<TMainMenu> TMainMenu::List;
 std::string TooltipText;
@@ -94,7 +95,7 @@ void FillBackgroundValue() {
         cell = " SEED DEFINED (" + std::to_string(BackgroundSeedType) + ")";
     else if (BackgroundType == 0)
         cell = " NONE";
-    else if (BackgroundType >= 1 && BackgroundType <= 15)
+    else if (IsBackdropStyle(BackgroundType))
         cell = " STYLE " + std::to_string(BackgroundType);
 }
 

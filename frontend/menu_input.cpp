@@ -19,6 +19,7 @@
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "shell/keys.h"
+#include "world/effects/backdrop_style.h"
 #include "world/effects/background.h"
 #include "world/effects/grid_hit.h"
 #include "world/effects/squared.h"
@@ -116,8 +117,11 @@ float PreviousParticleDensity(float d) {
 
 // The backdrop the style selects is run ahead so it does not start empty.
 void WarmUpBackdrop(int32_t style) {
-    if (style == 12 || style == 13) TUpRising::WarmUp();
+    if (const auto warmUp = BackdropOf(style).warmUp) warmUp();
 }
+
+// The settings' number above the last style stands for the seed's choice.
+constexpr int32_t kSeedDefinedBackdrop = kBackdropStyleCount + 1;
 
 // Forward: NONE, STYLE 1 to 15, SEED DEFINED, NONE.
 void NextBackdrop() {
@@ -126,8 +130,8 @@ void NextBackdrop() {
         BackgroundType = 0;
     } else {
         BackgroundType += 1;
-        if (BackgroundType == 17) BackgroundType = 16;
-        if (BackgroundType == 16) {
+        if (BackgroundType == kSeedDefinedBackdrop + 1) BackgroundType = kSeedDefinedBackdrop;
+        if (BackgroundType == kSeedDefinedBackdrop) {
             BackgroundRandom = 1;
             BackgroundType = BackgroundSeedType;
         }
@@ -139,11 +143,11 @@ void NextBackdrop() {
 void PreviousBackdrop() {
     if (BackgroundRandom == 1) {
         BackgroundRandom = 0;
-        BackgroundType = 15;
+        BackgroundType = kBackdropStyleCount;
     } else {
         BackgroundType -= 1;
-        if (BackgroundType < 0) BackgroundType = 16;
-        if (BackgroundType == 16) {
+        if (BackgroundType < 0) BackgroundType = kSeedDefinedBackdrop;
+        if (BackgroundType == kSeedDefinedBackdrop) {
             BackgroundRandom = 1;
             BackgroundType = BackgroundSeedType;
         }

@@ -60,8 +60,8 @@ void ReturnToMenu() {
         FixedRateLogic->CalcMS();
     }
     Score = 0;
-    TargetLogicRate = 200.0f;
-    LogicRate = 200.0f;
+    TargetLogicRate = kFullLogicRate;
+    LogicRate = kFullLogicRate;
     if (FixedRateLogic) FixedRateLogic->Init();
     FlushMouse();
     FlushKeys();

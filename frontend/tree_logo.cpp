@@ -14,6 +14,13 @@
 
 namespace {
 
+// The archive images this type loads.
+constexpr const char* kLogoFile = "graphics/vintralogo.png";
+
+}  // namespace
+
+namespace {
+
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
 // The core seed that asks for the coarse logo, kept shifted down by 3:
@@ -82,7 +89,7 @@ void TreeLogo::Init(int flag) {
     ScaleX = DisplayScale(plat::VirtualResolutionWidth(), plat::GraphicsWidth());
     ScaleY = DisplayScale(plat::VirtualResolutionHeight(), plat::GraphicsHeight());
     if (flag == 0 && !LogoImage)
-        LogoImage = LoadImageOrDie(DataPath("graphics/vintralogo.png"), plat::kDefaultImageFlags);
+        LogoImage = LoadImageOrDie(DataPath(kLogoFile), plat::kDefaultImageFlags);
     Tilt = -5;
     BranchAngle = static_cast<float>(BranchAngle + std::sin(Tilt * kDegreesToRadians) * 2.0);
 }
@@ -179,3 +186,5 @@ void TreeLogo::Draw(float x, float y) {
     plat::SetScale(1.0f, 1.0f);
     plat::SetBlend(plat::BLEND_ALPHA);
 }
+
+void TreeLogo::ReadAhead() { ReadAheadImages({kLogoFile}); }

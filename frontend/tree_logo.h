@@ -28,6 +28,9 @@ public:
     // Float draws of one tree: 4 per segment on the first four levels, 5 below.
     static constexpr int32_t kFloatDraws = 4 * 15 + 5 * (kSegments - 15);
 
+    // Queues the archive images this type loads to be read ahead (start-up,
+    // while the window opens).
+    static void ReadAhead();
     // Takes the display scale and tilts the branches a little further; with
     // flag 0 it also loads the label logo the first time.
     static void Init(int flag);

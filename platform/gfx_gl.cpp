@@ -23,7 +23,6 @@
 #include <string>
 
 #include "platform/gfx_backend.h"
-#include "platform/core/page_fill.h"
 #include "platform/gl_preload.h"
 
 namespace plat {
@@ -567,9 +566,6 @@ private:
             return false;
         }
         SDL_GL_MakeCurrent(window_, context_);
-        // Mesa's software driver has just made the window's back buffer;
-        // its pages are filled in while start-up goes on to its first frame.
-        FillSharedMemoryAhead();
         SetUpContext();
         return true;
     }

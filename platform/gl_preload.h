@@ -11,19 +11,10 @@
 // beside the GL library actually linked, only when the file is there. A
 // wrong guess loads nothing or a library no one uses (kept apart from the
 // process's symbols); it never changes which driver GL picks.
-//
-// While the driver loads, a second thread fills in ahead of the loader the
-// pages that relocating each newly mapped library will write (see
-// LoadWithPrefault).
 #pragma once
 
-#include <link.h>
-
-#include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace plat {
 
@@ -47,40 +38,6 @@ DriverPreloadProbe SystemDriverPreloadProbe();
 // The driver file Mesa will load for a software context, or "" when no
 // load ahead should happen (ZARNOK_GL_PRELOAD=0 turns it off).
 std::string DriverFileToPreload(const DriverPreloadProbe& probe);
-
-// A span of whole pages of memory, [begin, end).
-struct PageRange {
-    uintptr_t begin = 0;
-    uintptr_t end = 0;
-    bool operator==(const PageRange& other) const { return begin == other.begin && end == other.end; }
-};
-
-// The pages of a loaded object that relocating it writes: the part of each
-// writable loadable segment that comes from the file, rounded out to whole
-// pages. `bias` is the object's load offset (dl_phdr_info::dlpi_addr).
-std::vector<PageRange> RelocatedPages(uintptr_t bias, const ElfW(Phdr) * headers, size_t count, uintptr_t pageSize);
-
-// What a load with pre-faulting beside it saw.
-struct PrefaultedLoad {
-    // False when the kernel cannot fill pages on request (before Linux
-    // 5.14): then the load ran alone.
-    bool prefaulted = false;
-    struct Object {
-        std::string name;
-        uintptr_t bias = 0;
-        std::vector<PageRange> pages;
-    };
-    // Each object that joined the process during the load, in the loader's
-    // order, with the pages filled in for it.
-    std::vector<Object> objects;
-};
-
-// Runs `load` (a dlopen) while a second thread fills in the pages each
-// library joining the process will have written by its relocation, so that
-// the loader finds them ready instead of faulting on each one; returns once
-// both are done. Filling a page never changes what it holds, so a library
-// that another thread loads or drops meanwhile costs at most a wasted page.
-PrefaultedLoad LoadWithPrefault(const std::function<void()>& load);
 
 // Starts loading that file on a worker thread; at most once per process,
 // and nothing at all when there is no file to load.

@@ -2,9 +2,7 @@
 # Fails when an include runs up the floors of the game:
 # platform/core < platform < shell < world < frontend < app; tools use
 # platform/core only. The linker catches calls; this catches the includes
-# of headers whose code is inline. The launcher (app/launcher/) is linked
-# statically on the C and C++ libraries alone: of the game's headers it
-# includes only the huge-page rule and its own folder's lookup.
+# of headers whose code is inline.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 up() {
@@ -24,13 +22,6 @@ found=$(
 if [ -n "$found" ]; then
     echo "These includes run up the floors:"
     echo "$found"
-    exit 1
-fi
-launcher=$(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' app/launcher |
-    grep -v -E '"platform/core/(process_memory|own_folder)\.h"' || true)
-if [ -n "$launcher" ]; then
-    echo "The launcher includes more of the game than the huge-page rule and its folder lookup:"
-    echo "$launcher"
     exit 1
 fi
 echo "The floors hold: no include runs up."

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/core/read_ahead.h"
 #include "platform/core/stream.h"
 #include "shell/loaders.h"
 
@@ -84,16 +85,28 @@ TBitmapFont::TBitmapFont()
     : ID(ArraySize, 0), width(ArraySize, 0), height(ArraySize, 0), xAdvance(ArraySize, 0), xOffset(ArraySize, 0),
       yOffset(ArraySize, 0), xPos(ArraySize, 0), yPos(ArraySize, 0) {}
 
+namespace {
+
+std::string PageOf(const std::string& url) { return url + ".png"; }
+std::string TableOf(const std::string& url) { return "littleendian::" + url + ".fnt"; }
+
+}  // namespace
+
 std::shared_ptr<TBitmapFont> TBitmapFont::Create(const std::string& url, int imageFlags, int yAdjust) {
     auto font = std::make_shared<TBitmapFont>();
     // Glyphs are placed by their top-left corner; the switch stays off.
     plat::SetAutoMidHandle(false);
-    font->Image = LoadImageOrDie(url + ".png", imageFlags == -1 ? plat::kDefaultImageFlags : imageFlags);
-    const std::string table = "littleendian::" + url + ".fnt";
+    font->Image = LoadImageOrDie(PageOf(url), imageFlags == -1 ? plat::kDefaultImageFlags : imageFlags);
+    const std::string table = TableOf(url);
     std::optional<std::vector<std::string>> lines = plat::ReadLines(table);
     if (!lines) FatalError(DataFailedMessage(table));
     font->ReadTable(*lines, yAdjust);
     return font;
+}
+
+void TBitmapFont::ReadAhead(const std::string& url) {
+    plat::ReadAheadPixmap(PageOf(url));
+    plat::ReadAheadFile(TableOf(url));
 }
 
 void TBitmapFont::ReadTable(const std::vector<std::string>& lines, int yAdjust) {

@@ -33,6 +33,9 @@ public:
     // glyph table url + ".fnt". Leaves the automatic centring of image handles
     // switched off. A missing page or table ends the program.
     static std::shared_ptr<TBitmapFont> Create(const std::string& url, int imageFlags, int yAdjust);
+    // Queues the page and the table that Create(url, ...) reads to be read
+    // ahead on the read-ahead workers.
+    static void ReadAhead(const std::string& url);
 
     // Reads a glyph table given as lines; yAdjust is added to every yOffset.
     // Damaged or short tables read their missing values as 0.

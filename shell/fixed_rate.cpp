@@ -8,8 +8,8 @@
 #include "shell/game_state.h"
 
 double Delta = 1.0;
-float LogicRate = 200.0f;
-float TargetLogicRate = 200.0f;
+float LogicRate = kFullLogicRate;
+float TargetLogicRate = kFullLogicRate;
 float SlowMotionGlow = 0.0f;
 TFixedRateLogic* FixedRateLogic = nullptr;
 
@@ -45,7 +45,7 @@ void TFixedRateLogic::Create() { History.assign(static_cast<size_t>(HistorySizeM
 
 void TFixedRateLogic::SetFPS(float rate) { Framerate = rate; }
 
-void TFixedRateLogic::ResetFPS() { Framerate = 200.0f; }
+void TFixedRateLogic::ResetFPS() { Framerate = kFullLogicRate; }
 
 void TFixedRateLogic::CalcMS() { MS = FPSToMS(static_cast<int32_t>(Framerate)); }
 
@@ -114,7 +114,7 @@ void UpdateGameSpeed() {
         FixedRateLogic->SetFPS(LogicRate);
         FixedRateLogic->CalcMS();
     }
-    if (TargetLogicRate == 30.0f) {
+    if (InSlowMotion()) {
         if (!(SlowMotionGlow > 0.25f)) SlowMotionGlow = static_cast<float>(SlowMotionGlow + 0.001 * Delta);
     } else {
         if (!(SlowMotionGlow < 0.0f)) SlowMotionGlow = static_cast<float>(SlowMotionGlow - 0.0006 * Delta);

@@ -21,10 +21,16 @@ public:
     std::string GetDisplay() const;
 };
 
+// The game's two logic rates, in ticks per second: full speed, and the slow
+// motion that the ship's death, the slow-motion and immolation power-ups, a
+// bomb and a frenzy ask for.
+constexpr float kFullLogicRate = 200.0f;
+constexpr float kSlowLogicRate = 30.0f;
+
 class TFixedRateLogic : public TTrackingVar {
 public:
-    int32_t FramerateDefault = 200;
-    float Framerate = 200.0f;  // ticks per second; 0 while paused
+    int32_t FramerateDefault = static_cast<int32_t>(kFullLogicRate);
+    float Framerate = kFullLogicRate;  // ticks per second; 0 while paused
     double LastTime = 0;       // clock (ms) of the last Calc
     double TmpMS = 0;          // clamped time since the last Calc
     double NumTicks = 0;       // ticks to run this pass
@@ -62,6 +68,8 @@ extern double Delta;
 // The rate UpdateGameSpeed eases, and the rate it eases toward.
 extern float LogicRate;
 extern float TargetLogicRate;
+// True while slow motion is the rate the game eases toward.
+inline bool InSlowMotion() { return TargetLogicRate == kSlowLogicRate; }
 // Extra brightness of the world drawing in slow motion.
 extern float SlowMotionGlow;
 

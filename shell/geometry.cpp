@@ -44,18 +44,6 @@ float Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
 
-bool (*ShipPosition)(float& x, float& y) = nullptr;
-
-float DistanceToPlayer(int32_t x, int32_t y) {
-    float sx = 0.0f, sy = 0.0f;
-    if (!ShipPosition || !ShipPosition(sx, sy)) sx = sy = 0.0f;
-    double px = sx;
-    double py = sy;
-    double dx = px - x;
-    double dy = py - y;
-    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
-}
-
 float AngleTo(float x1, float y1, float x2, float y2) {
     return static_cast<float>(Atan2Deg(static_cast<double>(y1) - y2, static_cast<double>(x1) - x2));
 }

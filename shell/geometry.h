@@ -25,15 +25,8 @@ inline double SinDeg(double degrees) { return std::sin(degrees * 3.1415926535897
 // beyond the int range are clamped.
 int32_t Trunc(double v);
 
-// Where the player's ship is, for DistanceToPlayer: the world provides it;
-// false (and the origin) while there is no ship.
-extern bool (*ShipPosition)(float& x, float& y);
-
 // Distance between two whole-pixel positions.
 float Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-// Distance from a whole-pixel position to the live ship (the origin when no
-// ship exists).
-float DistanceToPlayer(int32_t x, int32_t y);
 // Direction from the second point toward the first, in (-180, 180].
 float AngleTo(float x1, float y1, float x2, float y2);
 // The whole-degree turn that brings the heading (vx, vy) onto the direction

@@ -1,5 +1,7 @@
 #include "shell/loaders.h"
 
+#include "platform/core/read_ahead.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -109,3 +111,7 @@ plat::ImagePtr ImgCursor, ImgFrenzyBar, ImgFrenzyMeter;
 float CursorTintRed = 250.0f;
 float CursorTintGreen = 20.0f;
 float CursorTintBlue = 20.0f;
+
+void ReadAheadImages(std::initializer_list<const char*> names) {
+    for (const char* name : names) plat::ReadAheadPixmap(DataPath(name));
+}

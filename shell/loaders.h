@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/core/pixmap.h"
@@ -38,6 +39,12 @@ void SetFatalErrorHandler(FatalErrorHandler handler);
 
 // Uploads every frame of an image before its first draw.
 int PrecacheImageFrames(plat::Image& image);
+
+// Queues archive images (names as DataPath takes them) to be read and
+// decoded on the read-ahead workers; the loader of the same name takes the
+// result. Each type that start-up loads names its files once, for its loader
+// and for this.
+void ReadAheadImages(std::initializer_list<const char*> names);
 
 // The failure texts of the loaders, naming the asset by its path (the stream
 // kinds in front removed: data.big//sounds/menu_no.wav). When the asset's

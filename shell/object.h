@@ -37,3 +37,30 @@ template <class T>
 void UpdateList(plat::TList<T>& list) {
     list.ForEach([](const std::shared_ptr<T>& obj) { obj->Update(); });
 }
+
+// The live list of a type and the type-level walks every effect, cell and
+// backdrop object shares. A type derives from TListed<itself> (on TObject) or,
+// for the small effects made by the thousand, TListed<itself, plat::ListNode>,
+// and writes only its own Update and drawing; a type that must let go of
+// something as it leaves hides Destroy with its own, and DestroyAll calls
+// that one.
+template <class T, class Base = TObject>
+class TListed : public Base {
+public:
+    static inline plat::TList<T> List;
+
+    // One tick of every live object of the type (from the world update).
+    static int UpdateAll() {
+        UpdateList(List);
+        return 0;
+    }
+    // Takes the object out of its type's list; calling it again does nothing.
+    int Destroy() {
+        List.Remove(static_cast<T*>(this));
+        return 0;
+    }
+    // Every object leaves the list through its type's Destroy (a new run).
+    static void DestroyAll() {
+        List.ForEach([](const std::shared_ptr<T>& obj) { obj->Destroy(); });
+    }
+};

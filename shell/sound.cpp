@@ -214,6 +214,27 @@ void BuildPitchTable() {
     for (int i = 0; i < 9; ++i) PitchTable[i] = static_cast<float>(std::pow(2.0, (i - 4) / 12.0));
 }
 
+namespace {
+
+float ListenerX = 0.0f;
+float ListenerY = 0.0f;
+
+// From a whole-pixel position to the ship, in the ship's float position.
+float DistanceToListener(int32_t x, int32_t y) {
+    const double dx = static_cast<double>(ListenerX) - x;
+    const double dy = static_cast<double>(ListenerY) - y;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+}
+
+}  // namespace
+
+void SetSoundListener(float x, float y) {
+    ListenerX = x;
+    ListenerY = y;
+}
+
+void ClearSoundListener() { SetSoundListener(0.0f, 0.0f); }
+
 void PlaySfx(const plat::SoundSamplePtr& sound, float x, float y, int32_t randomPitch, int32_t onlyWhilePlaying,
              int32_t shared) {
     if (Muted != 0) return;
@@ -233,7 +254,7 @@ void PlaySfx(const plat::SoundSamplePtr& sound, float x, float y, int32_t random
     float pan = 0.0f;
     if (stereo) {
         // 1.2 % quieter per 100 pixels between the event and the ship.
-        const float d = DistanceToPlayer(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        const float d = DistanceToListener(static_cast<int32_t>(x), static_cast<int32_t>(y));
         volume = static_cast<float>(SoundGain * (1.0 - d * (1.0 - 0.988) / 100.0));
         if (VirtualWidth > 0) pan = std::clamp(2.0f * x / static_cast<float>(VirtualWidth) - 1.0f, -1.0f, 1.0f);
     }
@@ -241,7 +262,7 @@ void PlaySfx(const plat::SoundSamplePtr& sound, float x, float y, int32_t random
 
     if (shared == 0 && randomPitch != 0) {
         float rate = PitchTable[irnd(0, 8)];
-        if (TargetLogicRate == 30.0f) rate /= 2.0f;
+        if (InSlowMotion()) rate /= 2.0f;
         plat::SetChannelRate(channel, rate);
     }
     plat::SetChannelVolume(channel, volume);

@@ -58,6 +58,12 @@ void LoadMusicTracks();
 void FinishMusicLoad();
 void BuildPitchTable();
 
+// Where the ship is, for the distance fading of PlaySfx. The world hands it
+// over at every tick and whenever the ship moves; without a ship (or before
+// the first) the distance is taken from the origin.
+void SetSoundListener(float x, float y);
+void ClearSoundListener();
+
 // Plays an effect for an event at (x, y) on the virtual screen: muted,
 // faded with the distance to the ship and panned by x in stereo, and with a
 // random pitch on request. onlyWhilePlaying keeps it silent outside a run

@@ -6,6 +6,13 @@
 #include "world/world_types.h"
 #include "shell/game_state.h"
 
+namespace {
+
+// The archive images this type loads.
+constexpr const char* kImageFile = "graphics/bombicon.png";
+
+}  // namespace
+
 plat::TList<TBombHud> TBombHud::List;
 plat::ImagePtr TBombHud::Image;
 int32_t TBombHud::Shown = 0;
@@ -19,7 +26,7 @@ constexpr float kVanishedScale = 3.6f;
 
 void TBombHud::Init() {
     if (Image) return;
-    Image = LoadImageOrDie(DataPath("graphics/bombicon.png"), plat::IMG_MASKED);
+    Image = LoadImageOrDie(DataPath(kImageFile), plat::IMG_MASKED);
     plat::MidHandleImage(*Image);
 }
 
@@ -96,3 +103,5 @@ int TBombHud::Destroy() {
 void TBombHud::DestroyAll() {
     List.ForEach([](const std::shared_ptr<TBombHud>& icon) { icon->Destroy(); });
 }
+
+void TBombHud::ReadAhead() { ReadAheadImages({kImageFile}); }

@@ -25,6 +25,9 @@ public:
     static plat::ImagePtr Image;  // graphics/bombicon.png, centred handle
     static int32_t Shown;         // icons counted as shown
 
+    // Queues the archive images this type loads to be read ahead (start-up,
+    // while the window opens).
+    static void ReadAhead();
     // Loads the icon once; an existing list and image are kept.
     static void Init();
     // Uploads the bomb icon again.

@@ -19,6 +19,13 @@
 #include "world/effects/screen_shake.h"
 #include "world/player_ship.h"
 
+namespace {
+
+// The archive images this type loads.
+constexpr const char* kImageFile = "Graphics/bombwave.png";
+
+}  // namespace
+
 // The seed's difficulty, kept with the core seed; the step-back depends on it.
 
 plat::TList<TPlayerBomb> TPlayerBomb::List;
@@ -65,7 +72,7 @@ void TPlayerBomb::PrepareFrame(const plat::ImagePtr& image) {
 
 void TPlayerBomb::Init() {
     if (Image) return;
-    Image = LoadImageOrDie(DataPath("Graphics/bombwave.png"), plat::IMG_FILTERED);
+    Image = LoadImageOrDie(DataPath(kImageFile), plat::IMG_FILTERED);
     plat::MidHandleImage(*Image);
     PrepareFrame(Image);
 }
@@ -206,3 +213,5 @@ void TPlayerBomb::DrawAll() {
         plat::SetAlpha(1.0f);
     }
 }
+
+void TPlayerBomb::ReadAhead() { ReadAheadImages({kImageFile}); }

@@ -32,6 +32,9 @@ public:
     static plat::TList<TPlayerBomb> List;
     static plat::ImagePtr Image;  // the ring
 
+    // Queues the archive images this type loads to be read ahead (start-up,
+    // while the window opens).
+    static void ReadAhead();
     // Start of a run: loads the ring image the first time.
     static void Init();
     // Uploads every frame of an image.

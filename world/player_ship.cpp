@@ -32,6 +32,7 @@
 #include "world/effects/thrust.h"
 #include "world/player_bomb.h"
 #include "world/shot.h"
+#include "world/world_types.h"
 
 int32_t HitsTaken = 0;
 float DeathTime = 0.0f;
@@ -61,8 +62,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 double Atan2Deg(double y, double x) { return std::atan2(y, x) * 180.0 / kPi; }
 
-constexpr float kSlowRate = 30.0f;
-constexpr float kFullRate = 200.0f;
 // The walls throw the ship back this hard in pogo mode.
 constexpr float kPogoRebound = 3.95f;
 // The aim cursor of the dual-analog pad sits this far from the ship.
@@ -237,12 +236,29 @@ void TPlayerShip::HelpScreen(int32_t x, int32_t y, int32_t frame, int32_t rotati
     plat::SetRotation(0.0f);
 }
 
+float DistanceToPlayer(int32_t x, int32_t y) {
+    const double px = Player ? Player->X : 0.0f;
+    const double py = Player ? Player->Y : 0.0f;
+    const double dx = px - x;
+    const double dy = py - y;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+}
+
+void TellSoundWhereTheShipIs() {
+    if (Player)
+        SetSoundListener(Player->X, Player->Y);
+    else
+        ClearSoundListener();
+}
+
 int TPlayerShip::Update() {
     const double sinceDeath = static_cast<double>(plat::MilliSecs()) - static_cast<double>(DeathTime);
     if (Alive == 0 && sinceDeath > kWreckCoast)
         UpdateWreck();
     else
         UpdateNormal();
+    // The enemies that follow in the tick play their sounds from here.
+    TellSoundWhereTheShipIs();
     return 0;
 }
 
@@ -375,11 +391,11 @@ void TPlayerShip::UpdateNormal() {
     // 14. Slow motion: runs to its end time, then full speed comes back
     // (only for a living ship: a dead one keeps the death's slow rate).
     if (HasSlowmotion > 0) {
-        TargetLogicRate = kSlowRate;
+        TargetLogicRate = kSlowLogicRate;
         if (now > HasSlowmotion) HasSlowmotion = 0;
     }
-    if (HasSlowmotion == 0 && TargetLogicRate == kSlowRate && Alive != 0) {
-        TargetLogicRate = kFullRate;
+    if (HasSlowmotion == 0 && InSlowMotion() && Alive != 0) {
+        TargetLogicRate = kFullLogicRate;
         HasSlowmotion = -1;
         if (SpeedUpSoundMute == 0) PlaySfx(SndNtTimeFast, ArenaWidth / 2.0f, ArenaHeight / 2.0f, 1, 1, 0);
     }
@@ -417,7 +433,7 @@ void TPlayerShip::UpdateNormal() {
     // 22. The move; in slow motion the ship slows down less than the world.
     X += XSpeed * delta;
     Y += YSpeed * delta;
-    if (TargetLogicRate == kSlowRate && LogicRate <= 194.0f && LogicRate > 0.0f) {
+    if (InSlowMotion() && LogicRate <= 194.0f && LogicRate > 0.0f) {
         X += XSpeed * (15.0f / LogicRate) * delta;
         Y += YSpeed * (15.0f / LogicRate) * delta;
     }
@@ -610,6 +626,7 @@ void TPlayerShip::Reset(uint8_t flag) {
     MoveStartTime = 0;
     MobilityLevel = 0;
     LastCannonPickup = plat::MilliSecs() - 25000;
+    TellSoundWhereTheShipIs();
 
     if (flag != 0 && ScoreScreen == 0)
         TSpawnEffect::Fire(static_cast<int32_t>(X), static_cast<int32_t>(Y), 1.5f, Color[0], Color[1], Color[2]);
@@ -630,8 +647,8 @@ int TPlayerShip::Destroy() {
     AverageTickRate = TickRateOver(TickCount, RunStartTime, DeathTime);
 
     // The death plays in slow motion.
-    if (FixedRateLogic) FixedRateLogic->SetFPS(30.0f);
-    TargetLogicRate = 30.0f;
+    if (FixedRateLogic) FixedRateLogic->SetFPS(kSlowLogicRate);
+    TargetLogicRate = kSlowLogicRate;
     if (FixedRateLogic) FixedRateLogic->CalcMS();
 
     if (GameState == STATE_PLAYING) {

@@ -14,6 +14,13 @@
 #include "platform/graphics.h"
 #include "shell/object.h"
 
+// Distance from a whole-pixel position to the live ship, Player (the origin
+// when there is none).
+float DistanceToPlayer(int32_t x, int32_t y);
+// Hands the live ship's position to the sound layer, which fades effects
+// with their distance from it.
+void TellSoundWhereTheShipIs();
+
 // Run statistics of the ship's death, shown after the run.
 extern int32_t HitsTaken;        // lethal contacts while no bomb wave was alive
 extern float DeathTime;          // clock time (ms) of the death
@@ -110,6 +117,9 @@ public:
 
     // Update on every ship of List.
     static int UpdateAll();
+    // Queues the archive images this type loads to be read ahead (start-up,
+    // while the window opens).
+    static void ReadAhead();
     // Loads the fixed ship images once, then builds the seeded sprite, its
     // glow, the ship colour and the shield pattern.
     static void Generate();

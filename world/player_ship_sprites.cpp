@@ -18,6 +18,15 @@
 #include "world/effects/maze.h"
 #include "world/player_ship.h"
 
+namespace {
+
+// The archive images this type loads.
+constexpr const char* kShieldFile = "graphics/playershield.png";
+constexpr const char* kShieldMaskFile = "graphics/playershieldmask.png";
+constexpr const char* kMuzzleFile = "graphics/muzzle.png";
+
+}  // namespace
+
 
 namespace {
 
@@ -134,10 +143,10 @@ bool TPlayerShip::FixedShipSeed() {
 
 void TPlayerShip::Generate() {
     if (!ShieldImage) {
-        ShieldImage = LoadImageOrDie(DataPath("graphics/playershield.png"), plat::IMG_MASKED);
+        ShieldImage = LoadImageOrDie(DataPath(kShieldFile), plat::IMG_MASKED);
         plat::MidHandleImage(*ShieldImage);
-        ShieldMaskImage = LoadImageOrDie(DataPath("graphics/playershieldmask.png"), plat::IMG_FILTERED);
-        MuzzleImage = LoadImageOrDie(DataPath("graphics/muzzle.png"), plat::IMG_MASKED);
+        ShieldMaskImage = LoadImageOrDie(DataPath(kShieldMaskFile), plat::IMG_FILTERED);
+        MuzzleImage = LoadImageOrDie(DataPath(kMuzzleFile), plat::IMG_MASKED);
         plat::SetImageHandle(*MuzzleImage, static_cast<float>(MuzzleImage->width / 2), 0.0f);
     }
 
@@ -309,3 +318,5 @@ void TPlayerShip::GenerateAlternativePlayer() {
 
     StoreShip(sprite, c[0], c[1], c[2]);
 }
+
+void TPlayerShip::ReadAhead() { ReadAheadImages({kShieldFile, kShieldMaskFile, kMuzzleFile}); }

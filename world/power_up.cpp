@@ -20,6 +20,14 @@
 #include "world/effects/shock_wave.h"
 #include "world/player_ship.h"
 
+namespace {
+
+// The archive images this type loads.
+constexpr const char* kImageFile = "Graphics/powerups.png";
+constexpr const char* kMarkerFile = "Graphics/marker.png";
+
+}  // namespace
+
 plat::TList<TPowerUp> TPowerUp::List;
 plat::ImagePtr TPowerUp::Image;
 plat::ImagePtr TPowerUp::MarkerImage;
@@ -87,13 +95,13 @@ void TPowerUp::PrepareFrame(const plat::ImagePtr& image) {
 void TPowerUp::Init() {
     LastSpawnTime = -1;
     if (!Image) {
-        Image = LoadAnimImageOrDie(DataPath("Graphics/powerups.png"), kIconSize, kIconSize, 0, KindCount,
+        Image = LoadAnimImageOrDie(DataPath(kImageFile), kIconSize, kIconSize, 0, KindCount,
                                    plat::IMG_FILTERED);
         plat::MidHandleImage(*Image);
         PrepareFrame(Image);
     }
     if (!MarkerImage) {
-        MarkerImage = LoadCentred("Graphics/marker.png", plat::IMG_MASKED);
+        MarkerImage = LoadCentred(kMarkerFile, plat::IMG_MASKED);
         PrepareFrame(MarkerImage);
     }
 }
@@ -232,7 +240,7 @@ int TPowerUp::Update() {
     // Collected: gone, so it cannot also time out in this tick.
     if (Collision()) return 0;
 
-    Age -= (TargetLogicRate == 200.0f ? 1.0f : 0.7f) * delta;
+    Age -= (TargetLogicRate == kFullLogicRate ? 1.0f : 0.7f) * delta;
     BlinkInterval += delta;
     if (Age <= 0.0f) {
         TimeOut();
@@ -492,3 +500,5 @@ void TPowerUp::HelpScreen(int32_t x, int32_t y, int32_t frame, int32_t rotation)
     plat::SetRotation(0.0f);
     plat::SetAlpha(1.0f);
 }
+
+void TPowerUp::ReadAhead() { ReadAheadImages({kImageFile, kMarkerFile}); }

@@ -56,6 +56,9 @@ public:
 
     // --- type-level ---------------------------------------------------------
 
+    // Queues the archive images this type loads to be read ahead (start-up,
+    // while the window opens).
+    static void ReadAhead();
     // Start of a run: no spawn yet; loads both images the first time.
     static void Init();
     // Uploads both images again.

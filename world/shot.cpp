@@ -158,7 +158,7 @@ int TShot::Update() {
     i += delta;
 
     // In slow motion (and for good afterwards) the shot leaves after-images.
-    if (TargetLogicRate == 30.0f || ImmolationShot != 0) {
+    if (InSlowMotion() || ImmolationShot != 0) {
         ImmolationShot = 1;
         if (i >= 12.0f / MotionBlurFactor) {
             i = 0.0f;
@@ -169,7 +169,7 @@ int TShot::Update() {
     X += XSpeed * delta;
     Y += YSpeed * delta;
     // Cannon shots slow down less than the world.
-    if (TargetLogicRate == 30.0f && LogicRate <= 194.0f && Kind == 1) {
+    if (InSlowMotion() && LogicRate <= 194.0f && Kind == 1) {
         X += XSpeed * (11.5f / LogicRate) * delta;
         Y += YSpeed * (11.5f / LogicRate) * delta;
     }

@@ -58,19 +58,6 @@ void (*ScreenTextsSetUp)() = [] {};
 
 namespace {
 
-// The shell measures sound distances from the live ship.
-bool LiveShipPosition(float& x, float& y) {
-    if (!Player) return false;
-    x = Player->X;
-    y = Player->Y;
-    return true;
-}
-[[maybe_unused]] const bool kShipPositionProvided = (ShipPosition = &LiveShipPosition, true);
-
-}  // namespace
-
-namespace {
-
 void DestroyEvery(ParticleList& list) {
     if (list.Empty()) return;
     list.ForEach([&list](ParticleManager& spark) {

@@ -100,34 +100,30 @@ ProcessView ViewOf(pid_t pid) {
     return view;
 }
 
-// The launcher a player starts turns into the game binary of its folder with
-// the huge-page tunable, and the game does not restart; the game binary
-// started directly restarts itself for the tunable (as "exe" in `ps`).
-TEST(Program, TheLauncherStartsTheGameWithHugePagesAndNoRestart) {
+// The game is one process: it does not start itself again (as "exe" in
+// `ps`) for any setting, and leaves the C library's tunables as it found
+// them.
+TEST(Program, RunsAsItselfWithoutRestarting) {
     REQUIRE_DISPLAY();
-    const bool onRequest =
-        ReadFile("/sys/kernel/mm/transparent_hugepage/enabled").find("[madvise]") != std::string::npos;
-    struct Case {
+    const struct {
         const char* label;
-        bool direct;
-        std::string nameOnRequest;
+        std::vector<std::string> env;
+        std::string tunables;
+    } cases[] = {
+        {"no tunables", {"GLIBC_TUNABLES"}, ""},
+        {"the player's own", {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"}, "glibc.malloc.hugetlb=1"},
     };
-    const Case cases[] = {
-        {"through the launcher", false, "zarnok-game\n"},
-        {"the game binary directly", true, "exe\n"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         testsupport::GameInstall install;
         StoreSeed(install);
-        const std::string program = c.direct ? install.GameBinary() : install.Binary();
-        testsupport::GameProcess game(install, {"GLIBC_TUNABLES", "ZARNOK_HUGE_PAGES"}, {}, program);
+        testsupport::GameProcess game(install, c.env);
         ASSERT_TRUE(game.WaitForShown("main loop", 60000)) << game.Stderr();
         const ProcessView view = ViewOf(game.Pid());
-        EXPECT_EQ(view.exe, std::filesystem::canonical(install.GameBinary()).string());
-        EXPECT_EQ(view.name, onRequest ? c.nameOnRequest : "zarnok-game\n");
-        EXPECT_EQ(view.tunables, onRequest ? "glibc.malloc.hugetlb=1" : "");
-        EXPECT_EQ(ReadFile("/proc/" + std::to_string(game.Pid()) + "/cmdline"), program + std::string(1, '\0'));
+        EXPECT_EQ(view.exe, std::filesystem::canonical(install.Binary()).string());
+        EXPECT_EQ(view.name, "zarnok\n");
+        EXPECT_EQ(view.tunables, c.tunables);
+        EXPECT_EQ(ReadFile("/proc/" + std::to_string(game.Pid()) + "/cmdline"), install.Binary() + std::string(1, '\0'));
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
     }

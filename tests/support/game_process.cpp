@@ -21,8 +21,7 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 GameInstall::GameInstall() {
-    fs::copy_file(ZARNOK_LAUNCHER, Binary());
-    fs::copy_file(ZARNOK_BINARY, GameBinary());
+    fs::copy_file(ZARNOK_BINARY, Binary());
     fs::copy_file(ZARNOK_DATA_BIG, dir_.File("data.big"));
     fs::create_directory(LockFolder());
     chmod(LockFolder().c_str(), 0700);

@@ -11,16 +11,15 @@
 
 namespace testsupport {
 
-// A copy of the game as a player has it (the launcher `zarnok`, the game
-// binary `zarnok-game` and data.big) in a fresh folder, so that the
-// settings, scores and screenshots it writes stay there.
+// A copy of the game as a player has it (the game `zarnok` and data.big) in
+// a fresh folder, so that the settings, scores and screenshots it writes
+// stay there.
 class GameInstall {
 public:
     GameInstall();
     const std::string& Folder() const { return dir_.Path(); }
-    // What a player starts: the launcher, which turns into the game binary.
+    // What a player starts.
     std::string Binary() const { return dir_.File("zarnok"); }
-    std::string GameBinary() const { return dir_.File("zarnok-game"); }
     // Where the copies keep their single-instance lock.
     std::string LockFolder() const { return dir_.File("run"); }
 

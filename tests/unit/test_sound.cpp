@@ -12,6 +12,7 @@
 #include "shell/sound.h"
 #include "app/startup.h"
 #include "shell/text.h"
+#include "world/player_ship.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,7 @@ protected:
         plat::SetAudioLayerForTests(&layer_);
         BuildPitchTable();
         Player = std::make_shared<TPlayerShip>();
+        ClearSoundListener();
         SharedSfxChannel.reset();
         Muted = 0;
         AudioMode = 1;
@@ -229,8 +231,7 @@ TEST_F(PlaySfxTest, MuteDistancePanPitchAndTheSharedChannel) {
         SoundGain = c.gain;
         GameState = c.state;
         TargetLogicRate = c.targetRate;
-        Player->X = c.shipX;
-        Player->Y = 384;
+        SetSoundListener(c.shipX, 384);
         if (c.shared) {
             SharedSfxChannel = layer_.AllocChannel();
             Of(SharedSfxChannel)->playing = c.sharedBusy;
@@ -266,6 +267,25 @@ TEST_F(PlaySfxTest, MuteDistancePanPitchAndTheSharedChannel) {
             EXPECT_FLOAT_EQ(ch->rate, PitchTable[r] / c.rateDivisor);
         }
     }
+}
+
+// The fall-off is measured from where the ship last told the sound layer it
+// is: its reset at the start of a run tells it, and without a ship the
+// distance runs from the origin.
+TEST_F(PlaySfxTest, TheShipTellsTheSoundLayerWhereItIs) {
+    const auto volumeAt = [this](float x, float y) {
+        PlaySfx(sound_, x, y, 0, 0, 0);
+        return layer_.channels.back()->volume;
+    };
+    SetSoundListener(-9000.0f, 384.0f);
+    Player->Reset(0);  // the middle of the screen
+    const float x = Player->X, y = Player->Y;
+    EXPECT_NEAR(volumeAt(x, y), 0.85f, 1e-5f);
+    EXPECT_NEAR(volumeAt(x, y + 1000), 0.85f * 0.88f, 1e-5f);
+
+    Player.reset();
+    TellSoundWhereTheShipIs();
+    EXPECT_NEAR(volumeAt(0, 1000), 0.85f * 0.88f, 1e-5f);
 }
 
 TEST_F(PlaySfxTest, SharedChannelIsMadeOnceAndKept) {

@@ -126,7 +126,7 @@ TEST_F(StartupTest, MissingArchiveEntriesStopWithTheirMessages) {
 
 // A whole start-up on the real data.big: every archive file it loads after
 // the archive opens was read ahead, and nothing read ahead was left unused.
-// A file added to start-up without joining its read-ahead list shows here.
+// A loader start-up calls without calling its ReadAhead shows here.
 TEST_F(StartupTest, EveryFileStartUpLoadsWasReadAhead) {
     const std::string data = ZARNOK_DATA_BIG;
     ASSERT_TRUE(plat::FileSize(data) > kDataFileMinimumSize) << "data.big is missing: " << data;

@@ -7,15 +7,12 @@
 
 #include "shell/object.h"
 
-class TBackground : public TObject {
+class TBackground : public TListed<TBackground> {
 public:
-    static plat::TList<TBackground> List;
     static void Generate(int width, int height);
     // Start of a run.
     static void Init();
     static void Reset();
-    // One tick of every live object (from the world update).
-    static void UpdateAll();
     // Every dot; half 1 is the dimmer plain-path variant.
     static void DrawAll(uint8_t half);
 };

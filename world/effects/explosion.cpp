@@ -14,7 +14,6 @@
 #include "world/effects/blur.h"
 
 
-plat::TList<TExplosion> TExplosion::List;
 plat::ImagePtr TExplosion::ColorImage, TExplosion::GreyImage, TExplosion::BigImage;
 plat::ImagePtr TExplosion::ColorGlowImage, TExplosion::GreyGlowImage, TExplosion::BigGlowImage;
 
@@ -176,11 +175,6 @@ void TExplosion::DrawGlow() {
     DrawSheetFrame(Sheet(true), X, Y, CurrentFrame);
 }
 
-int TExplosion::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
-
 void TExplosion::DrawAll(bool plain) {
     if (ColorMode == 1 || NoExplosions != 0) return;
     if (plain) plat::SetAlpha(0.95f);
@@ -196,13 +190,4 @@ void TExplosion::DrawAllGlow() {
     plat::SetAlpha(0.75f);
     List.ForEach([](const std::shared_ptr<TExplosion>& e) { e->DrawGlow(); });
     plat::SetBlend(plat::BLEND_ALPHA);
-}
-
-void TExplosion::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TExplosion>& e) { e->Destroy(); });
-}
-
-int TExplosion::Destroy() {
-    List.Remove(this);
-    return 0;
 }

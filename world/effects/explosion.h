@@ -9,7 +9,7 @@
 #include "platform/graphics.h"
 #include "shell/object.h"
 
-class TExplosion : public TObject {
+class TExplosion : public TListed<TExplosion> {
 public:
     float FrameAge = 0.0f;      // ticks since the last frame step
     float StartAge = 0.0f;      // ticks to wait before showing
@@ -19,7 +19,6 @@ public:
     float MaxAge = 0.0f;        // frame count of the sheet: 16, or 25 for the big one
     uint8_t Desaturated = 0;
 
-    static plat::TList<TExplosion> List;
     static plat::ImagePtr ColorImage, GreyImage, BigImage;
     static plat::ImagePtr ColorGlowImage, GreyGlowImage, BigGlowImage;
 
@@ -36,15 +35,12 @@ public:
     // mixed, each waiting up to maxStart ticks before it shows.
     static void MassFire(float x, float y, float spread, float size, float maxStart, float count);
 
-    static int UpdateAll();
     static void DrawAll(bool plain);
     static void DrawAllGlow();
-    static void DestroyAll();
 
     int Update() override;
     void Draw(bool plain);
     void DrawGlow();
-    int Destroy() override;
 
 private:
     // The sharp sheet this explosion plays, or its glow copy.

@@ -6,7 +6,14 @@
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
 
-plat::TList<TFlash> TFlash::List;
+namespace {
+
+// The archive images this type loads.
+constexpr const char* kImageFile = "Graphics/brightflash.png";
+constexpr const char* kDistortedImageFile = "graphics/distortedflash.png";
+
+}  // namespace
+
 plat::ImagePtr TFlash::Image;
 plat::ImagePtr TFlash::DistortedImage;
 
@@ -33,8 +40,8 @@ void DrawFlashesAdditive() {
 }  // namespace
 
 void TFlash::Init() {
-    if (!Image) Image = LoadCentred("Graphics/brightflash.png", plat::kDefaultImageFlags);
-    if (!DistortedImage) DistortedImage = LoadCentred("graphics/distortedflash.png", plat::IMG_MASKED);
+    if (!Image) Image = LoadCentred(kImageFile, plat::kDefaultImageFlags);
+    if (!DistortedImage) DistortedImage = LoadCentred(kDistortedImageFile, plat::IMG_MASKED);
 }
 
 void TFlash::ReCache() {
@@ -63,7 +70,7 @@ void TFlash::Fire(int32_t x, int32_t y, float size, int32_t age, int32_t r, int3
 
 int TFlash::Update() {
     // In slow motion a flash swells in more, smaller steps.
-    const bool slow = TargetLogicRate == 30.0f;
+    const bool slow = InSlowMotion();
     const float smallSteps = slow ? 5.0f : 4.0f;
     const float largeSteps = slow ? 14.0f : 7.0f;
     if (FinalSize <= kSmallFlash && Size <= FinalSize)
@@ -86,20 +93,8 @@ void TFlash::Draw() {
     if (image) plat::DrawImage(*image, X, Y, 0);
 }
 
-int TFlash::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
-
 void TFlash::DrawAll() { DrawFlashesAdditive(); }
 
 void TFlash::DrawAllGlow() { DrawFlashesAdditive(); }
 
-void TFlash::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TFlash>& f) { f->Destroy(); });
-}
-
-int TFlash::Destroy() {
-    List.Remove(this);
-    return 0;
-}
+void TFlash::ReadAhead() { ReadAheadImages({kImageFile, kDistortedImageFile}); }

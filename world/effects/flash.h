@@ -9,7 +9,7 @@
 #include "platform/graphics.h"
 #include "shell/object.h"
 
-class TFlash : public TObject {
+class TFlash : public TListed<TFlash> {
 public:
     int32_t MaxAge = 0;       // ticks
     // Ticks lived, fractional ticks included, so that a flash ends on time
@@ -21,10 +21,12 @@ public:
     std::array<int32_t, 3> Color{};  // red, green, blue
     uint8_t DistortedFlash = 0;
 
-    static plat::TList<TFlash> List;
     static plat::ImagePtr Image;
     static plat::ImagePtr DistortedImage;
 
+    // Queues the archive images this type loads to be read ahead (start-up,
+    // while the window opens).
+    static void ReadAhead();
     // Loads both flash images the first time.
     static void Init();
     static void ReCache();
@@ -33,12 +35,9 @@ public:
     static void Fire(int32_t x, int32_t y, float size, int32_t age, int32_t r, int32_t g, int32_t b, bool distorted,
                      bool fullStart);
 
-    static int UpdateAll();
     static void DrawAll();
     static void DrawAllGlow();
-    static void DestroyAll();
 
     int Update() override;
     void Draw();
-    int Destroy() override;
 };

@@ -7,9 +7,8 @@
 
 #include "shell/object.h"
 
-class TGameOfLife : public TObject {
+class TGameOfLife : public TListed<TGameOfLife> {
 public:
-    static plat::TList<TGameOfLife> List;
     void Init();
     // Start of a run: no live cells.
     void Clear();

@@ -10,7 +10,13 @@
 #include "shell/settings.h"
 #include "world/effects/effect_common.h"
 
-plat::TList<TGlow> TGlow::List;
+namespace {
+
+// The archive images this type loads.
+constexpr const char* kImageFile = "graphics/glow.png";
+
+}  // namespace
+
 plat::ImagePtr TGlow::Image;
 
 namespace {
@@ -36,7 +42,7 @@ int32_t SpreadBound(float spread) {
 
 void TGlow::Init() {
     if (Image) return;
-    Image = LoadImageOrDie(DataPath("graphics/glow.png"), plat::IMG_MASKED);
+    Image = LoadImageOrDie(DataPath(kImageFile), plat::IMG_MASKED);
     plat::MidHandleImage(*Image);
     PrepareFrame(*Image);
 }
@@ -139,16 +145,4 @@ void TGlow::DrawAll() {
     SetEffectColor(255, 255, 255);
 }
 
-int TGlow::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
-
-int TGlow::Destroy() {
-    List.Remove(this);
-    return 0;
-}
-
-void TGlow::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TGlow>& spark) { spark->Destroy(); });
-}
+void TGlow::ReadAhead() { ReadAheadImages({kImageFile}); }

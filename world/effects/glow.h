@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/list.h"
 #include "platform/graphics.h"
+#include "shell/object.h"
 
-class TGlow : public plat::ListNode {
+class TGlow : public TListed<TGlow, plat::ListNode> {
 public:
     float X = 0.0f;
     float Y = 0.0f;
@@ -24,9 +24,11 @@ public:
     uint8_t Flicker = 0;  // non-zero: the spark flickers and is drawn larger
     float Ticker = 0.0f;  // ticks since the last jitter
 
-    static plat::TList<TGlow> List;
     static plat::ImagePtr Image;  // "graphics/glow.png", masked, handle centred
 
+    // Queues the archive images this type loads to be read ahead (start-up,
+    // while the window opens).
+    static void ReadAhead();
     // Start-up: loads the spark image the first time.
     static void Init();
     // After the graphics mode was opened again: uploads the image again.
@@ -46,9 +48,4 @@ public:
     int Update();
     // Every spark, flickering ones at 0.7 and the others at 0.6.
     static void DrawAll();
-    static int UpdateAll();
-    // Takes the spark out of the list; calling it again does nothing.
-    int Destroy();
-    // Every spark leaves the list (a new run).
-    static void DestroyAll();
 };

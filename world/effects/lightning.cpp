@@ -11,7 +11,6 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 
-plat::TList<TLightning> TLightning::List;
 
 namespace {
 
@@ -200,11 +199,6 @@ void TLightning::DrawGL() { EmitBolt({0.0f}, {0.0f}); }
 
 void TLightning::DrawGlowGL() { EmitBolt({-0.5f, 1.0f}, {-1.0f, 1.0f}); }
 
-int TLightning::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
-
 void TLightning::DrawAll() {
     DrawBolts(2.5f, [](TLightning& bolt, bool gl) { gl ? bolt.DrawGL() : bolt.Draw(); });
 }
@@ -218,13 +212,4 @@ void TLightning::DrawAllGlow() {
         else
             thick ? bolt.DrawGlow() : bolt.Draw();
     });
-}
-
-void TLightning::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TLightning>& bolt) { bolt->Destroy(); });
-}
-
-int TLightning::Destroy() {
-    List.Remove(this);
-    return 0;
 }

@@ -10,7 +10,7 @@
 
 #include "shell/object.h"
 
-class TLightning : public TObject {
+class TLightning : public TListed<TLightning> {
 public:
     static constexpr float Jitter = 10.0f;  // largest sideways kink of a bend, px
     static constexpr int kPoints = 14;
@@ -29,8 +29,6 @@ public:
     int32_t StartX = 0, StartY = 0, EndX = 0, EndY = 0;
     int32_t FireTime = 0;  // clock time (ms) the bolt starts; 0 = at once
 
-    static plat::TList<TLightning> List;
-
     static void Init();
     // A bolt from origin to target; nothing unless both exist.
     static void Fire(const std::shared_ptr<TObject>& origin, const std::shared_ptr<TObject>& target);
@@ -38,10 +36,8 @@ public:
     // (x, y), starting at random within the next 1.1 seconds.
     static void MassFire(float x, float y, int32_t spread, int32_t count, bool white);
 
-    static int UpdateAll();
     static void DrawAll();
     static void DrawAllGlow();
-    static void DestroyAll();
 
     int Update() override;
     // The thin bolt, and the thick one of the glow texture; one line call per
@@ -51,7 +47,6 @@ public:
     // The same into the open batch of raw lines.
     void DrawGL();
     void DrawGlowGL();
-    int Destroy() override;
 
 private:
     // The bolt into the open line batch, segment by segment: the core colour

@@ -5,7 +5,6 @@
 #include "shell/settings.h"
 #include "world/effects/effect_common.h"
 
-plat::TList<TMotionBlur> TMotionBlur::List;
 
 namespace {
 
@@ -19,7 +18,7 @@ void TMotionBlur::Init() {}
 
 void TMotionBlur::Spawn(float x, float y, float direction, float scale, const plat::ImagePtr& image,
                         uint8_t force, int32_t frame) {
-    if (force == 0 && !(TargetLogicRate == 30.0f && MotionBlur != 0)) return;
+    if (force == 0 && !(InSlowMotion() && MotionBlur != 0)) return;
     std::shared_ptr<TMotionBlur> blur = NewEffect<TMotionBlur>();
     blur->X = x;
     blur->Y = y;
@@ -45,7 +44,7 @@ int TMotionBlur::Update() {
 }
 
 int TMotionBlur::Destroy() {
-    List.Remove(this);
+    TListed::Destroy();
     // The sprite is its owner's; an ended after-image lets go of it at once.
     Image.reset();
     return 0;
@@ -58,13 +57,4 @@ void TMotionBlur::DrawAll() {
     List.ForEach([](const std::shared_ptr<TMotionBlur>& blur) { blur->Draw(); });
     plat::SetBlend(plat::BLEND_ALPHA);
     plat::SetAlpha(1.0f);
-}
-
-int TMotionBlur::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
-
-void TMotionBlur::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TMotionBlur>& blur) { blur->Destroy(); });
 }

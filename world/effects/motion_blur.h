@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/list.h"
 #include "platform/graphics.h"
+#include "shell/object.h"
 
-class TMotionBlur : public plat::ListNode {
+class TMotionBlur : public TListed<TMotionBlur, plat::ListNode> {
 public:
     float X = 0.0f;
     float Y = 0.0f;
@@ -18,8 +18,6 @@ public:
     plat::ImagePtr Image;    // the owner's sprite, shared with it
     float Scale = 1.0f;
     float Transparency = 0.0f;
-
-    static plat::TList<TMotionBlur> List;
 
     // Start-up and seed entry: nothing to load.
     static void Init();
@@ -32,11 +30,9 @@ public:
     void Draw();
     // One tick: the after-image fades and ends once it is gone.
     int Update();
-    // Takes the after-image out of the list; calling it again does nothing.
+    // Takes the after-image out of the list and lets go of the sprite;
+    // calling it again does nothing.
     int Destroy();
     // Every after-image, added onto the screen in white.
     static void DrawAll();
-    static int UpdateAll();
-    // Every after-image leaves the list (a new run).
-    static void DestroyAll();
 };

@@ -12,6 +12,13 @@
 #include "shell/loaders.h"
 #include "shell/settings.h"
 
+namespace {
+
+// The archive images this type loads.
+constexpr const char* kImageFile = "Graphics/particle.png";
+
+}  // namespace
+
 ParticleList ParticleManager::List;
 plat::ImagePtr ParticleManager::Image;
 float ParticleManager::SpeedDecay = 1.0f;
@@ -242,7 +249,7 @@ void ParticleList::Compact() {
 
 void ParticleManager::Init() {
     if (!Image) {
-        Image = LoadImageOrDie(DataPath("Graphics/particle.png"), plat::IMG_FILTERED);
+        Image = LoadImageOrDie(DataPath(kImageFile), plat::IMG_FILTERED);
         plat::MidHandleImage(*Image);
     }
     plat::PrepareImageFrame(*Image, 0);
@@ -344,3 +351,5 @@ int ParticleManager::Destroy() {
     List.Remove(this);
     return 0;
 }
+
+void ParticleManager::ReadAhead() { ReadAheadImages({kImageFile}); }

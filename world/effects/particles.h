@@ -39,6 +39,9 @@ public:
     static float FadeSlow;
     static float FadeFast;
 
+    // Queues the archive images this type loads to be read ahead (start-up,
+    // while the window opens).
+    static void ReadAhead();
     // Start-up: loads the spark sprite once and readies it for drawing.
     static void Init();
     // After the graphics mode was re-opened: readies the sprite again.

@@ -9,7 +9,6 @@
 #include "platform/graphics.h"
 #include "world/director.h"
 
-plat::TList<TScoreRegister> TScoreRegister::List;
 
 namespace {
 
@@ -104,11 +103,6 @@ void TScoreRegister::Draw() {
     if (PopupFont) PopupFont->Draw(Text, X, Y - 10.0f, 1, 0, 0, 0, 0, wave);
 }
 
-int TScoreRegister::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
-
 void TScoreRegister::DrawAll() {
     plat::SetRotation(0.0f);
     List.ForEach([](const std::shared_ptr<TScoreRegister>& s) { s->Draw(); });
@@ -123,13 +117,4 @@ void TScoreRegister::DrawAllGlow() {
     });
     plat::SetAlpha(1.0f);
     SetGameColor(255, 255, 255);
-}
-
-void TScoreRegister::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TScoreRegister>& s) { s->Destroy(); });
-}
-
-int TScoreRegister::Destroy() {
-    List.Remove(this);
-    return 0;
 }

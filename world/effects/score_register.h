@@ -8,7 +8,7 @@
 
 #include "shell/object.h"
 
-class TScoreRegister : public TObject {
+class TScoreRegister : public TListed<TScoreRegister> {
 public:
     int32_t MaxAge = 0;  // ticks
     float Age = 0.0f;
@@ -18,8 +18,6 @@ public:
     int32_t R = 255, G = 255, B = 255;
     float Wobble = 0.0f;  // wave of the glyphs, easing off to none
 
-    static plat::TList<TScoreRegister> List;
-
     // Nothing to load: the texts use the popup font.
     static void Init();
     // A text at (x, y). An empty text shows the bare value; otherwise the
@@ -27,13 +25,10 @@ public:
     // 2 an announcement, 3 a power-up, 4 a named bonus.
     static void Fire(int32_t x, int32_t y, int32_t value, const std::string& text, int32_t style);
 
-    static int UpdateAll();
     static void DrawAll();
     // Only the orange frenzy awards glow.
     static void DrawAllGlow();
-    static void DestroyAll();
 
     int Update() override;
     void Draw();
-    int Destroy() override;
 };

@@ -4,7 +4,13 @@
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
 
-plat::TList<TShockWave> TShockWave::List;
+namespace {
+
+// The archive images this type loads.
+constexpr const char* kImageFile = "Graphics/shockwaves.png";
+
+}  // namespace
+
 plat::ImagePtr TShockWave::Image;
 plat::ImagePtr TShockWave::GreyImage;
 
@@ -16,7 +22,7 @@ constexpr float kLifeTicks = 150.0f;
 
 void TShockWave::Init() {
     if (!Image) {
-        Image = LoadImageOrDie(DataPath("Graphics/shockwaves.png"), plat::IMG_MASKED);
+        Image = LoadImageOrDie(DataPath(kImageFile), plat::IMG_MASKED);
         plat::MidHandleImage(*Image);
     }
     if (!GreyImage) {
@@ -66,11 +72,6 @@ void TShockWave::Draw() {
     if (image) plat::DrawImage(*image, X, Y, 0);
 }
 
-int TShockWave::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
-
 // Drawn with the alpha blending already in force at its place in the frame.
 void TShockWave::DrawAll() {
     plat::SetRotation(0.0f);
@@ -78,11 +79,4 @@ void TShockWave::DrawAll() {
     plat::SetAlpha(1.0f);
 }
 
-void TShockWave::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TShockWave>& w) { w->Destroy(); });
-}
-
-int TShockWave::Destroy() {
-    List.Remove(this);
-    return 0;
-}
+void TShockWave::ReadAhead() { ReadAheadImages({kImageFile}); }

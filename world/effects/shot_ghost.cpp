@@ -8,7 +8,6 @@
 #include "world/effects/effect_common.h"
 #include "world/shot.h"
 
-plat::TList<TShotGhost> TShotGhost::List;
 plat::ImagePtr TShotGhost::Image;
 
 namespace {
@@ -78,18 +77,4 @@ int TShotGhost::Update() {
     if (Transparency < 0.0f) Destroy();
     if (IsOnScreen(X, Y, 0) == 0) Destroy();
     return 0;
-}
-
-int TShotGhost::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
-
-int TShotGhost::Destroy() {
-    List.Remove(this);
-    return 0;
-}
-
-void TShotGhost::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TShotGhost>& ghost) { ghost->Destroy(); });
 }

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/list.h"
 #include "platform/graphics.h"
+#include "shell/object.h"
 
-class TShotGhost : public plat::ListNode {
+class TShotGhost : public TListed<TShotGhost, plat::ListNode> {
 public:
     float X = 0.0f;
     float Y = 0.0f;
@@ -17,7 +17,6 @@ public:
     float Transparency = 0.0f;
     uint8_t IsSuper = 0;
 
-    static plat::TList<TShotGhost> List;
     // The shot's own glow image (shared, not a copy), handle centred.
     static plat::ImagePtr Image;
 
@@ -39,9 +38,4 @@ public:
     static void DrawAll();
     // One tick: the ghost fades, and ends when it is gone or off the screen.
     int Update();
-    static int UpdateAll();
-    // Takes the ghost out of the list; calling it again does nothing.
-    int Destroy();
-    // Every ghost leaves the list (a new run).
-    static void DestroyAll();
 };

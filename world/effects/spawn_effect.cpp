@@ -4,13 +4,14 @@
 #include "shell/loaders.h"
 #include "world/effects/effect_common.h"
 
-plat::TList<TSpawnEffect> TSpawnEffect::List;
-plat::ImagePtr TSpawnEffect::Image;
+namespace {
 
-int TSpawnEffect::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
+// The archive images this type loads.
+constexpr const char* kImageFile = "Graphics/spawn.png";
+
+}  // namespace
+
+plat::ImagePtr TSpawnEffect::Image;
 
 int TSpawnEffect::Update() {
     if (Transparency > 0.0f) Transparency = static_cast<float>(Transparency - 0.005 * Delta);
@@ -20,14 +21,9 @@ int TSpawnEffect::Update() {
     return 0;
 }
 
-int TSpawnEffect::Destroy() {
-    List.Remove(this);
-    return 0;
-}
-
 void TSpawnEffect::Init() {
     if (Image) return;
-    Image = LoadImageOrDie(DataPath("Graphics/spawn.png"), plat::kDefaultImageFlags);
+    Image = LoadImageOrDie(DataPath(kImageFile), plat::kDefaultImageFlags);
     plat::MidHandleImage(*Image);
     PrepareFrame(*Image);
 }
@@ -65,6 +61,4 @@ void TSpawnEffect::DrawAll() {
     plat::SetAlpha(1.0f);
 }
 
-void TSpawnEffect::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TSpawnEffect>& mark) { mark->Destroy(); });
-}
+void TSpawnEffect::ReadAhead() { ReadAheadImages({kImageFile}); }

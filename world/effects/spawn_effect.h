@@ -9,21 +9,20 @@
 #include "platform/graphics.h"
 #include "shell/object.h"
 
-class TSpawnEffect : public TObject {
+class TSpawnEffect : public TListed<TSpawnEffect> {
 public:
     float Transparency = 0.0f;
     float ScaleX = 0.0f;
     float ScaleY = 0.0f;
     int32_t RGB[3] = {0, 0, 0};
 
-    static plat::TList<TSpawnEffect> List;
     static plat::ImagePtr Image;  // "Graphics/spawn.png", default flags, handle centred
 
-    static int UpdateAll();
     // One tick: the mark fades and shrinks, and ends once its width is used up.
     int Update() override;
-    // Takes the mark out of the list; calling it again does nothing.
-    int Destroy() override;
+    // Queues the archive images this type loads to be read ahead (start-up,
+    // while the window opens).
+    static void ReadAhead();
     // New run: loads the mark image the first time.
     static void Init();
     // After the graphics mode was opened again: uploads the image again.
@@ -36,6 +35,4 @@ public:
     void Draw();
     // Every mark, in the blend mode in force.
     static void DrawAll();
-    // Every mark leaves the list (a new run).
-    static void DestroyAll();
 };

@@ -1,10 +1,7 @@
 #include "world/effects/squared.h"
 
-plat::TList<TSquared> TSquared::List;
 
 void TSquared::Generate(int width, int height) {}
-
-void TSquared::UpdateAll() {}
 
 void TSquared::DrawAll(uint8_t half, uint8_t coloured) {}
 

@@ -7,15 +7,12 @@
 
 #include "shell/object.h"
 
-class TSquared : public TObject {
+class TSquared : public TListed<TSquared> {
 public:
-    static plat::TList<TSquared> List;
     static void Generate(int width, int height);
     // Start of a run.
     static void Init();
     static void Reset();
-    // One tick of every live object (from the world update).
-    static void UpdateAll();
     // Every square; half 1 is the dimmer plain-path variant, coloured 1 the tinted one.
     static void DrawAll(uint8_t half, uint8_t coloured);
 };

@@ -7,7 +7,6 @@
 #include "world/effects/blur.h"
 #include "world/effects/effect_common.h"
 
-plat::TList<TThrust> TThrust::List;
 plat::ImagePtr TThrust::Image;
 
 namespace {
@@ -71,18 +70,4 @@ int TThrust::Update() {
     if (Transparency <= 0.0f) Destroy();
     if (IsOnScreen(X, Y, 0) == 0) Destroy();
     return 0;
-}
-
-int TThrust::UpdateAll() {
-    UpdateList(List);
-    return 0;
-}
-
-int TThrust::Destroy() {
-    List.Remove(this);
-    return 0;
-}
-
-void TThrust::DestroyAll() {
-    List.ForEach([](const std::shared_ptr<TThrust>& blob) { blob->Destroy(); });
 }

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/list.h"
 #include "platform/graphics.h"
+#include "shell/object.h"
 
-class TThrust : public plat::ListNode {
+class TThrust : public TListed<TThrust, plat::ListNode> {
 public:
     float X = 0.0f;
     float Y = 0.0f;
@@ -17,7 +17,6 @@ public:
     float Transparency = 0.0f;
     float RGB[3] = {0.0f, 0.0f, 0.0f};
 
-    static plat::TList<TThrust> List;
     static plat::ImagePtr Image;  // the soft blob built by Init, handle centred
 
     // Start-up: builds the blob image the first time.
@@ -35,9 +34,4 @@ public:
     // One tick: the blob shrinks, fades and cools, and ends once it is gone
     // or off the screen.
     int Update();
-    static int UpdateAll();
-    // Takes the blob out of the list; calling it again does nothing.
-    int Destroy();
-    // Every blob leaves the list (a new run).
-    static void DestroyAll();
 };

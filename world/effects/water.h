@@ -7,9 +7,8 @@
 
 #include "shell/object.h"
 
-class TWater : public TObject {
+class TWater : public TListed<TWater> {
 public:
-    static plat::TList<TWater> List;
     void Init();
     // Start of a run: still water.
     void Clear();

@@ -15,6 +15,7 @@
 #include "world/director.h"
 #include "shell/render.h"
 #include "world/effects/screen_shake.h"
+#include "world/effects/backdrop_style.h"
 #include "world/effects/background.h"
 #include "world/effects/boxed_in.h"
 #include "world/effects/game_of_life.h"
@@ -67,15 +68,12 @@ float BackdropStepInterval(float base) { return base + 1000.0f / LogicRate; }
 
 // The type-level tick of the shape backdrops (the star field has none).
 void UpdateShapeBackdrop() {
-    switch (BackgroundType) {
-        case 5: Trace("TBackground.UpdateAll"); TBackground::UpdateAll(); break;
-        case 9:
-        case 10: Trace("TBoxedIn.UpdateAll"); TBoxedIn::UpdateAll(); break;
-        case 11: Trace("TGridHit.UpdateAll"); TGridHit::UpdateAll(); break;
-        case 12:
-        case 13: Trace("TUpRising.UpdateAll"); TUpRising::UpdateAll(); break;
-        case 14:
-        case 15: Trace("TSquared.UpdateAll"); TSquared::UpdateAll(); break;
+    switch (BackdropOf(BackgroundType).kind) {
+        case BackdropKind::GlowDots: Trace("TBackground.UpdateAll"); TBackground::UpdateAll(); break;
+        case BackdropKind::Boxes: Trace("TBoxedIn.UpdateAll"); TBoxedIn::UpdateAll(); break;
+        case BackdropKind::Grid: Trace("TGridHit.UpdateAll"); TGridHit::UpdateAll(); break;
+        case BackdropKind::Rising: Trace("TUpRising.UpdateAll"); TUpRising::UpdateAll(); break;
+        case BackdropKind::Squares: Trace("TSquared.UpdateAll"); TSquared::UpdateAll(); break;
         default: break;
     }
 }
@@ -83,56 +81,45 @@ void UpdateShapeBackdrop() {
 // The selected backdrop other than the game of life; half 1 is the dimmer
 // plain-path variant.
 void DrawShapeOrWaterBackdrop(uint8_t half) {
-    const int type = BackgroundType;
-    switch (type) {
-        case 5:
+    const BackdropRow& backdrop = BackdropOf(BackgroundType);
+    const uint8_t variant = backdrop.variant;
+    switch (backdrop.kind) {
+        case BackdropKind::GlowDots:
             TraceCall("TBackground.DrawAll", {double(half)});
             TBackground::DrawAll(half);
             break;
-        case 6: {
+        case BackdropKind::Stars: {
             const float px = Player ? Player->X : 0.0f;
             const float py = Player ? Player->Y : 0.0f;
             TraceCall("TStarField.DrawAll", {px, py, 3.0, double(half)});
             TStarField::DrawAll(px, py, 3.0f, half);
             break;
         }
-        case 7:
-        case 8: {
-            const uint8_t coloured = type == 8 ? 1 : 0;
-            TraceCall("Water.Draw", {double(coloured)});
-            if (Water) Water->Draw(coloured);
+        case BackdropKind::Water:
+            TraceCall("Water.Draw", {double(variant)});
+            if (Water) Water->Draw(variant);
             break;
-        }
-        case 9:
-        case 10: {
-            const uint8_t variant = type == 10 ? 1 : 0;
+        case BackdropKind::Boxes:
             TraceCall("TBoxedIn.DrawAll", {double(variant), double(half)});
             TBoxedIn::DrawAll(variant, half);
             break;
-        }
-        case 11:
+        case BackdropKind::Grid:
             TraceCall("TGridHit.DrawAll", {double(half)});
             TGridHit::DrawAll(half);
             break;
-        case 12:
-        case 13: {
-            const uint8_t variant = type == 13 ? 1 : 0;
+        case BackdropKind::Rising:
             TraceCall("TUpRising.DrawAll", {double(variant), double(half)});
             TUpRising::DrawAll(variant, half);
             break;
-        }
-        case 14:
-        case 15: {
-            const uint8_t variant = type == 15 ? 1 : 0;
+        case BackdropKind::Squares:
             TraceCall("TSquared.DrawAll", {double(half), double(variant)});
             TSquared::DrawAll(half, variant);
             break;
-        }
         default: break;
     }
 }
 
-bool LifeBackdrop() { return BackgroundType >= 1 && BackgroundType <= 4; }
+bool LifeBackdrop() { return BackdropOf(BackgroundType).kind == BackdropKind::Life; }
 
 void DrawLife() {
     Trace("GameOfLife.Draw");
@@ -237,7 +224,7 @@ void DrawGlowPath() {
     DrawShapeOrWaterBackdrop(0);
 
     RunSteps(WorldGlowDrawOrder());
-    if (LogicRate < 200.0f || ColorMode == 1) DrawScanLines();
+    if (LogicRate < kFullLogicRate || ColorMode == 1) DrawScanLines();
     if (FrenzyUntil != 0) DrawFrenzyMeterGlow();
 
     Trace("tRender.TextureRender_End");
@@ -263,13 +250,14 @@ void DrawGlowPath() {
 void SetWorldPassTrace(WorldPassTrace trace) { g_trace = std::move(trace); }
 
 void UpdateWorld() {
+    TellSoundWhereTheShipIs();
     const int32_t now = plat::MilliSecs();
     if (LifeBackdrop() && static_cast<float>(now - LifeUpdateTime) >= BackdropStepInterval(55.0f)) {
         Trace("GameOfLife.Update");
         if (GameOfLife) GameOfLife->Update();
         LifeUpdateTime = now;
     }
-    if ((BackgroundType == 7 || BackgroundType == 8) &&
+    if (BackdropOf(BackgroundType).kind == BackdropKind::Water &&
         static_cast<float>(now - WaterUpdateTime) >= BackdropStepInterval(30.0f)) {
         Trace("Water.Update");
         if (Water) Water->Update();
