@@ -151,6 +151,21 @@ int PassSleepMs() { return FrameDelayMs(); }
 
 namespace {
 
+// Whole-program tests follow a run by these lines: each game state reached
+// and each new kill count, as of a shown frame.
+void ReportStateAndKills() {
+    static int state = STATE_INTRO - 1;
+    static int32_t kills = -1;
+    if (GameState != state) {
+        state = GameState;
+        ReportTestLine("state " + std::to_string(state));
+    }
+    if (Kills != kills) {
+        kills = Kills;
+        ReportTestLine("kills " + std::to_string(kills));
+    }
+}
+
 // How long quitting waits for a cancelled worker to end.
 constexpr int kQuitJoinMs = 2000;
 
@@ -178,6 +193,7 @@ void RunPass(bool waiting) {
         const bool screenshot = GrabScreenshotOnF8();
         plat::Flip(VSync);
         if (!waiting) ReportShownFrame("main loop");
+        ReportStateAndKills();
         if (screenshot) SaveScreenshot();
         if (!waiting) LaunchTimingAfterFrame();
         // The pass has had its own sleep among its ticks; where the swap did

@@ -15,6 +15,7 @@
 #include "shell/fade.h"
 #include "shell/geometry.h"
 #include "shell/input.h"
+#include "shell/loop_report.h"
 #include "shell/game_state.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
@@ -92,7 +93,15 @@ void DrawNameEntry() {
     DrawTextCentered(KillLine(), x, y + 240.0f);
     DrawTextCentered(KillerLine(), x, y + 270.0f);
     SetGameColor(255, 255, 255);
-    if (GameOverFade > kTypingFade) TypeText(x, y + 190.0f, PlayerName, kNameFieldLength);
+    if (GameOverFade > kTypingFade) {
+        TypeText(x, y + 190.0f, PlayerName, kNameFieldLength);
+        // Whole-program tests type the name a key at a time and wait for it.
+        static std::string reported;
+        if (PlayerName != reported) {
+            reported = PlayerName;
+            ReportTestLine("name: " + PlayerName);
+        }
+    }
 }
 
 std::string TrimSpaces(const std::string& text) {

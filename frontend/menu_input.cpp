@@ -14,6 +14,7 @@
 #include "shell/fixed_rate.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
+#include "shell/loop_report.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
@@ -322,6 +323,13 @@ void HoverPass(float x, float y, int page) {
         if (seedItem) TooltipText = "";
     }
     if (M::HoverItem == 0) M::HoverSoundPlayed = 0;
+    // Whole-program tests find the items by this line, not by the layout.
+    static int reportedPage = 0, reportedItem = -1;
+    if (page != reportedPage || M::HoverItem != reportedItem) {
+        reportedPage = page;
+        reportedItem = M::HoverItem;
+        ReportTestLine("menu: page " + std::to_string(page) + " item " + std::to_string(M::HoverItem));
+    }
 }
 
 // ---- clicks ---------------------------------------------------------------

@@ -106,6 +106,12 @@ std::string RunSeedScreen(int32_t firstRun) {
         }
         ShowPacedFrame();
         ReportShownFrame("seed screen");
+        // Whole-program tests type the seed a key at a time and wait for it.
+        static std::string reported;
+        if (working != reported) {
+            reported = working;
+            ReportTestLine("seed: " + working);
+        }
     }
 }
 

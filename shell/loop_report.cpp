@@ -17,11 +17,24 @@ void LoopStepDone(const char* step) {
     if (g_observer) g_observer(step);
 }
 
-void ReportShownFrame(const std::string& what) {
+namespace {
+
+bool TestReportsOn() {
     static const bool enabled = std::getenv("ZARNOK_TEST_REPORT_FRAMES") != nullptr;
-    if (!enabled) return;
+    return enabled;
+}
+
+}  // namespace
+
+void ReportShownFrame(const std::string& what) {
+    if (!TestReportsOn()) return;
     static std::set<std::string> reported;
     if (!reported.insert(what).second) return;
-    std::fprintf(stderr, "Zarnok: shown: %s\n", what.c_str());
+    ReportTestLine("shown: " + what);
+}
+
+void ReportTestLine(const std::string& what) {
+    if (!TestReportsOn()) return;
+    std::fprintf(stderr, "Zarnok: %s\n", what.c_str());
     std::fflush(stderr);
 }

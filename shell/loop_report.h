@@ -25,3 +25,8 @@ void RunLoopStep(const char* name, Step&& step) {
 // With ZARNOK_TEST_REPORT_FRAMES set, writes "Zarnok: shown: " + what to
 // stderr the first time a frame of that screen was shown; otherwise nothing.
 void ReportShownFrame(const std::string& what);
+
+// With ZARNOK_TEST_REPORT_FRAMES set, writes "Zarnok: " + what to stderr
+// every time (a state reached, the menu item under the cursor); otherwise
+// nothing.
+void ReportTestLine(const std::string& what);

@@ -9,6 +9,11 @@
 // then moved by a known distance. Every step waits for a condition: the
 // pointer warped back by the game, or a screenshot (F8) written after the
 // frame that handled the input.
+//
+// A first start is played to the end as well: a typed seed, a run with a
+// kill, the death, the name entry and the table kept over a restart. That
+// play finds its menu item, its states and its typed text through what the
+// game reports on stderr, not through the layout.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,7 +27,10 @@
 #include <string>
 #include <thread>
 
+#include "frontend/high_score.h"
 #include "platform/core/png.h"
+#include "platform/core/stream.h"
+#include "shell/settings.h"
 #include "tests/support/game_process.h"
 
 namespace {
@@ -105,6 +113,7 @@ struct XInput {
 constexpr unsigned long kKeySpace = 0x20;
 constexpr unsigned long kKeyEscape = 0xff1b;
 constexpr unsigned long kKeyF8 = 0xffc5;
+constexpr unsigned long kKeyReturn = 0xff0d;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -183,6 +192,24 @@ public:
         x_.MoveTo(cx_ - 164 + vx, py);
         return Frame() != nullptr;
     }
+    // Pushes the game's cursor into the top-left corner (0, 0) and leaves the
+    // pointer where the cursor stays put; motions from there move it by as
+    // many virtual pixels, up to 328 each way.
+    bool PushToTopLeft() {
+        for (int push = 0; push < 4; ++push) {
+            x_.MoveTo(cx_ - 200, cy_ - 200);
+            if (!WaitForPointerAtCentre()) return false;
+        }
+        if (!Frame()) return false;
+        x_.MoveTo(cx_ - 164, cy_ - 164);
+        return Frame() != nullptr;
+    }
+    // Moves the cursor from the top-left corner to (vx, vy), both at most 328.
+    bool MoveFromTopLeft(int vx, int vy) {
+        x_.MoveTo(cx_ - 164 + vx, cy_ - 164 + vy);
+        return Frame() != nullptr;
+    }
+
     // Left-clicks the menu item (its line starts at x 1280 / 2 - 387 and
     // y 190 + 63 * item) and, unless the click ends the game, waits for it
     // to be handled.
@@ -294,6 +321,206 @@ TEST_F(PlayThrough, MenuRunBackOptionAndLeave) {
     const std::string settings = ReadFile(install.Folder() + "/settings.ini");
     EXPECT_NE(settings.find("SOUND_VOLUME=60\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("RANDOM_SEED=HELLO\r\n"), std::string::npos) << settings;
+}
+
+// ---- a first start played to the end -----------------------------------------
+
+// The last line on the game's stderr that starts with the prefix, without the
+// prefix; "" when there is none.
+std::string LastReport(const testsupport::GameProcess& game, const std::string& prefix) {
+    const std::string all = game.Stderr();
+    const std::string key = "Zarnok: " + prefix;
+    size_t at = all.rfind("\n" + key);
+    if (at == std::string::npos) {
+        if (all.compare(0, key.size(), key) != 0) return "";
+        at = 0;
+    } else {
+        at += 1;
+    }
+    const size_t start = at + key.size();
+    const size_t end = all.find('\n', start);
+    return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Waits until the game says it reached the state (a shown frame in it).
+bool WaitForState(testsupport::GameProcess& game, int state, int timeoutMs) {
+    return game.WaitForStderr("Zarnok: state " + std::to_string(state) + "\n", timeoutMs);
+}
+
+// The most kills the game has reported in this run so far.
+int ReportedKills(const testsupport::GameProcess& game) {
+    const std::string last = LastReport(game, "kills ");
+    return last.empty() ? 0 : std::atoi(last.c_str());
+}
+
+// A new player's settings: no core seed yet (an empty one; the game rewrites
+// only the keys the file holds), a wide window at the virtual
+// screen's own size, the mouse at its plain sensitivity and its usual
+// buttons (the left fires, the right drops a bomb), no name.
+void WriteFirstStartSettings(const testsupport::GameInstall& install) {
+    std::ofstream(install.Folder() + "/settings.ini", std::ios::binary)
+        << "[Settings]\r\nFULL_SCREEN=0\r\nWIDESCREEN=1\r\nSCREEN_WIDTH=1280\r\nSCREEN_HEIGHT=768\r\n"
+           "RANDOM_SEED=\r\nUNIQUE_ID=\r\nINPUT_METHOD=1\r\nMOUSE_SENSIVITY=10\r\nSOUND_VOLUME=0\r\nMUSIC_VOLUME=0\r\n"
+           "BACKBUFFER_ENABLE=0\r\nPLAYER_NAME=\r\nM_MOVE_UP=87\r\nM_MOVE_DOWN=83\r\nM_MOVE_LEFT=65\r\n"
+           "M_MOVE_RIGHT=68\r\nM_SHOOT_CANNON=1\r\nM_SHOOT_BOMB=2\r\n";
+}
+
+// An easy table: the built-in rows with scores of 9 down to 0, so that any
+// run that scores enters it.
+void WriteEasyTable(const std::string& path) {
+    HiscoreKey.clear();
+    THighscore table;
+    table.FillBuiltIn();
+    for (int row = 0; row < THighscore::SCORE_COUNT; ++row) table.Scores[row] = THighscore::SCORE_COUNT - 1 - row;
+    table.Save(path);
+}
+
+// The row the run was recorded in, or -1.
+int RowOf(const THighscore& table, const std::string& name) {
+    for (int row = 0; row < THighscore::SCORE_COUNT; ++row)
+        if (table.Names[row] == name) return row;
+    return -1;
+}
+
+// Up to the cursor's reach from the top-left corner, looks for the menu item
+// the way a player does: moves down a column until the game says the item
+// is under the cursor.
+bool FindMenuItem(Driver& player, testsupport::GameProcess& game, int page, int item) {
+    const std::string wanted = "page " + std::to_string(page) + " item " + std::to_string(item);
+    if (!player.PushToTopLeft()) return false;
+    for (int vy = 0; vy <= 328; vy += 8) {
+        if (!player.MoveFromTopLeft(300, vy)) return false;
+        if (LastReport(game, "menu: ") == wanted) return true;
+    }
+    return false;
+}
+
+// Sweeps the aim along the edges of the cursor's reach from the top-left
+// corner (up and to the left of the ship), a frame per step, until the game
+// reports a kill or the time runs out.
+bool FireUntilAKill(XInput& x, Driver& player, testsupport::GameProcess& game, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    x.button(x.display, 1, 1, 0);  // the fire button, held
+    x.sync(x.display, 0);
+    bool killed = false;
+    while (!killed && std::chrono::steady_clock::now() < end && game.Running()) {
+        if (!player.PushToTopLeft()) break;
+        for (int step = 0; step <= 328 && !killed; step += 16) {
+            // Along the bottom edge, then up the right edge.
+            if (!player.MoveFromTopLeft(step, 328) || !player.MoveFromTopLeft(328, 328 - step)) break;
+            killed = ReportedKills(game) > 0;
+        }
+    }
+    x.button(x.display, 1, 0, 0);
+    x.sync(x.display, 0);
+    return killed;
+}
+
+// Types into a text field a key at a time, each waited for in the game's
+// echo of the field ("seed: ", "name: "): the field reads each key once per
+// frame, and a key sent before it takes keys is sent again.
+bool TypeText(XInput& x, testsupport::GameProcess& game, const std::string& field, const std::string& lowerText) {
+    for (size_t i = 0; i < lowerText.size(); ++i) {
+        const std::string want = lowerText.substr(0, i + 1);
+        bool echoed = false;
+        for (int attempt = 0; attempt < 10 && !echoed; ++attempt) {
+            if (attempt == 0 || LastReport(game, field).size() < want.size()) x.Tap(lowerText[i]);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (std::chrono::steady_clock::now() < end && !echoed) {
+                std::string shown = LastReport(game, field);
+                for (char& c : shown) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                echoed = shown == want;
+                if (!echoed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (!echoed) return false;
+    }
+    return true;
+}
+
+// A new player's whole first evening: the seed screen takes a typed seed,
+// the menu starts a run, the ship fires and kills, dies, the score enters
+// the easy table under a typed name, and after a restart the table in
+// hiscores.dat still holds the run.
+TEST(PlayThroughFirstStart, SeedRunKillDeathNameEntryAndTheKeptTable) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    XInput x;
+    if (!x.Open()) GTEST_SKIP() << "no XTest on this display";
+    testsupport::GameInstall install;
+    WriteFirstStartSettings(install);
+    const std::string tablePath = install.Folder() + "/hiscores.dat";
+    WriteEasyTable(tablePath);
+
+    {
+        testsupport::GameProcess game(install, {"ZARNOK_NO_MESSAGE_BOXES=1"});
+        ASSERT_TRUE(game.WaitForShown("seed screen", 120000)) << game.Stderr();
+        int ox = 0, oy = 0, width = 0, height = 0;
+        ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
+        ASSERT_TRUE(WindowGeometry("Zarnok", ox, oy, width, height));
+        if (width != 1280 || height != 768) GTEST_SKIP() << "the display cannot hold a 1280 x 768 window";
+        Driver player(x, install.Folder(), ox, oy);
+
+        // Keys go to the window under the pointer.
+        x.MoveTo(ox + 640, oy + 384);
+        ASSERT_TRUE(TypeText(x, game, "seed: ", "playtest")) << game.Stderr();
+        x.Tap(kKeyReturn);
+        ASSERT_TRUE(game.WaitForShown("main loop", 120000)) << game.Stderr();
+
+        // The intro is cut short (a key sent before it listens is sent again).
+        for (int attempt = 0; attempt < 30 && !WaitForState(game, 4, 2000); ++attempt) x.Tap(kKeySpace);
+        ASSERT_TRUE(WaitForState(game, 4, 60000)) << "the title and its menu; " << game.Stderr();
+
+        ASSERT_TRUE(FindMenuItem(player, game, 1, 1)) << "ARENA SURVIVAL under the cursor; " << game.Stderr();
+        x.Click(1);
+        ASSERT_TRUE(WaitForState(game, 1, 60000)) << "the run under way; " << game.Stderr();
+
+        ASSERT_TRUE(FireUntilAKill(x, player, game, 150000)) << "a kill; " << game.Stderr();
+
+        // Left alone, the ship is run down; the score enters the easy table,
+        // and the name entry follows the death (the frame that shows the
+        // game over may already show the entry).
+        ASSERT_TRUE(WaitForState(game, 5, 240000)) << "the name entry after the death; " << game.Stderr();
+        ASSERT_TRUE(TypeText(x, game, "name: ", "tester")) << game.Stderr();
+        x.Tap(kKeyReturn);
+        ASSERT_TRUE(WaitForState(game, 0, 30000)) << "the summary after the entry; " << game.Stderr();
+
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
+    }
+    const std::string settings = ReadFile(install.Folder() + "/settings.ini");
+    EXPECT_NE(settings.find("RANDOM_SEED=PLAYTEST\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("PLAYER_NAME=TESTER\r\n"), std::string::npos) << settings;
+
+    // The table as the game saved it, read through its own loader.
+    HiscoreKey.clear();
+    auto saved = THighscore::Load(tablePath);
+    ASSERT_TRUE(saved);
+    const int row = RowOf(*saved, "TESTER");
+    ASSERT_GE(row, 0) << "the run in hiscores.dat";
+    EXPECT_GT(saved->Scores[row], 0);
+    EXPECT_EQ(saved->ScoreSeed[row], "PLAYTEST");
+    // The easy rows it beat moved down one place.
+    EXPECT_EQ(saved->Scores[THighscore::SCORE_COUNT - 1], 1) << "row 9 held 0 and was dropped";
+    const auto before = plat::ReadAll(tablePath);
+    ASSERT_TRUE(before);
+
+    // A restart with the stored seed goes past the seed screen, loads the
+    // table and keeps it as it was.
+    {
+        testsupport::GameProcess game(install, {"ZARNOK_NO_MESSAGE_BOXES=1"});
+        ASSERT_TRUE(game.WaitForShown("main loop", 120000))
+            << game.Stderr() << ReadFile(install.Folder() + "/settings.ini");
+        EXPECT_EQ(game.Stderr().find("Zarnok: shown: seed screen"), std::string::npos) << "the seed was kept";
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
+    }
+    const auto after = plat::ReadAll(tablePath);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, *before) << "the table was kept as saved";
+    HiscoreKey.clear();
+    auto reloaded = THighscore::Load(tablePath);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(RowOf(*reloaded, "TESTER"), row);
 }
 
 }  // namespace

@@ -32,7 +32,10 @@ public:
     // Starts the game binary with stderr captured into a file. Each extra
     // "NAME=value" replaces the variable of that name; a bare "NAME" removes
     // it. ZARNOK_TEST_REPORT_FRAMES is set: the game says on stderr when it
-    // first shows a frame of each screen ("Zarnok: shown: main loop").
+    // first shows a frame of each screen ("Zarnok: shown: main loop"), and
+    // reports each game state reached ("Zarnok: state 4"), each kill count,
+    // the menu item under the cursor and the text typed into the seed and
+    // name fields.
     // `launcher` runs in front of the binary (a command and its arguments,
     // such as one that drops root's rights), empty: none. `program` is the
     // file started (argv[0] too); empty: the install's Binary().
