@@ -12,22 +12,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include <zlib.h>
+
 namespace fuzzfix {
 
-// CRC-32 of PNG and zlib (reflected 0xEDB88320, all ones in and out).
+// CRC-32 of PNG and zlib, as zlib computes it.
 inline uint32_t Crc32(const uint8_t* data, size_t size) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    return static_cast<uint32_t>(::crc32(0L, data, static_cast<uInt>(size)));
 }
 
 // The CRC of Ogg pages (0x04C11DB7 not reflected, zero in and out).
