@@ -7,7 +7,6 @@
 #include "platform/audio_ogg.h"
 #include "platform/core/clock.h"
 #include "platform/core/stream.h"
-#include "platform/core/secrets.h"
 #include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -410,11 +409,9 @@ TEST(AudioMusic, GameOverTrackDecodesToTheLengthOggInfoReports) {
     // The password is set for "data.big" in the program's folder: the archive's.
     const std::string archive = ZARNOK_DATA_BIG;
     struct RestoreBase {
-        std::string saved = plat::BaseFolder();
+        std::string saved = testsupport::UseBuiltDataBig();
         ~RestoreBase() { plat::SetBaseFolder(saved); }
     } restore;
-    plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
-    plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
     plat::BankPtr bank = plat::LoadBank("zip::" + archive + "//music/gameover.ogg");
     ASSERT_TRUE(bank) << "music/gameover.ogg missing from data.big";
 
@@ -486,11 +483,9 @@ TEST(AudioMixer, DenseFireWithBombsOverTheMusicStaysUnderTheLimiter) {
     if (!plat::FileExists(ZARNOK_DATA_BIG)) GTEST_SKIP() << "no data.big at " << ZARNOK_DATA_BIG;
     const std::string archive = ZARNOK_DATA_BIG;
     struct RestoreBase {
-        std::string saved = plat::BaseFolder();
+        std::string saved = testsupport::UseBuiltDataBig();
         ~RestoreBase() { plat::SetBaseFolder(saved); }
     } restore;
-    plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));
-    plat::SetArchivePassword("data.big", secrets::BuiltInArchivePassword());
     auto sound = [&archive](const std::string& name) {
         plat::SoundSamplePtr s = plat::LoadSound("zip::" + archive + "//sounds/" + name + ".wav", 0);
         EXPECT_TRUE(s) << name;
