@@ -10,6 +10,7 @@
 
 #include "frontend/intro.h"
 #include "platform/core/clock.h"
+#include "platform/core/random.h"
 #include "platform/core/stream.h"
 #include "platform/graphics.h"
 #include "shell/colors.h"
@@ -29,6 +30,7 @@
 #include "shell/render.h"
 #include "world/effects/screen_shake.h"
 #include "world/effects/shock_wave.h"
+#include "world/effects/warm_up.h"
 #include "world/effects/world_renderer.h"
 #include "world/world_types.h"
 
@@ -693,6 +695,24 @@ TEST_F(WorldPassWithEffects, EveryStepOfBothPathsStartsInAlphaBlending) {
                                     [](const DrawRecord& r) { return r.blend == plat::BLEND_LIGHT; }));
         }
     }
+}
+
+// The first run begins with the warm-up: nothing of it may reach the run,
+// neither its effects, nor its rates, nor a draw from the game's sequence.
+TEST_F(WorldPassWithEffects, TheWarmUpLeavesTheRunAsItFoundIt) {
+    BackbufferEnable = 1;
+    plat::SeedRnd(4321);
+    const uint64_t next = plat::Rand64();
+    plat::SeedRnd(4321);
+    WarmUpWorldPass();
+    EXPECT_EQ(plat::Rand64(), next) << "the warm-up drew from the game's sequence";
+    EXPECT_EQ(LogicRate, 200.0f);
+    EXPECT_EQ(FrenzyUntil, 0);
+    EXPECT_EQ(BackbufferEnable, 1);
+    EXPECT_TRUE(TExplosion::List.Empty());
+    EXPECT_TRUE(TShockWave::List.Empty());
+    EXPECT_TRUE(TLightning::List.Empty());
+    EXPECT_TRUE(ParticleManager::List.Empty());
 }
 
 TEST_F(WorldPassWithEffects, FlashesShowOnlyThroughTheTextureOnTheGlowPath) {

@@ -16,7 +16,6 @@
 #include "world/effects/lightning.h"
 #include "world/effects/particles.h"
 #include "world/effects/score_register.h"
-#include "world/effects/screen_shake.h"
 #include "world/effects/shock_wave.h"
 #include "world/effects/shot_ghost.h"
 #include "world/effects/spawn_effect.h"
@@ -98,9 +97,6 @@ void WarmUpWorldPass() {
     const double delta = Delta;
     const float logicRate = LogicRate, glow = SlowMotionGlow;
     const int32_t frenzyUntil = FrenzyUntil, backbufferEnable = BackbufferEnable;
-    // The explosions it fires shake the screen; the run must not start shaking.
-    const float shakeStrength = ScreenShake::ShakeStrength, shakeX = ScreenShake::ShakeX,
-                shakeY = ScreenShake::ShakeY;
 
     const float fullDelta = FixedRateLogic ? FixedRateLogic->FullDelta : 1.0f;
     FireOneOfEach();
@@ -152,9 +148,6 @@ void WarmUpWorldPass() {
     SlowMotionGlow = glow;
     FrenzyUntil = frenzyUntil;
     BackbufferEnable = backbufferEnable;
-    ScreenShake::ShakeStrength = shakeStrength;
-    ScreenShake::ShakeX = shakeX;
-    ScreenShake::ShakeY = shakeY;
     Delta = delta;
     if (FixedRateLogic) FixedRateLogic->FullDelta = fullDelta;
     plat::SetRandomSource(nullptr);
