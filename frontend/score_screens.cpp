@@ -18,6 +18,7 @@
 #include "shell/fixed_rate.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
+#include "shell/loop_report.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
@@ -110,6 +111,7 @@ void DrawStatus(const char* heading, const char* line1, const char* line2) {
     const float cy = static_cast<float>(VirtualHeight / 2);
     plat::SetScale(1.0f, 1.0f);
     DrawTitle(heading, cx, cy - 70.0f);
+    ReportTestChange("scores: ", heading);
     plat::SetAlpha(0.6f);
     plat::SetScale(0.75f, 0.75f);
     DrawTextCentered(line1, cx, cy + 10.0f);
@@ -175,6 +177,21 @@ bool DrawOnlineRows(float x, float y, bool ranking) {
     return hovered;
 }
 
+// For whole-program tests: the rows on the results screen as
+// " | rank name score" each, the way they are drawn.
+std::string ShownRowsReport(bool ranking) {
+    std::string text;
+    for (int i = 1; i <= 20; ++i) {
+        const std::string& name = ranking ? S::RankNames[i] : S::TopNames[i];
+        if (S::Times[i] == 0 && S::Seeds[i].empty() && name.empty()) continue;
+        if (ranking && S::RankShowsAll == 0 && i == 4) continue;
+        const int32_t rank = ranking ? S::RankPositions[i] : i;
+        text += " | " + std::to_string(rank) + " " + name + " " +
+                std::to_string(ranking ? S::RankScores[i] : S::TopScores[i]);
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string OnlineResultsHeading(int32_t ranking, float y, float& headingY) {
@@ -225,6 +242,7 @@ void TScoreServer::Render(float x, float y, int32_t ranking) {
         const std::string heading = OnlineResultsHeading(ranking, y, headingY);
         DrawTextCentered(heading, x, headingY);
         const bool hovered = DrawOnlineRows(x, y, ranking == 1);
+        if (TestReportsOn()) ReportTestChange("scores: ", heading + ShownRowsReport(ranking == 1));
         plat::SetScale(0.75f, 0.75f);
         plat::SetAlpha(0.55f);
         SetGameColor(255, 255, 255);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -17,14 +18,10 @@ void LoopStepDone(const char* step) {
     if (g_observer) g_observer(step);
 }
 
-namespace {
-
 bool TestReportsOn() {
     static const bool enabled = std::getenv("ZARNOK_TEST_REPORT_FRAMES") != nullptr;
     return enabled;
 }
-
-}  // namespace
 
 void ReportShownFrame(const std::string& what) {
     if (!TestReportsOn()) return;
@@ -37,4 +34,13 @@ void ReportTestLine(const std::string& what) {
     if (!TestReportsOn()) return;
     std::fprintf(stderr, "Zarnok: %s\n", what.c_str());
     std::fflush(stderr);
+}
+
+void ReportTestChange(const std::string& prefix, const std::string& what) {
+    if (!TestReportsOn()) return;
+    static std::map<std::string, std::string> last;
+    auto [at, fresh] = last.try_emplace(prefix, what);
+    if (!fresh && at->second == what) return;
+    at->second = what;
+    ReportTestLine(prefix + what);
 }

@@ -30,3 +30,12 @@ void ReportShownFrame(const std::string& what);
 // every time (a state reached, the menu item under the cursor); otherwise
 // nothing.
 void ReportTestLine(const std::string& what);
+
+// Whether ZARNOK_TEST_REPORT_FRAMES is set (a caller skips building a report
+// it would not send).
+bool TestReportsOn();
+
+// Like ReportTestLine, but only when the text differs from the last one
+// reported under the same prefix: a screen drawn every frame reports what it
+// shows once, and again when that changes.
+void ReportTestChange(const std::string& prefix, const std::string& what);

@@ -13,7 +13,8 @@
 // A first start is played to the end as well: a typed seed, a run with a
 // kill, the death, the name entry and the table kept over a restart. That
 // play finds its menu item, its states and its typed text through what the
-// game reports on stderr, not through the layout.
+// game reports on stderr, not through the layout. So does a run played
+// against the test score server: submitted, ranked and listed.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,10 +29,12 @@
 #include <thread>
 
 #include "frontend/high_score.h"
+#include "frontend/score_server.h"
 #include "platform/core/png.h"
 #include "platform/core/stream.h"
 #include "shell/settings.h"
 #include "tests/support/game_process.h"
+#include "tests/support/score_test_server.h"
 
 namespace {
 
@@ -210,6 +213,20 @@ public:
         return Frame() != nullptr;
     }
 
+    // Moves the cursor from the top-left corner to (vx, vy) with vx at most
+    // 328 and vy up to 497. The game puts a pointer that strays 166 px from
+    // the centre back there, and counts that motion twice: so the cursor goes
+    // down to 328 first, then 2 px more for a recentre that takes it to 332,
+    // then the rest of the way from the centre.
+    bool MoveFarFromTopLeft(int vx, int vy) {
+        if (vy <= 328) return MoveFromTopLeft(vx, vy);
+        if (!MoveFromTopLeft(vx, 328)) return false;
+        x_.MoveTo(cx_ - 164 + vx, cy_ + 166);
+        if (!WaitForPointerAtCentre() || !Frame()) return false;
+        x_.MoveTo(cx_ - 164 + vx, cy_ + vy - 332);
+        return Frame() != nullptr;
+    }
+
     // Left-clicks the menu item (its line starts at x 1280 / 2 - 387 and
     // y 190 + 63 * item) and, unless the click ends the game, waits for it
     // to be handled.
@@ -357,10 +374,13 @@ int ReportedKills(const testsupport::GameProcess& game) {
 // only the keys the file holds), a wide window at the virtual
 // screen's own size, the mouse at its plain sensitivity and its usual
 // buttons (the left fires, the right drops a bomb), no name.
-void WriteFirstStartSettings(const testsupport::GameInstall& install) {
+// `seed` and `more` (further KEY=VALUE lines) vary it.
+void WriteFirstStartSettings(const testsupport::GameInstall& install, const std::string& seed = "",
+                             const std::string& more = "") {
     std::ofstream(install.Folder() + "/settings.ini", std::ios::binary)
         << "[Settings]\r\nFULL_SCREEN=0\r\nWIDESCREEN=1\r\nSCREEN_WIDTH=1280\r\nSCREEN_HEIGHT=768\r\n"
-           "RANDOM_SEED=\r\nUNIQUE_ID=\r\nINPUT_METHOD=1\r\nMOUSE_SENSIVITY=10\r\nSOUND_VOLUME=0\r\nMUSIC_VOLUME=0\r\n"
+        << "RANDOM_SEED=" << seed << "\r\n" << more
+        << "UNIQUE_ID=\r\nINPUT_METHOD=1\r\nMOUSE_SENSIVITY=10\r\nSOUND_VOLUME=0\r\nMUSIC_VOLUME=0\r\n"
            "BACKBUFFER_ENABLE=0\r\nPLAYER_NAME=\r\nM_MOVE_UP=87\r\nM_MOVE_DOWN=83\r\nM_MOVE_LEFT=65\r\n"
            "M_MOVE_RIGHT=68\r\nM_SHOOT_CANNON=1\r\nM_SHOOT_BOMB=2\r\n";
 }
@@ -392,6 +412,18 @@ bool FindMenuItem(Driver& player, testsupport::GameProcess& game, int page, int 
         if (!player.MoveFromTopLeft(300, vy)) return false;
         if (LastReport(game, "menu: ") == wanted) return true;
     }
+    // Lower down, each try starts from the corner again; the hover is
+    // reported in the frame after the one that took the motion, so one more
+    // frame is waited for before looking. The row where the menu usually
+    // draws the item is tried first.
+    const auto under = [&](int vy) {
+        return player.PushToTopLeft() && player.MoveFarFromTopLeft(300, vy) && player.Frame() &&
+               LastReport(game, "menu: ") == wanted;
+    };
+    const int usual = 190 + 63 * item + 8;
+    if (usual > 328 && usual <= 496 && under(usual)) return true;
+    for (int vy = 336; vy <= 496; vy += 8)
+        if (under(vy)) return true;
     return false;
 }
 
@@ -438,6 +470,35 @@ bool TypeText(XInput& x, testsupport::GameProcess& game, const std::string& fiel
     return true;
 }
 
+// From the main loop's first frame: the intro cut short, a run started from
+// the menu, a kill, the death, the name entry ("tester") and the summary
+// that follows it.
+testing::AssertionResult PlayARunToTheSummary(XInput& x, Driver& player, testsupport::GameProcess& game) {
+    if (!game.WaitForShown("main loop", 120000)) return testing::AssertionFailure() << game.Stderr();
+
+    // The intro is cut short (a key sent before it listens is sent again).
+    for (int attempt = 0; attempt < 30 && !WaitForState(game, 4, 2000); ++attempt) x.Tap(kKeySpace);
+    if (!WaitForState(game, 4, 60000)) return testing::AssertionFailure() << "the title and its menu; " << game.Stderr();
+
+    if (!FindMenuItem(player, game, 1, 1))
+        return testing::AssertionFailure() << "ARENA SURVIVAL under the cursor; " << game.Stderr();
+    x.Click(1);
+    if (!WaitForState(game, 1, 60000)) return testing::AssertionFailure() << "the run under way; " << game.Stderr();
+
+    if (!FireUntilAKill(x, player, game, 150000)) return testing::AssertionFailure() << "a kill; " << game.Stderr();
+
+    // Left alone, the ship is run down; the score enters the easy table,
+    // and the name entry follows the death (the frame that shows the
+    // game over may already show the entry).
+    if (!WaitForState(game, 5, 240000))
+        return testing::AssertionFailure() << "the name entry after the death; " << game.Stderr();
+    if (!TypeText(x, game, "name: ", "tester")) return testing::AssertionFailure() << game.Stderr();
+    x.Tap(kKeyReturn);
+    if (!WaitForState(game, 0, 30000))
+        return testing::AssertionFailure() << "the summary after the entry; " << game.Stderr();
+    return testing::AssertionSuccess();
+}
+
 // A new player's whole first evening: the seed screen takes a typed seed,
 // the menu starts a run, the ship fires and kills, dies, the score enters
 // the easy table under a typed name, and after a restart the table in
@@ -464,25 +525,7 @@ TEST(PlayThroughFirstStart, SeedRunKillDeathNameEntryAndTheKeptTable) {
         x.MoveTo(ox + 640, oy + 384);
         ASSERT_TRUE(TypeText(x, game, "seed: ", "playtest")) << game.Stderr();
         x.Tap(kKeyReturn);
-        ASSERT_TRUE(game.WaitForShown("main loop", 120000)) << game.Stderr();
-
-        // The intro is cut short (a key sent before it listens is sent again).
-        for (int attempt = 0; attempt < 30 && !WaitForState(game, 4, 2000); ++attempt) x.Tap(kKeySpace);
-        ASSERT_TRUE(WaitForState(game, 4, 60000)) << "the title and its menu; " << game.Stderr();
-
-        ASSERT_TRUE(FindMenuItem(player, game, 1, 1)) << "ARENA SURVIVAL under the cursor; " << game.Stderr();
-        x.Click(1);
-        ASSERT_TRUE(WaitForState(game, 1, 60000)) << "the run under way; " << game.Stderr();
-
-        ASSERT_TRUE(FireUntilAKill(x, player, game, 150000)) << "a kill; " << game.Stderr();
-
-        // Left alone, the ship is run down; the score enters the easy table,
-        // and the name entry follows the death (the frame that shows the
-        // game over may already show the entry).
-        ASSERT_TRUE(WaitForState(game, 5, 240000)) << "the name entry after the death; " << game.Stderr();
-        ASSERT_TRUE(TypeText(x, game, "name: ", "tester")) << game.Stderr();
-        x.Tap(kKeyReturn);
-        ASSERT_TRUE(WaitForState(game, 0, 30000)) << "the summary after the entry; " << game.Stderr();
+        ASSERT_TRUE(PlayARunToTheSummary(x, player, game));
 
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
@@ -521,6 +564,89 @@ TEST(PlayThroughFirstStart, SeedRunKillDeathNameEntryAndTheKeptTable) {
     auto reloaded = THighscore::Load(tablePath);
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(RowOf(*reloaded, "TESTER"), row);
+}
+
+// ---- the online scores -------------------------------------------------------
+
+// Waits until the score screen reports a heading that starts with `heading`;
+// returns the whole report ("" when it never came).
+std::string WaitForScores(testsupport::GameProcess& game, const std::string& heading, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end && game.Running()) {
+        const std::string shown = LastReport(game, "scores: ");
+        if (shown.compare(0, heading.size(), heading) == 0) return shown;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string shown = LastReport(game, "scores: ");
+    return shown.compare(0, heading.size(), heading) == 0 ? shown : "";
+}
+
+// A run that tops the local table is sent to the score server from the
+// summary (S), the ranking screen shows where it landed, and the all-time
+// list opened from the menu holds it: the game against a real HTTP server
+// on loopback that decodes every field with the game's key.
+TEST(PlayThroughOnline, ANewBestRunIsSubmittedRankedAndListed) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    XInput x;
+    if (!x.Open()) GTEST_SKIP() << "no XTest on this display";
+    // Three players are on the board already, with 100, 200 and 300 points.
+    testsupport::ScoreTestServer server(ScoreServerKey(), 0, 7, 3);
+    if (!server.Ok()) GTEST_SKIP() << "the test score server did not start (python3?)";
+    testsupport::GameInstall install;
+    WriteFirstStartSettings(install, "PLAYTEST",
+                            "SCORE_SERVER_HOST=127.0.0.1\r\nSCORE_SERVER_PORT=" + std::to_string(server.Port()) +
+                                "\r\n");
+    const std::string tablePath = install.Folder() + "/hiscores.dat";
+    WriteEasyTable(tablePath);
+
+    testsupport::GameProcess game(install, {"ZARNOK_NO_MESSAGE_BOXES=1"});
+    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 120000)) << game.Stderr();
+    int ox = 0, oy = 0, width = 0, height = 0;
+    ASSERT_TRUE(WindowGeometry("Zarnok", ox, oy, width, height));
+    if (width != 1280 || height != 768) GTEST_SKIP() << "the display cannot hold a 1280 x 768 window";
+    Driver player(x, install.Folder(), ox, oy);
+    x.MoveTo(ox + 640, oy + 384);
+    ASSERT_TRUE(PlayARunToTheSummary(x, player, game));
+
+    // The run is the table's best now; what the game saved is what it sends.
+    HiscoreKey.clear();
+    auto saved = THighscore::Load(tablePath);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->Names[0], "TESTER") << "the run tops the local table";
+    const int32_t score = saved->Scores[0];
+    const std::string row = "TESTER " + std::to_string(score);
+
+    x.Tap('s');
+    const std::string ranking = WaitForScores(game, "YOUR SCORE RANKING: ", 60000);
+    ASSERT_FALSE(ranking.empty()) << "the ranking screen; " << game.Stderr();
+    const int above = (score < 100) + (score < 200) + (score < 300);
+    EXPECT_EQ(ranking.substr(0, ranking.find(" |")), "YOUR SCORE RANKING: " + std::to_string(above + 1) + "/4")
+        << ranking;
+    EXPECT_NE(ranking.find(" | " + std::to_string(above + 1) + " " + row), std::string::npos) << ranking;
+
+    // The server stored it with every field as the game meant it.
+    EXPECT_EQ(server.Errors(), "");
+    bool stored = false;
+    for (const std::string& r : server.Rows())
+        stored = stored || r.find("|TESTER|" + std::to_string(score) + "|") != std::string::npos;
+    EXPECT_TRUE(stored) << "the submission on the server";
+    const std::vector<std::string> rows = server.Rows();
+    ASSERT_EQ(rows.size(), 4u);
+
+    // Esc goes back to the menu; its score page opens the all-time list.
+    x.Tap(kKeyEscape);
+    ASSERT_TRUE(WaitForState(game, 4, 30000)) << game.Stderr();
+    ASSERT_TRUE(FindMenuItem(player, game, 1, 4)) << "ON/OFFLINE SCORES under the cursor; " << game.Stderr();
+    x.Click(1);
+    ASSERT_TRUE(FindMenuItem(player, game, 8, 3)) << "ALL TIME TOP 20 under the cursor; " << game.Stderr();
+    x.Click(1);
+    const std::string list = WaitForScores(game, "WORLDWIDE TOP 20 PLAYERS", 60000);
+    ASSERT_FALSE(list.empty()) << "the all-time list; " << game.Stderr();
+    EXPECT_NE(list.find(" | " + std::to_string(above + 1) + " " + row), std::string::npos) << list;
+    EXPECT_NE(list.find("PLAYER3 300"), std::string::npos) << list;
+
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
 }
 
 }  // namespace
