@@ -110,7 +110,7 @@ TEST_F(ArmsRun, BouncyShotsReboundOnceThenEnd) {
     while (TShot::List.Contains(shot.get()) && ticks < 2000) {
         Play(1);
         ++ticks;
-        if (shot->Bounce == 1) EXPECT_LT(shot->XSpeed, 0.0f);
+        if (shot->Bounce == 1) { EXPECT_LT(shot->XSpeed, 0.0f); }
     }
     EXPECT_EQ(shot->Bounce, 2);
     EXPECT_LT(shot->X, 0.0f);  // back across the arena to the left edge

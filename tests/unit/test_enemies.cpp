@@ -651,7 +651,7 @@ TEST_F(EnemyTest, SpawnSetsTheKindsSpeedsAndScanRadii) {
         EXPECT_NEAR(e->MaxSpeed, c.speed, 1e-5);
         EXPECT_EQ(e->ScanRadius, c.scan);
         EXPECT_EQ(e->MissID.find(std::to_string(e->SpriteNumber) + "="), 0u);
-        if (c.kind != 3) EXPECT_NEAR(SpeedOf(*e), 0.5f, 1e-5);
+        if (c.kind != 3) { EXPECT_NEAR(SpeedOf(*e), 0.5f, 1e-5); }
     }
     SpeedBonus = 0.0f;
     // An erratic spinner keeps its kind, name and points when the bonus moves on.

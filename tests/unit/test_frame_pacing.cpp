@@ -125,7 +125,7 @@ TEST(FramePacerRule, NoMoreFramesThanTheDisplayShowsAndNoSleepAfterASwapThatWait
         }
         EXPECT_NEAR(frames, c.framesPerSecond, 1) << c.what;
         EXPECT_LE(frames, c.framesPerSecond) << c.what;
-        if (c.extraSleepMs >= 0) EXPECT_EQ(extra, c.extraSleepMs) << c.what;
+        if (c.extraSleepMs >= 0) { EXPECT_EQ(extra, c.extraSleepMs) << c.what; }
     }
 }
 

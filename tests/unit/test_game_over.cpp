@@ -194,7 +194,7 @@ TEST_F(GameOverTest, RetryGate) {
         c.input();
         UpdateGameOver();
         EXPECT_EQ(Retries, c.retries ? 1 : 0) << c.name;
-        if (c.retries) EXPECT_EQ(GameState, STATE_GET_READY) << c.name;
+        if (c.retries) { EXPECT_EQ(GameState, STATE_GET_READY) << c.name; }
         plat::InjectPadButton(0, plat::JOY_BUTTON_A, false);
     }
 }

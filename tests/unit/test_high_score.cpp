@@ -244,7 +244,7 @@ TEST_F(HighscoreFileTest, MissingFileGivesTheBuiltInTableSilentlyAndWritesNothin
         EXPECT_EQ(table->PlayTime[row], -1);
         EXPECT_EQ(table->ScoreSeed[row], "");
         EXPECT_EQ(table->Tracking[row], "--");
-        if (row > 0) EXPECT_GT(table->Scores[row - 1], table->Scores[row]);
+        if (row > 0) { EXPECT_GT(table->Scores[row - 1], table->Scores[row]); }
     }
 }
 

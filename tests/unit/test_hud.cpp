@@ -193,7 +193,7 @@ TEST_F(HudTest, ElementsFadeWhileTheShipFliesOverThemAndComeBack) {
         HudFrames(200);
         EXPECT_NEAR(*c.fade, 0.7f, 0.01f) << c.name;
         for (float* other : {&ScoreHudFade, &BombHudFade, &FrenzyHudFade})
-            if (other != c.fade) EXPECT_EQ(*other, 0.0f) << c.name;
+            if (other != c.fade) { EXPECT_EQ(*other, 0.0f) << c.name; }
         Player->X = 640;
         Player->Y = 400;
         HudFrames(300);
