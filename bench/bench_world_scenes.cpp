@@ -20,6 +20,9 @@
 //          squared distance each), with the square of the Pestilent invaders
 //          (their separation) and with the cells of the lattice (one look at
 //          a mark each).
+//   lattice: what the cells cost a run that has no stain: the calm arena's
+//          ticks and draws with the dark lattice of 3969 cells and without
+//          it, interleaved frame by frame.
 // The world is set up as a first run finds it, the warm-up included. Each
 // prints p50, p95 and the worst pass (against the p95, and which pass it
 // was), the first pass (where a first use of a drawing state shows), and
@@ -433,6 +436,46 @@ void BM_SceneOutbreak(benchmark::State& state) {
     TPestilence::ReGenerate(0, -1);
 }
 BENCHMARK(BM_SceneOutbreak)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The calm arena with and without the dark lattice, interleaved.
+void BM_DarkLattice(benchmark::State& state) {
+    if (!World().empty()) {
+        state.SkipWithError(World().c_str());
+        return;
+    }
+    ResetArena();
+    if (TPestilence::SpriteCount == 0) TPestilence::Generate(kWidth, kHeight, 35);
+    std::vector<double> tick[2], draw[2];
+    for (auto _ : state) {
+        CalmScene scene;
+        for (int f = 0; f < kSceneFrames; ++f) {
+            const int with = f % 2;
+            TPestilence::ReGenerate(with ? kWidth : 0, with ? kHeight : -1);
+            const auto start = std::chrono::steady_clock::now();
+            for (int t = 0; t < 3; ++t) {
+                scene.Tick();
+                UpdateWorld();
+            }
+            const auto ticked = std::chrono::steady_clock::now();
+            DrawWorld();
+            plat::Flip(0);
+            const auto drawn = std::chrono::steady_clock::now();
+            tick[with].push_back(std::chrono::duration<double, std::micro>(ticked - start).count() / 3.0);
+            draw[with].push_back(std::chrono::duration<double, std::milli>(drawn - ticked).count());
+        }
+    }
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "lattice tick p50 %6.1f us with the dark cells, %6.1f us without; draw and flip p50 %6.2f ms "
+                  "with, %6.2f ms without",
+                  Percentile(tick[1], 0.5), Percentile(tick[0], 0.5), Percentile(draw[1], 0.5),
+                  Percentile(draw[0], 0.5));
+    state.counters["tick_with_us"] = Percentile(tick[1], 0.5);
+    state.counters["tick_without_us"] = Percentile(tick[0], 0.5);
+    g_summary.push_back(line);
+    TPestilence::ReGenerate(0, -1);
+}
+BENCHMARK(BM_DarkLattice)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
