@@ -8,6 +8,21 @@
 //   calm:  the same arena without a fight: the backdrop, the ship's exhaust.
 //   worst: the heaviest frame of the bomb scene (the most fill), played up
 //          to again and drawn over and over (the heavy case of a real run).
+//   outbreak: the Pestilence at its height: Pestilent invaders at their cap
+//          (73 with the ship alive) among 40 invaders and 30 spinners they
+//          cannot convert any more, every cell of the lattice marked and lit,
+//          and Pestilence nodes placed through their spawn code (as many as
+//          the node's rules take of four tries, 8 s apart), the first shot at
+//          until it bursts into seeds above the cap. On its own clock, 5 ms
+//          a tick. Besides the passes it prints the p95 tick against the
+//          5 ms of a tick. The tick grows with the Pestilent invaders times
+//          the invaders and spinners (the infection's test of every pair, a
+//          squared distance each), with the square of the Pestilent invaders
+//          (their separation) and with the cells of the lattice (one look at
+//          a mark each).
+//   lattice: what the cells cost a run that has no stain: the calm arena's
+//          ticks and draws with the dark lattice of 3969 cells and without
+//          it, interleaved frame by frame.
 // The world is set up as a first run finds it, the warm-up included. Each
 // prints p50, p95 and the worst pass (against the p95, and which pass it
 // was), the first pass (where a first use of a drawing state shows), and
@@ -50,6 +65,15 @@
 #include "world/effects/warm_up.h"
 #include "world/effects/world_renderer.h"
 #include "bench/world_bench.h"
+#include "platform/core/clock.h"
+#include "world/invader.h"
+#include "world/pestilence.h"
+#include "world/pestilence_node.h"
+#include "world/pestilent_invader.h"
+#include "world/player_ship.h"
+#include "world/shot.h"
+#include "world/spawn_queue.h"
+#include "world/spinner.h"
 #include "world/world_types.h"
 
 namespace {
@@ -292,6 +316,166 @@ void BM_SceneWorstFrame(benchmark::State& state) {
     Report(state, "worst", ms, fill);
 }
 BENCHMARK(BM_SceneWorstFrame)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Pestilence at its height (see the top of the file).
+class OutbreakScene {
+public:
+    OutbreakScene() {
+        plat::SetClockSource([this] { return now_; });
+        TInvader::Generate(150);
+        TSpinner::Generate(150);
+        TShot::Generate();
+        TPestilence::Generate(kWidth, kHeight, 35);
+        TPestilenceNode::Generate(23);
+        TPestilentInvader::Generate(55);
+        Player->X = kWidth / 2.0f;
+        Player->Y = kHeight / 2.0f;
+        Player->Alive = 1;
+        Player->Invincible = 1;  // they crowd it without ending the scene
+        Player->HasShield = 0;
+        // Nodes through their spawn code, far from the ship and 8 s apart.
+        const SpawnCode* node = FindSpawnCode(SPAWN_PESTILENCE_NODE);
+        const float spots[4][2] = {{180, 140}, {1100, 140}, {180, 630}, {1100, 630}};
+        for (const auto& spot : spots) {
+            TSpawnQueue entry;
+            entry.X = spot[0];
+            entry.Y = spot[1];
+            if (node) node->place(entry, node->arg);
+            now_ += 8000;
+        }
+        nodes_ = TPestilenceNode::List.Count();
+        target_ = TPestilenceNode::List.First();
+        for (int i = 0; i < 40; ++i) TInvader::Spawn(60 + (i % 10) * 125, i < 20 ? 40 : 728, TInvader::FOLLOWER);
+        for (int i = 0; i < 30; ++i) TSpinner::Spawn(40 + (i % 2) * 1200, 60 + (i / 2) * 44, 0);
+        // Every square of the lattice marked: the whole arena lights.
+        for (int x = 0; x <= kWidth; x += 16)
+            for (int y = 0; y <= kHeight; y += 16) TPestilence::Spawn(x, y);
+        Refill();
+    }
+    ~OutbreakScene() { plat::SetClockSource(nullptr); }
+
+    void Tick() {
+        now_ += 5;
+        ++ticks_;
+        Refill();
+        // Once the first node is solid it is shot at until it bursts.
+        if (target_ && target_->InList() && ticks_ > 200 && ticks_ % 5 == 0) {
+            auto s = std::make_shared<TShot>();
+            s->X = target_->X - 30.0f;
+            s->Y = target_->Y;
+            s->XSpeed = 6.0f;
+            s->Shooter = 1;
+            TShot::List.Add(s);
+        }
+    }
+    size_t Nodes() const { return nodes_; }
+
+private:
+    // Counted spawns up to the cap, as the infection would make them.
+    void Refill() {
+        for (int i = 0; i < 200; ++i) {
+            const int32_t x = 100 + (seat_ * 97) % (kWidth - 200), y = 100 + (seat_ * 53) % (kHeight - 200);
+            ++seat_;
+            if (!TPestilentInvader::Spawn(x, y, 1, "PESTILENT FOLLOWER")) break;
+        }
+    }
+    int32_t now_ = 10000000;
+    int ticks_ = 0;
+    int seat_ = 0;
+    size_t nodes_ = 0;
+    std::shared_ptr<TPestilenceNode> target_;
+};
+
+void BM_SceneOutbreak(benchmark::State& state) {
+    if (!World().empty()) {
+        state.SkipWithError(World().c_str());
+        return;
+    }
+    std::vector<double> ms, fill, tickUs;
+    size_t most = 0, nodes = 0, lit = 0;
+    for (auto _ : state) {
+        ResetArena();
+        OutbreakScene scene;
+        nodes = scene.Nodes();
+        double carry = 0;
+        for (int f = 0; f < kSceneFrames; ++f) {
+            const auto start = std::chrono::steady_clock::now();
+            carry += kTicksPerFrame;
+            while (carry >= 1.0) {
+                scene.Tick();
+                const auto tick = std::chrono::steady_clock::now();
+                UpdateWorld();
+                tickUs.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - tick).count());
+                carry -= 1.0;
+                most = std::max(most, TPestilentInvader::List.Count());
+            }
+            const double fillBefore = Fill();
+            DrawWorld();
+            plat::Flip(0);
+            fill.push_back(Fill() - fillBefore);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        lit = 0;
+        TPestilence::List.ForEach([&lit](const std::shared_ptr<TPestilence>& c) { lit += c->SpriteNumber != 0; });
+    }
+    const double p95Tick = Percentile(tickUs, 0.95);
+    state.counters["tick_p95_us"] = p95Tick;
+    state.counters["pestilent_most"] = static_cast<double>(most);
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["lit_cells"] = static_cast<double>(lit);
+    Report(state, "outbreak", ms, fill);
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "outbreak tick p95 %7.1f us (%.3f x 5 ms), worst %7.1f us; Pestilent invaders at most %zu, "
+                  "nodes placed %zu, cells lit %zu of %zu; frame p95 %.2f ms (%.2f x 16.7 ms)",
+                  p95Tick, p95Tick / 5000.0, Percentile(tickUs, 1.0), most, nodes, lit, TPestilence::List.Count(),
+                  Percentile(ms, 0.95), Percentile(ms, 0.95) / kFrameBudgetMs);
+    g_summary.push_back(line);
+    ResetArena();
+    TPestilence::ReGenerate(0, -1);
+}
+BENCHMARK(BM_SceneOutbreak)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The calm arena with and without the dark lattice, interleaved.
+void BM_DarkLattice(benchmark::State& state) {
+    if (!World().empty()) {
+        state.SkipWithError(World().c_str());
+        return;
+    }
+    ResetArena();
+    if (TPestilence::SpriteCount == 0) TPestilence::Generate(kWidth, kHeight, 35);
+    std::vector<double> tick[2], draw[2];
+    for (auto _ : state) {
+        CalmScene scene;
+        for (int f = 0; f < kSceneFrames; ++f) {
+            const int with = f % 2;
+            TPestilence::ReGenerate(with ? kWidth : 0, with ? kHeight : -1);
+            const auto start = std::chrono::steady_clock::now();
+            for (int t = 0; t < 3; ++t) {
+                scene.Tick();
+                UpdateWorld();
+            }
+            const auto ticked = std::chrono::steady_clock::now();
+            DrawWorld();
+            plat::Flip(0);
+            const auto drawn = std::chrono::steady_clock::now();
+            tick[with].push_back(std::chrono::duration<double, std::micro>(ticked - start).count() / 3.0);
+            draw[with].push_back(std::chrono::duration<double, std::milli>(drawn - ticked).count());
+        }
+    }
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "lattice tick p50 %6.1f us with the dark cells, %6.1f us without; draw and flip p50 %6.2f ms "
+                  "with, %6.2f ms without",
+                  Percentile(tick[1], 0.5), Percentile(tick[0], 0.5), Percentile(draw[1], 0.5),
+                  Percentile(draw[0], 0.5));
+    state.counters["tick_with_us"] = Percentile(tick[1], 0.5);
+    state.counters["tick_without_us"] = Percentile(tick[0], 0.5);
+    g_summary.push_back(line);
+    TPestilence::ReGenerate(0, -1);
+}
+BENCHMARK(BM_DarkLattice)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

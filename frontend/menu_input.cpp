@@ -25,6 +25,7 @@
 #include "world/effects/squared.h"
 #include "world/effects/up_rising.h"
 #include "world/bomb_hud.h"
+#include "world/pestilence.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
 #include "world/world_types.h"
@@ -167,6 +168,7 @@ void RebuildForAspect() {
     TSquared::Generate(VirtualWidth, VirtualHeight);
     TBackground::Generate(VirtualWidth, VirtualHeight);
     TBackground::Reset();
+    TPestilence::ReGenerate(VirtualWidth, VirtualHeight);
     TUpRising::WarmUp();
     TBombHud::AspectChange();
 }

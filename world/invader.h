@@ -61,6 +61,8 @@ public:
     void DodgeShot(float sx, float sy, float fx, float fy);
     // Back inside the arena after crossing the 8-px margin.
     void GetUnstuck();
+    // The killer name of the Pestilent invader it turns into when infected.
+    std::string InfectedName() const { return "PESTILENT " + (AI < AINames.size() ? AINames[AI] : std::string()); }
 
 private:
     void UpdateFollower();

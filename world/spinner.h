@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "world/enemy.h"
 #include "world/enemy_kit.h"
@@ -36,4 +37,6 @@ public:
     void Collision();
     // Back on the 8-px margin after crossing it.
     void GetUnstuck();
+    // The killer name of the Pestilent invader it turns into when infected.
+    std::string InfectedName() const { return "PESTILENT SPINNER"; }
 };

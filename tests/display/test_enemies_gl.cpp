@@ -1,5 +1,7 @@
-// Invaders and spinners on a real X display: their generated bodies and
-// glows reach the screen on the plain and the glow path, where they are.
+// Enemies on a real X display: their generated bodies and glows reach the
+// screen on the plain and the glow path, where they are, and nothing shows
+// between them: invaders and spinners, Pestilent invaders and the lit cells
+// of the Pestilence.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +23,8 @@
 #include "world/effects/screen_shake.h"
 #include "world/effects/world_renderer.h"
 #include "world/invader.h"
+#include "world/pestilence.h"
+#include "world/pestilent_invader.h"
 #include "world/player_ship.h"
 #include "world/spinner.h"
 #include "world/world_types.h"
@@ -41,25 +45,60 @@ int LitAround(const plat::Pixmap& frame, int cx, int cy, int half) {
     return lit;
 }
 
-TEST(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
-    const std::string unavailable = testsupport::DisplayTestUnavailable();
-    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
-    ASSERT_TRUE(testsupport::OpenGLTestWindow(kWidth, kHeight));
-    const std::string saved = testsupport::UseBuiltDataBig();
-    VirtualWidth = ArenaWidth = kWidth;
-    VirtualHeight = ArenaHeight = kHeight;
-    UseGL = 1;
-    BackbufferRes = 256;
-    tRender::Init();
-    BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
-    GameState = STATE_PLAYING;
-    BackgroundType = 0;
-    ColorMode = 0;
-    ClearColor = 0xFF000000u;
-    ScreenShake::ShakeStrength = 0.0f;
-    Player = std::make_shared<TPlayerShip>();
-    Player->Alive = 0;  // not drawn in the middle of the enemies
+// A window with the world pass set up over an empty black arena, the ship
+// dead (not drawn among the enemies); CloseArena puts everything back.
+class EnemiesGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string unavailable = testsupport::DisplayTestUnavailable();
+        if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+        ASSERT_TRUE(testsupport::OpenGLTestWindow(kWidth, kHeight));
+        opened_ = true;
+        saved_ = testsupport::UseBuiltDataBig();
+        VirtualWidth = ArenaWidth = kWidth;
+        VirtualHeight = ArenaHeight = kHeight;
+        UseGL = 1;
+        BackbufferRes = 256;
+        tRender::Init();
+        BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
+        GameState = STATE_PLAYING;
+        BackgroundType = 0;
+        ColorMode = 0;
+        ClearColor = 0xFF000000u;
+        ScreenShake::ShakeStrength = 0.0f;
+        Player = std::make_shared<TPlayerShip>();
+        Player->Alive = 0;
+    }
+    void TearDown() override {
+        if (!opened_) return;
+        ClearGameObjects(0);
+        BackbufferImage.reset();
+        Player.reset();
+        plat::SetBaseFolder(saved_);
+        plat::ShutdownGraphics();
+    }
+    // The world drawn on the plain path (0) or the glow path (1), as the
+    // screen then shows it (saved as <ZARNOK_ENEMY_SHOT><name><path>.png when set).
+    static plat::PixmapPtr DrawFrame(int glow, const std::string& name) {
+        BackbufferEnable = glow;
+        plat::SetBlend(plat::BLEND_ALPHA);
+        plat::SetAlpha(1);
+        plat::SetColor(255, 255, 255);
+        plat::SetClsColor(0, 0, 0);
+        plat::Cls();
+        DrawWorld();
+        plat::PixmapPtr frame = plat::GrabBackBuffer();
+        if (const char* out = std::getenv("ZARNOK_ENEMY_SHOT"); out && frame)
+            plat::SavePng(*frame, out + name + std::to_string(glow) + ".png");
+        return frame;
+    }
 
+private:
+    bool opened_ = false;
+    std::string saved_;
+};
+
+TEST_F(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
     plat::SeedRnd(77);
     TInvader::Generate(8);
     TSpinner::Generate(8);
@@ -78,27 +117,45 @@ TEST(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
     }
     for (int glow : {0, 1}) {
         SCOPED_TRACE(glow ? "glow path" : "plain path");
-        BackbufferEnable = glow;
-        plat::SetBlend(plat::BLEND_ALPHA);
-        plat::SetAlpha(1);
-        plat::SetColor(255, 255, 255);
-        plat::SetClsColor(0, 0, 0);
-        plat::Cls();
-        DrawWorld();
-        plat::PixmapPtr frame = plat::GrabBackBuffer();
+        plat::PixmapPtr frame = DrawFrame(glow, "");
         ASSERT_TRUE(frame);
-        if (const char* out = std::getenv("ZARNOK_ENEMY_SHOT")) plat::SavePng(*frame, out + std::to_string(glow) + ".png");
         for (int x : xs) {
             EXPECT_GT(LitAround(*frame, x, 250, 14), 60) << "invader at " << x;
             EXPECT_GT(LitAround(*frame, x, 520, 14), 60) << "spinner at " << x;
         }
         EXPECT_EQ(LitAround(*frame, 100, 400, 20), 0) << "nothing between them";
     }
-    ClearGameObjects(0);
-    BackbufferImage.reset();
-    Player.reset();
-    plat::SetBaseFolder(saved);
-    plat::ShutdownGraphics();
+}
+
+TEST_F(EnemiesGL, PestilentInvadersAndLitCellsShowOnBothPaths) {
+    Delta = 1.0;
+    plat::SeedRnd(77);
+    TPestilentInvader::Generate(8);
+    TPestilence::Generate(kWidth, kHeight, 4);
+    TPestilence::Reset();
+    // On the cells' squares, so that each cell is centred on its x.
+    const int xs[] = {208, 400, 608, 800};
+    for (int i = 0; i < 4; ++i) {
+        auto e = std::make_shared<TPestilentInvader>();
+        e->X = static_cast<float>(xs[i]);
+        e->Y = 250.0f;
+        e->SpriteNumber = i + 1;
+        TPestilentInvader::List.Add(e);
+        TPestilence::Spawn(xs[i], 528);
+    }
+    // The marked cells flash in to full.
+    for (int t = 0; t < 41; ++t) TPestilence::UpdateAll();
+    for (int glow : {0, 1}) {
+        SCOPED_TRACE(glow ? "glow path" : "plain path");
+        plat::PixmapPtr frame = DrawFrame(glow, "pestilence");
+        ASSERT_TRUE(frame);
+        for (int x : xs) {
+            EXPECT_GT(LitAround(*frame, x, 250, 14), 40) << "Pestilent invader at " << x;
+            EXPECT_GT(LitAround(*frame, x, 528, 14), 40) << "cell at " << x;
+        }
+        EXPECT_EQ(LitAround(*frame, 304, 400, 20), 0) << "a dark cell between them";
+    }
+    TPestilence::ReGenerate(0, -1);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/bomb_hud.h"
+#include "world/pestilence.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
 
@@ -552,6 +553,27 @@ TEST_F(MainMenuTest, TheAspectToggleMovesTheBombIconsToTheNewRightEdge) {
     TBombHud::DestroyAll();
     TBombHud::Shown = 0;
     Player = savedPlayer;
+}
+
+TEST_F(MainMenuTest, TheAspectToggleRebuildsTheStainLatticeAndKeepsItsSprites) {
+    TPestilence::Generate(VirtualWidth, VirtualHeight, 2);
+    const std::vector<plat::ImagePtr> sprites = TPestilence::Images;
+    ASSERT_EQ(VirtualWidth, 1024);
+    ASSERT_EQ(TPestilence::List.Count(), 65u * 49u);
+    TPestilence::Spawn(100, 100);
+    TPestilence::UpdateAll();
+    const struct {
+        int32_t wideAfter;
+        size_t cells;
+    } toggles[] = {{1, 81u * 49u}, {0, 65u * 49u}};
+    for (const auto& t : toggles) {
+        Click(5, 3, kLeft);
+        ASSERT_EQ(Widescreen, t.wideAfter);
+        EXPECT_EQ(TPestilence::List.Count(), t.cells) << "wide " << t.wideAfter;
+        EXPECT_EQ(TPestilence::Images, sprites);
+        TPestilence::List.ForEach([](const std::shared_ptr<TPestilence>& c) { EXPECT_EQ(c->SpriteNumber, 0); });
+    }
+    TPestilence::ReGenerate(0, -1);
 }
 
 // ---- key capture ---------------------------------------------------------------

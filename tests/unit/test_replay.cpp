@@ -42,6 +42,8 @@
 #include "world/effects/water.h"
 #include "world/effects/background.h"
 #include "world/invader.h"
+#include "world/pestilence.h"
+#include "world/pestilent_invader.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
 #include "world/shot.h"
@@ -70,6 +72,7 @@ const InputStep kScript[] = {
     {5400, kRight, false},
 };
 constexpr int kTicks = 6000;
+constexpr int kPestilenceTick = 4200;
 
 // Where a run ends up.
 struct Outcome {
@@ -78,18 +81,23 @@ struct Outcome {
     int32_t level = 0;
     int32_t gameState = 0;
     std::vector<std::string> invaders, spinners;  // kind, variant, position, heading of each
+    std::vector<std::string> pestilent;           // name, variant, position, heading of each
     size_t mostInvaders = 0, mostSpinners = 0;    // the most alive at once
+    size_t mostPestilent = 0;
+    int32_t litCells = 0;                         // Pestilence cells lit by the end
     int32_t shipAlive = 0;
 };
 
 bool operator==(const Outcome& a, const Outcome& b) {
     return a.score == b.score && a.kills == b.kills && a.level == b.level && a.gameState == b.gameState &&
-           a.invaders == b.invaders && a.spinners == b.spinners && a.shipAlive == b.shipAlive;
+           a.invaders == b.invaders && a.spinners == b.spinners && a.pestilent == b.pestilent &&
+           a.litCells == b.litCells && a.shipAlive == b.shipAlive;
 }
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
     os << "score " << o.score << ", kills " << o.kills << ", level " << o.level << ", state " << o.gameState
-       << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size();
+       << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size() << ", Pestilent invaders "
+       << o.pestilent.size() << " (most " << o.mostPestilent << "), lit cells " << o.litCells;
     return os;
 }
 
@@ -137,6 +145,8 @@ protected:
         // the clock for every run, which play never does.
         Player->LastShotFired = Player->PrevShotFired = 0;
         Player->i = Player->j = 0.0f;
+        // So does the kind of the last power-up dropped, which steers the next drop.
+        TPowerUp::LastKind = 0;
         GameState = STATE_PLAYING;
         TickCount = 0;
     }
@@ -146,6 +156,8 @@ protected:
     // every seventh one a fractional rest as the main loop makes it.
     Outcome Run(uint32_t seed) {
         StartRun(seed);
+        TPestilentInvader::Generate(55);
+        TPestilence::Generate(VirtualWidth, VirtualHeight, 35);
 
         Outcome out;
         size_t next = 0;
@@ -154,6 +166,9 @@ protected:
                 plat::InjectKey(kScript[next].vk, kScript[next].down);
                 ++next;
             }
+            // Three seeds of the Pestilence come among the invaders and spinners.
+            if (tick == kPestilenceTick)
+                for (int i = 0; i < 3; ++i) TPestilentInvader::Spawn(ArenaWidth / 2 + 40 * i, ArenaHeight / 3, 0, "");
             const bool rest = tick % 7 == 6;
             Advance(rest ? 2 : 5);
             FixedRateLogic->SetDelta(rest ? 0.4f : 1.0f);
@@ -161,6 +176,7 @@ protected:
             if (GameState != STATE_PAUSED) ++TickCount;
             out.mostInvaders = std::max(out.mostInvaders, TInvader::List.Count());
             out.mostSpinners = std::max(out.mostSpinners, TSpinner::List.Count());
+            out.mostPestilent = std::max(out.mostPestilent, TPestilentInvader::List.Count());
         }
         FixedRateLogic->SetDelta(1.0f);
 
@@ -172,6 +188,10 @@ protected:
         TInvader::List.ForEach([&](const std::shared_ptr<TInvader>& e) { out.invaders.push_back(Describe(*e, e->AI)); });
         TSpinner::List.ForEach(
             [&](const std::shared_ptr<TSpinner>& e) { out.spinners.push_back(Describe(*e, e->Erratic)); });
+        TPestilentInvader::List.ForEach([&](const std::shared_ptr<TPestilentInvader>& e) {
+            out.pestilent.push_back(e->Name + " " + Describe(*e, 0));
+        });
+        TPestilence::List.ForEach([&](const std::shared_ptr<TPestilence>& c) { out.litCells += c->SpriteNumber != 0; });
         return out;
     }
 };
@@ -183,6 +203,9 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_GT(first.mostSpinners, 0u) << first;
     EXPECT_GT(first.kills, 0) << first;
     EXPECT_GT(first.score, 0) << first;
+    // The Pestilence spread from its seeds and stained the arena.
+    EXPECT_GT(first.mostPestilent, 3u) << first;
+    EXPECT_GT(first.litCells, 0) << first;
 
     // The generator is left elsewhere between the runs; the seed puts it back.
     plat::SeedRnd(99);
@@ -190,6 +213,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first, second) << "first: " << first << "\nsecond: " << second;
     EXPECT_EQ(first.invaders, second.invaders);
     EXPECT_EQ(first.spinners, second.spinners);
+    EXPECT_EQ(first.pestilent, second.pestilent);
 
     // Another seed plays another run.
     const Outcome third = Run(20261216);

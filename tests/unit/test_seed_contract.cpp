@@ -178,12 +178,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 99703, 0x2d5a1936368a9e37ull},  // the alternative ship design
-    {"AB", false, 100745, 0xc902a2475bc38f53ull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 191787, 0xd149cb028d7ab6ebull},
-    {"DOBBK", true, 98599, 0x0db5f0d324146d68ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 274953, 0x60df909f6a696efcull},  // a grey seed
-    {"SEED1", false, 99140, 0xb237cf0ac49f4f6aull},
+    {"ZARNOK", false, 103135, 0x5f30ca6ff522dcc2ull},  // the alternative ship design
+    {"AB", false, 104067, 0x8d29136028ab1e30ull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 195209, 0x4c9a18a89dd3c230ull},
+    {"DOBBK", true, 101826, 0x8083c03b399a4eacull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 278371, 0x835884b5bab9651full},  // a grey seed
+    {"SEED1", false, 102565, 0x725b61e62e7fe2d4ull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
