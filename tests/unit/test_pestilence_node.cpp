@@ -412,6 +412,18 @@ TEST_F(NodeTest, ABombWaveEndsANodeWithAStainAndOneKillPerWave) {
         EXPECT_TRUE(n->InList()) << "the grid stays to fade";
     }
 
+    // Bombed, the node is dead at once: in the same tick a shot on it passes
+    // and a shielded ship touching it keeps its shield.
+    ClearWorld();
+    ship->HasShield = 2;
+    auto bombed = Node(kShipX + 20.0f, kShipY);
+    auto shot = Shot(bombed->X, bombed->Y);
+    Wave(kShipX, kShipY, 200.0f);
+    bombed->Collision();
+    EXPECT_EQ(bombed->IsDead, 1);
+    EXPECT_TRUE(shot->InList());
+    EXPECT_EQ(ship->HasShield, 2);
+
     // The y offset of each cell is drawn before its x offset: find the draws
     // the sparks and flash make before the stain, then script the offsets.
     ClearWorld();
