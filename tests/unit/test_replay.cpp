@@ -42,6 +42,7 @@
 #include "world/effects/water.h"
 #include "world/effects/background.h"
 #include "world/invader.h"
+#include "world/pestilence_node.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
 #include "world/shot.h"
@@ -70,6 +71,10 @@ const InputStep kScript[] = {
     {5400, kRight, false},
 };
 constexpr int kTicks = 6000;
+// A Pestilence node close to its burst is placed in the middle of the arena
+// at this tick, once the ship has left it: it bursts about 600 ticks later
+// and its grid fades for the rest of the run.
+constexpr int kNodeTick = 400;
 
 // Where a run ends up.
 struct Outcome {
@@ -78,18 +83,21 @@ struct Outcome {
     int32_t level = 0;
     int32_t gameState = 0;
     std::vector<std::string> invaders, spinners;  // kind, variant, position, heading of each
+    std::vector<std::string> nodes;               // kind, variant, position, instability, death
     size_t mostInvaders = 0, mostSpinners = 0;    // the most alive at once
+    size_t mostNodes = 0;
+    bool nodeBurst = false;                       // a node was seen dead after its burst
     int32_t shipAlive = 0;
 };
 
 bool operator==(const Outcome& a, const Outcome& b) {
     return a.score == b.score && a.kills == b.kills && a.level == b.level && a.gameState == b.gameState &&
-           a.invaders == b.invaders && a.spinners == b.spinners && a.shipAlive == b.shipAlive;
+           a.invaders == b.invaders && a.spinners == b.spinners && a.nodes == b.nodes && a.shipAlive == b.shipAlive;
 }
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
     os << "score " << o.score << ", kills " << o.kills << ", level " << o.level << ", state " << o.gameState
-       << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size();
+       << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size() << ", nodes " << o.nodes.size();
     return os;
 }
 
@@ -129,6 +137,7 @@ protected:
         TShot::Generate();
         TPlayerShip::Generate();
         TInvader::PanicUntil = 0;
+        TPestilenceNode::LastSpawnTime = 0;
         ResetGame(1);
         Player->Alive = 1;
         Player->HasShield = 2;
@@ -154,6 +163,11 @@ protected:
                 plat::InjectKey(kScript[next].vk, kScript[next].down);
                 ++next;
             }
+            if (tick == kNodeTick) {
+                TPestilenceNode::Spawn(512, 384);
+                // Close to its burst.
+                TPestilenceNode::List.ForEach([](const std::shared_ptr<TPestilenceNode>& e) { e->Shaker = 9.5f; });
+            }
             const bool rest = tick % 7 == 6;
             Advance(rest ? 2 : 5);
             FixedRateLogic->SetDelta(rest ? 0.4f : 1.0f);
@@ -161,6 +175,10 @@ protected:
             if (GameState != STATE_PAUSED) ++TickCount;
             out.mostInvaders = std::max(out.mostInvaders, TInvader::List.Count());
             out.mostSpinners = std::max(out.mostSpinners, TSpinner::List.Count());
+            out.mostNodes = std::max(out.mostNodes, TPestilenceNode::List.Count());
+            TPestilenceNode::List.ForEach([&](const std::shared_ptr<TPestilenceNode>& e) {
+                out.nodeBurst = out.nodeBurst || e->IsDead == 1;
+            });
         }
         FixedRateLogic->SetDelta(1.0f);
 
@@ -172,6 +190,11 @@ protected:
         TInvader::List.ForEach([&](const std::shared_ptr<TInvader>& e) { out.invaders.push_back(Describe(*e, e->AI)); });
         TSpinner::List.ForEach(
             [&](const std::shared_ptr<TSpinner>& e) { out.spinners.push_back(Describe(*e, e->Erratic)); });
+        TPestilenceNode::List.ForEach([&](const std::shared_ptr<TPestilenceNode>& e) {
+            char state[64];
+            std::snprintf(state, sizeof state, " %.6f %d", e->Shaker, e->IsDead);
+            out.nodes.push_back(Describe(*e, e->NodeType) + state);
+        });
         return out;
     }
 };
@@ -181,6 +204,9 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     // Something happened: enemies of both types came, and some were killed.
     EXPECT_GT(first.mostInvaders, 0u) << first;
     EXPECT_GT(first.mostSpinners, 0u) << first;
+    // The node came and burst.
+    EXPECT_EQ(first.mostNodes, 1u) << first;
+    EXPECT_TRUE(first.nodeBurst) << first;
     EXPECT_GT(first.kills, 0) << first;
     EXPECT_GT(first.score, 0) << first;
 
@@ -190,6 +216,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first, second) << "first: " << first << "\nsecond: " << second;
     EXPECT_EQ(first.invaders, second.invaders);
     EXPECT_EQ(first.spinners, second.spinners);
+    EXPECT_EQ(first.nodes, second.nodes);
 
     // Another seed plays another run.
     const Outcome third = Run(20261216);
