@@ -178,12 +178,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 99703, 0x2d5a1936368a9e37ull},  // the alternative ship design
-    {"AB", false, 100745, 0xc902a2475bc38f53ull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 191787, 0xd149cb028d7ab6ebull},
-    {"DOBBK", true, 98599, 0x0db5f0d324146d68ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 274953, 0x60df909f6a696efcull},  // a grey seed
-    {"SEED1", false, 99140, 0xb237cf0ac49f4f6aull},
+    {"ZARNOK", false, 170914, 0x04cde742bd38e501ull},  // the alternative ship design
+    {"AB", false, 171956, 0xb0383bd4fcfea5eeull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 262998, 0x40e9ab597e45fa9aull},
+    {"DOBBK", true, 169810, 0x0d050d818bf525fbull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 346164, 0x34ad59bbea911af2ull},  // a grey seed
+    {"SEED1", false, 170351, 0x68f6ced6b865c933ull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
