@@ -1,5 +1,6 @@
-// Invaders and spinners on a real X display: their generated bodies and
-// glows reach the screen on the plain and the glow path, where they are.
+// Enemies on a real X display: the generated bodies and glows of invaders
+// and spinners, and the sliced bodies and grids of Pestilence nodes, reach
+// the screen on the plain and the glow path, where they are.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "world/effects/screen_shake.h"
 #include "world/effects/world_renderer.h"
 #include "world/invader.h"
+#include "world/pestilence_node.h"
 #include "world/player_ship.h"
 #include "world/spinner.h"
 #include "world/world_types.h"
@@ -31,35 +33,73 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-int LitAround(const plat::Pixmap& frame, int cx, int cy, int half) {
+// Pixels whose channels add up to more than `above` in the square of
+// `half` around (cx, cy).
+int LitAround(const plat::Pixmap& frame, int cx, int cy, int half, int above = 60) {
     int lit = 0;
     for (int y = cy - half; y <= cy + half; ++y)
         for (int x = cx - half; x <= cx + half; ++x) {
             const uint32_t p = frame.ReadPixel(x, y);
-            if (plat::PixelR(p) + plat::PixelG(p) + plat::PixelB(p) > 60) ++lit;
+            if (plat::PixelR(p) + plat::PixelG(p) + plat::PixelB(p) > above) ++lit;
         }
     return lit;
 }
 
-TEST(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
-    const std::string unavailable = testsupport::DisplayTestUnavailable();
-    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
-    ASSERT_TRUE(testsupport::OpenGLTestWindow(kWidth, kHeight));
-    const std::string saved = testsupport::UseBuiltDataBig();
-    VirtualWidth = ArenaWidth = kWidth;
-    VirtualHeight = ArenaHeight = kHeight;
-    UseGL = 1;
-    BackbufferRes = 256;
-    tRender::Init();
-    BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
-    GameState = STATE_PLAYING;
-    BackgroundType = 0;
-    ColorMode = 0;
-    ClearColor = 0xFF000000u;
-    ScreenShake::ShakeStrength = 0.0f;
-    Player = std::make_shared<TPlayerShip>();
-    Player->Alive = 0;  // not drawn in the middle of the enemies
+// A GL window over the arena with the glow texture and the real data, the
+// ship out of the way; each test fills the lists and draws the world on both
+// paths.
+class EnemiesGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string unavailable = testsupport::DisplayTestUnavailable();
+        if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+        ASSERT_TRUE(testsupport::OpenGLTestWindow(kWidth, kHeight));
+        saved_ = testsupport::UseBuiltDataBig();
+        opened_ = true;
+        VirtualWidth = ArenaWidth = kWidth;
+        VirtualHeight = ArenaHeight = kHeight;
+        UseGL = 1;
+        BackbufferRes = 256;
+        tRender::Init();
+        BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
+        GameState = STATE_PLAYING;
+        BackgroundType = 0;
+        ColorMode = 0;
+        ClearColor = 0xFF000000u;
+        ScreenShake::ShakeStrength = 0.0f;
+        Player = std::make_shared<TPlayerShip>();
+        Player->Alive = 0;  // not drawn in the middle of the enemies
+    }
+    void TearDown() override {
+        if (!opened_) return;
+        ClearGameObjects(0);
+        BackbufferImage.reset();
+        Player.reset();
+        plat::SetBaseFolder(saved_);
+        plat::ShutdownGraphics();
+    }
 
+    // The world drawn on the plain (0) or the glow path (1), as read back.
+    plat::PixmapPtr DrawOn(int glow, const char* shotVariable) {
+        BackbufferEnable = glow;
+        plat::SetBlend(plat::BLEND_ALPHA);
+        plat::SetAlpha(1);
+        plat::SetColor(255, 255, 255);
+        plat::SetClsColor(0, 0, 0);
+        plat::Cls();
+        DrawWorld();
+        plat::PixmapPtr frame = plat::GrabBackBuffer();
+        if (const char* out = std::getenv(shotVariable); out && frame)
+            plat::SavePng(*frame, out + std::to_string(glow) + ".png");
+        return frame;
+    }
+
+private:
+    std::string saved_;
+    bool opened_ = false;
+};
+
+TEST_F(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
     plat::SeedRnd(77);
     TInvader::Generate(8);
     TSpinner::Generate(8);
@@ -78,27 +118,46 @@ TEST(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
     }
     for (int glow : {0, 1}) {
         SCOPED_TRACE(glow ? "glow path" : "plain path");
-        BackbufferEnable = glow;
-        plat::SetBlend(plat::BLEND_ALPHA);
-        plat::SetAlpha(1);
-        plat::SetColor(255, 255, 255);
-        plat::SetClsColor(0, 0, 0);
-        plat::Cls();
-        DrawWorld();
-        plat::PixmapPtr frame = plat::GrabBackBuffer();
+        plat::PixmapPtr frame = DrawOn(glow, "ZARNOK_ENEMY_SHOT");
         ASSERT_TRUE(frame);
-        if (const char* out = std::getenv("ZARNOK_ENEMY_SHOT")) plat::SavePng(*frame, out + std::to_string(glow) + ".png");
         for (int x : xs) {
             EXPECT_GT(LitAround(*frame, x, 250, 14), 60) << "invader at " << x;
             EXPECT_GT(LitAround(*frame, x, 520, 14), 60) << "spinner at " << x;
         }
         EXPECT_EQ(LitAround(*frame, 100, 400, 20), 0) << "nothing between them";
     }
-    ClearGameObjects(0);
-    BackbufferImage.reset();
-    Player.reset();
-    plat::SetBaseFolder(saved);
-    plat::ShutdownGraphics();
+}
+
+// Nodes sliced in columns and in rows show their bodies with their glow and
+// grid; a burst node leaves only its faint grid.
+TEST_F(EnemiesGL, PestilenceNodesShowOnBothPathsAndABurstOneOnlyAsItsGrid) {
+    plat::SeedRnd(77);
+    TPestilenceNode::Generate(4);
+    // Columns at the left, rows in the middle, a burst node at the right.
+    const int xs[] = {200, 500, 800};
+    for (int i = 0; i < 3; ++i) {
+        auto n = std::make_shared<TPestilenceNode>();
+        n->X = static_cast<float>(xs[i]);
+        n->Y = 380.0f;
+        n->SpriteNumber = i + 1;
+        n->NodeType = i == 1 ? 1 : 0;
+        n->Transparency = 1.0f;
+        n->GridTransparency = TPestilenceNode::kGridAlpha;
+        n->IsDead = i == 2 ? 1 : 0;
+        TPestilenceNode::List.Add(n);
+    }
+    for (int glow : {0, 1}) {
+        SCOPED_TRACE(glow ? "glow path" : "plain path");
+        plat::PixmapPtr frame = DrawOn(glow, "ZARNOK_NODE_SHOT");
+        ASSERT_TRUE(frame);
+        // The bodies, 88 px across, are bright over most of their square.
+        EXPECT_GT(LitAround(*frame, xs[0], 384, 30, 150), 300) << "the node drawn in columns";
+        EXPECT_GT(LitAround(*frame, xs[1], 384, 30, 150), 300) << "the node drawn in rows";
+        // The burst node: no bright body, but its grid is there, faintly.
+        EXPECT_EQ(LitAround(*frame, xs[2], 380, 30, 150), 0) << "no body once burst";
+        EXPECT_GT(LitAround(*frame, xs[2], 380, 100, 6), 200) << "the grid stays";
+        EXPECT_EQ(LitAround(*frame, 350, 120, 20, 6), 0) << "nothing between them";
+    }
 }
 
 }  // namespace
