@@ -1,7 +1,7 @@
 // Enemies on a real X display: their generated bodies and glows reach the
 // screen on the plain and the glow path, where they are, and nothing shows
 // between them: invaders and spinners, Pestilent invaders and the lit cells
-// of the Pestilence.
+// of the Pestilence, and the sliced bodies and grids of Pestilence nodes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,6 +25,7 @@
 #include "world/invader.h"
 #include "world/pestilence.h"
 #include "world/pestilent_invader.h"
+#include "world/pestilence_node.h"
 #include "world/player_ship.h"
 #include "world/spinner.h"
 #include "world/world_types.h"
@@ -35,12 +36,14 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-int LitAround(const plat::Pixmap& frame, int cx, int cy, int half) {
+// Pixels whose channels add up to more than `above` in the square of
+// `half` around (cx, cy).
+int LitAround(const plat::Pixmap& frame, int cx, int cy, int half, int above = 60) {
     int lit = 0;
     for (int y = cy - half; y <= cy + half; ++y)
         for (int x = cx - half; x <= cx + half; ++x) {
             const uint32_t p = frame.ReadPixel(x, y);
-            if (plat::PixelR(p) + plat::PixelG(p) + plat::PixelB(p) > 60) ++lit;
+            if (plat::PixelR(p) + plat::PixelG(p) + plat::PixelB(p) > above) ++lit;
         }
     return lit;
 }
@@ -156,6 +159,38 @@ TEST_F(EnemiesGL, PestilentInvadersAndLitCellsShowOnBothPaths) {
         EXPECT_EQ(LitAround(*frame, 304, 400, 20), 0) << "a dark cell between them";
     }
     TPestilence::ReGenerate(0, -1);
+}
+
+// Nodes sliced in columns and in rows show their bodies with their glow and
+// grid; a burst node leaves only its faint grid.
+TEST_F(EnemiesGL, PestilenceNodesShowOnBothPathsAndABurstOneOnlyAsItsGrid) {
+    plat::SeedRnd(77);
+    TPestilenceNode::Generate(4);
+    // Columns at the left, rows in the middle, a burst node at the right.
+    const int xs[] = {200, 500, 800};
+    for (int i = 0; i < 3; ++i) {
+        auto n = std::make_shared<TPestilenceNode>();
+        n->X = static_cast<float>(xs[i]);
+        n->Y = 380.0f;
+        n->SpriteNumber = i + 1;
+        n->NodeType = i == 1 ? 1 : 0;
+        n->Transparency = 1.0f;
+        n->GridTransparency = TPestilenceNode::kGridAlpha;
+        n->IsDead = i == 2 ? 1 : 0;
+        TPestilenceNode::List.Add(n);
+    }
+    for (int glow : {0, 1}) {
+        SCOPED_TRACE(glow ? "glow path" : "plain path");
+        plat::PixmapPtr frame = DrawFrame(glow, "node");
+        ASSERT_TRUE(frame);
+        // The bodies, 88 px across, are bright over most of their square.
+        EXPECT_GT(LitAround(*frame, xs[0], 384, 30, 150), 300) << "the node drawn in columns";
+        EXPECT_GT(LitAround(*frame, xs[1], 384, 30, 150), 300) << "the node drawn in rows";
+        // The burst node: no bright body, but its grid is there, faintly.
+        EXPECT_EQ(LitAround(*frame, xs[2], 380, 30, 150), 0) << "no body once burst";
+        EXPECT_GT(LitAround(*frame, xs[2], 380, 100, 6), 200) << "the grid stays";
+        EXPECT_EQ(LitAround(*frame, 350, 120, 20, 6), 0) << "nothing between them";
+    }
 }
 
 }  // namespace

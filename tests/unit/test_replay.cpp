@@ -44,6 +44,7 @@
 #include "world/invader.h"
 #include "world/pestilence.h"
 #include "world/pestilent_invader.h"
+#include "world/pestilence_node.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
 #include "world/shot.h"
@@ -73,6 +74,10 @@ const InputStep kScript[] = {
 };
 constexpr int kTicks = 6000;
 constexpr int kPestilenceTick = 4200;
+// A Pestilence node close to its burst is placed in the middle of the arena
+// at this tick, once the ship has left it: it bursts about 600 ticks later
+// and its grid fades for the rest of the run.
+constexpr int kNodeTick = 400;
 
 // Where a run ends up.
 struct Outcome {
@@ -85,19 +90,23 @@ struct Outcome {
     size_t mostInvaders = 0, mostSpinners = 0;    // the most alive at once
     size_t mostPestilent = 0;
     int32_t litCells = 0;                         // Pestilence cells lit by the end
+    std::vector<std::string> nodes;               // kind, variant, position, instability, death
+    size_t mostNodes = 0;
+    bool nodeBurst = false;                       // a node was seen dead after its burst
     int32_t shipAlive = 0;
 };
 
 bool operator==(const Outcome& a, const Outcome& b) {
     return a.score == b.score && a.kills == b.kills && a.level == b.level && a.gameState == b.gameState &&
            a.invaders == b.invaders && a.spinners == b.spinners && a.pestilent == b.pestilent &&
-           a.litCells == b.litCells && a.shipAlive == b.shipAlive;
+           a.litCells == b.litCells && a.nodes == b.nodes && a.shipAlive == b.shipAlive;
 }
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
     os << "score " << o.score << ", kills " << o.kills << ", level " << o.level << ", state " << o.gameState
        << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size() << ", Pestilent invaders "
-       << o.pestilent.size() << " (most " << o.mostPestilent << "), lit cells " << o.litCells;
+       << o.pestilent.size() << " (most " << o.mostPestilent << "), lit cells " << o.litCells << ", nodes "
+       << o.nodes.size();
     return os;
 }
 
@@ -137,6 +146,7 @@ protected:
         TShot::Generate();
         TPlayerShip::Generate();
         TInvader::PanicUntil = 0;
+        TPestilenceNode::LastSpawnTime = 0;
         ResetGame(1);
         Player->Alive = 1;
         Player->HasShield = 2;
@@ -169,6 +179,11 @@ protected:
             // Three seeds of the Pestilence come among the invaders and spinners.
             if (tick == kPestilenceTick)
                 for (int i = 0; i < 3; ++i) TPestilentInvader::Spawn(ArenaWidth / 2 + 40 * i, ArenaHeight / 3, 0, "");
+            if (tick == kNodeTick) {
+                TPestilenceNode::Spawn(512, 384);
+                // Close to its burst.
+                TPestilenceNode::List.ForEach([](const std::shared_ptr<TPestilenceNode>& e) { e->Shaker = 9.5f; });
+            }
             const bool rest = tick % 7 == 6;
             Advance(rest ? 2 : 5);
             FixedRateLogic->SetDelta(rest ? 0.4f : 1.0f);
@@ -177,6 +192,10 @@ protected:
             out.mostInvaders = std::max(out.mostInvaders, TInvader::List.Count());
             out.mostSpinners = std::max(out.mostSpinners, TSpinner::List.Count());
             out.mostPestilent = std::max(out.mostPestilent, TPestilentInvader::List.Count());
+            out.mostNodes = std::max(out.mostNodes, TPestilenceNode::List.Count());
+            TPestilenceNode::List.ForEach([&](const std::shared_ptr<TPestilenceNode>& e) {
+                out.nodeBurst = out.nodeBurst || e->IsDead == 1;
+            });
         }
         FixedRateLogic->SetDelta(1.0f);
 
@@ -192,6 +211,10 @@ protected:
             out.pestilent.push_back(e->Name + " " + Describe(*e, 0));
         });
         TPestilence::List.ForEach([&](const std::shared_ptr<TPestilence>& c) { out.litCells += c->SpriteNumber != 0; });
+        TPestilenceNode::List.ForEach([&](const std::shared_ptr<TPestilenceNode>& e) {
+            char state[64];
+            std::snprintf(state, sizeof state, " %.6f %d", e->Shaker, e->IsDead);
+            out.nodes.push_back(Describe(*e, e->NodeType) + state);
         return out;
     }
 };
@@ -201,6 +224,9 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     // Something happened: enemies of both types came, and some were killed.
     EXPECT_GT(first.mostInvaders, 0u) << first;
     EXPECT_GT(first.mostSpinners, 0u) << first;
+    // The node came and burst.
+    EXPECT_EQ(first.mostNodes, 1u) << first;
+    EXPECT_TRUE(first.nodeBurst) << first;
     EXPECT_GT(first.kills, 0) << first;
     EXPECT_GT(first.score, 0) << first;
     // The Pestilence spread from its seeds and stained the arena.
@@ -214,6 +240,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first.invaders, second.invaders);
     EXPECT_EQ(first.spinners, second.spinners);
     EXPECT_EQ(first.pestilent, second.pestilent);
+    EXPECT_EQ(first.nodes, second.nodes);
 
     // Another seed plays another run.
     const Outcome third = Run(20261216);
