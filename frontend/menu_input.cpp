@@ -21,9 +21,11 @@
 #include "shell/keys.h"
 #include "world/effects/backdrop_style.h"
 #include "world/effects/background.h"
+#include "world/effects/game_of_life.h"
 #include "world/effects/grid_hit.h"
 #include "world/effects/squared.h"
 #include "world/effects/up_rising.h"
+#include "world/effects/water.h"
 #include "world/bomb_hud.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
@@ -169,6 +171,8 @@ void RebuildForAspect() {
     TBackground::Reset();
     TUpRising::WarmUp();
     TBombHud::AspectChange();
+    if (Water) Water->AspectChange();
+    if (GameOfLife) GameOfLife->AspectChange();
 }
 
 // WIDESCREEN, both buttons: a window of the new shape's default size and a
