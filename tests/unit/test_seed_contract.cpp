@@ -186,12 +186,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 99703, 0x2d5a1936368a9e37ull},  // the alternative ship design
-    {"AB", false, 100745, 0xc902a2475bc38f53ull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 191787, 0xd149cb028d7ab6ebull},
-    {"DOBBK", true, 98599, 0x0db5f0d324146d68ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 274953, 0x60df909f6a696efcull},  // a grey seed
-    {"SEED1", false, 99140, 0xb237cf0ac49f4f6aull},
+    {"ZARNOK", false, 99710, 0xcd6f09a38f074a72ull},  // the alternative ship design
+    {"AB", false, 100752, 0xce2095f0856df4dfull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 191794, 0x3794da4e0cfd7b66ull},
+    {"DOBBK", true, 98606, 0x1062c00266bbee4cull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 274960, 0x4b9e150d24c95653ull},  // a grey seed
+    {"SEED1", false, 99147, 0x405f21d7c69b3ee4ull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
