@@ -42,18 +42,18 @@ namespace {
 
 constexpr float kCellScale = 0.125f;  // 8 px per cell
 
-// The grid cell of a screen position along one axis, or -1 when the
-// position lies before the first cell or at or past `cells`.
-int32_t CellOf(float position, int32_t cells) {
+}  // namespace
+
+int32_t BackdropCellOf(float position, int32_t cells) {
     const float c = position * kCellScale;
     return c >= 0.0f && c < static_cast<float>(cells) ? static_cast<int32_t>(c) : -1;
 }
 
-}  // namespace
+int32_t BackdropGridCells(int32_t pixels, int32_t spare) {
+    return std::max(static_cast<int32_t>(static_cast<float>(pixels) * kCellScale) + spare, 1);
+}
 
-TGameOfLife::TGameOfLife()
-    : Width(std::max(static_cast<int32_t>(static_cast<float>(VirtualWidth) * kCellScale) + 2, 1)),
-      Height(std::max(static_cast<int32_t>(static_cast<float>(VirtualHeight) * kCellScale) + 2, 1)) {
+TGameOfLife::TGameOfLife() : Width(BackdropGridCells(VirtualWidth, 2)), Height(BackdropGridCells(VirtualHeight, 2)) {
     MakeGrids();
 }
 
@@ -87,8 +87,8 @@ int32_t TGameOfLife::Neighbours(int32_t x, int32_t y) const {
 // the cells inside are set.
 void TGameOfLife::SeedAtShip() {
     if (!Player) return;
-    const int32_t a = CellOf(Player->X, Width);
-    const int32_t b = CellOf(Player->Y, Height);
+    const int32_t a = BackdropCellOf(Player->X, Width);
+    const int32_t b = BackdropCellOf(Player->Y, Height);
     if (a <= 0 || b <= 0) return;
     Set(a, b, 1);
     Set(a + 1, b, 1);

@@ -29,6 +29,14 @@ private:
     bool open_ = false;
 };
 
+// The cells of an 8-px backdrop grid across `pixels` of the virtual screen,
+// trunc(pixels / 8), plus `spare` ones; at least 1.
+int32_t BackdropGridCells(int32_t pixels, int32_t spare);
+// The cell of a screen position along one axis of such a grid of `cells`,
+// or -1 when the position lies before the first cell or past the last (NaN
+// too).
+int32_t BackdropCellOf(float position, int32_t cells);
+
 class TGameOfLife : public TListed<TGameOfLife> {
 public:
     // Sized by the virtual screen: trunc(VirtualWidth / 8) + 2 columns and

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr float kCellScale = 0.125f;  // 8 px per cell
-
 // An explosion stirs the water while it shows its first frames; a bomb wave
 // while its ring is still this small.
 constexpr float kFreshExplosionFrames = 2.0f;
@@ -57,9 +55,7 @@ void SetTintedColor(float factor) {
 
 }  // namespace
 
-TWater::TWater()
-    : Width(std::max(static_cast<int32_t>(static_cast<float>(VirtualWidth) * kCellScale) + 3, 1)),
-      Height(std::max(static_cast<int32_t>(static_cast<float>(VirtualHeight) * kCellScale) + 3, 1)) {
+TWater::TWater() : Width(BackdropGridCells(VirtualWidth, 3)), Height(BackdropGridCells(VirtualHeight, 3)) {
     MakeBuffers();
 }
 
@@ -92,10 +88,9 @@ void TWater::Clear() {
 }
 
 void TWater::Disturb(float x, float y, float height) {
-    const float cx = x * kCellScale, cy = y * kCellScale;
-    if (!(cx >= 1.0f && cx < static_cast<float>(Width) && cy >= 1.0f && cy < static_cast<float>(Height))) return;
-    if (!std::isfinite(height)) return;
-    Buffer[Index(static_cast<int32_t>(cx), static_cast<int32_t>(cy))] = height;
+    const int32_t cx = BackdropCellOf(x, Width), cy = BackdropCellOf(y, Height);
+    if (cx <= 0 || cy <= 0 || !std::isfinite(height)) return;
+    Buffer[Index(cx, cy)] = height;
 }
 
 int TWater::Update() {
