@@ -14,12 +14,15 @@
 #include "platform/graphics.h"
 #include "shell/colors.h"
 #include "shell/display.h"
+#include "shell/fixed_rate.h"
+#include "shell/render.h"
 #include "shell/game_state.h"
 #include "shell/settings.h"
 #include "tests/support/scripted_random.h"
 #include "world/effects/explosion.h"
 #include "world/effects/game_of_life.h"
 #include "world/effects/water.h"
+#include "world/effects/world_renderer.h"
 #include "world/player_bomb.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
@@ -628,6 +631,49 @@ TEST_F(CellBackdrops, WaterAspectChangeKeepsTheSizeAndStillsTheSurface) {
     water.Clear();
     for (float v : water.Pool) ASSERT_EQ(v, 0.0f);
     for (float v : water.Buffer) ASSERT_EQ(v, 0.0f);
+}
+
+// --- in the world pass ------------------------------------------------------------
+
+// Behind the world, on the plain path and into the glow texture, each of the
+// six grid styles sends its cells as one quad batch (four corners a shape,
+// eight for the dotted bars): at alpha 0.55 on the plain path, 1 in the glow
+// texture.
+TEST_F(CellBackdrops, EachGridStyleDrawsOneQuadBatchOnBothPaths) {
+    const std::shared_ptr<TGameOfLife> savedLife = GameOfLife;
+    const std::shared_ptr<TWater> savedWater = Water;
+    const plat::ImagePtr savedTexture = BackbufferImage;
+    GameOfLife = std::make_shared<TGameOfLife>();
+    Water = std::make_shared<TWater>();
+    BackbufferImage = plat::CreateImage(256, 256, 1, plat::IMG_FILTERED);
+    LogicRate = 200.0f;
+    for (const auto& [i, j] : std::vector<std::pair<int, int>>{{5, 5}, {40, 30}, {100, 80}}) {
+        GameOfLife->Set(i, j, 1);
+        Water->Pool[Water->Index(i, j)] = 0.5f;  // above both water thresholds
+    }
+    struct Case {
+        int style;
+        int vertices;
+    };
+    const Case cases[] = {{1, 12}, {2, 12}, {3, 12}, {4, 24}, {7, 12}, {8, 12}};
+    for (const Case& c : cases) {
+        for (int32_t glow : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "style " << c.style << (glow ? ", glow path" : ", plain path"));
+            BackgroundType = c.style;
+            BackbufferEnable = glow;
+            const std::vector<DrawRecord> draws = DrawsOf([] { DrawWorld(); });
+            std::vector<DrawRecord> batches;
+            for (const DrawRecord& r : draws)
+                if (r.op == DrawRecord::Batch) batches.push_back(r);
+            ASSERT_EQ(batches.size(), 1u);
+            EXPECT_EQ(batches[0].vertices, c.vertices);
+            EXPECT_FLOAT_EQ(batches[0].alpha, glow ? 1.0f : 0.55f);
+        }
+    }
+    BackbufferEnable = 1;
+    BackbufferImage = savedTexture;
+    GameOfLife = savedLife;
+    Water = savedWater;
 }
 
 }  // namespace
