@@ -21,9 +21,11 @@
 #include "shell/keys.h"
 #include "world/effects/backdrop_style.h"
 #include "world/effects/background.h"
+#include "world/effects/game_of_life.h"
 #include "world/effects/grid_hit.h"
 #include "world/effects/squared.h"
 #include "world/effects/up_rising.h"
+#include "world/effects/water.h"
 #include "world/bomb_hud.h"
 #include "world/pestilence.h"
 #include "world/player_ship.h"
@@ -171,6 +173,8 @@ void RebuildForAspect() {
     TPestilence::ReGenerate(VirtualWidth, VirtualHeight);
     TUpRising::WarmUp();
     TBombHud::AspectChange();
+    if (Water) Water->AspectChange();
+    if (GameOfLife) GameOfLife->AspectChange();
 }
 
 // WIDESCREEN, both buttons: a window of the new shape's default size and a

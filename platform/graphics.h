@@ -232,9 +232,12 @@ void DrawOval(float x, float y, float w, float h);
 void DrawPoly(const std::vector<float>& xy);  // x0, y0, x1, y1, ...
 void Plot(float x, float y);
 
-// Raw batches, untextured, through the same virtual-screen transform and
-// origin as every other draw: the scan lines, particle streaks, fences and
-// backdrop quads. Colours are per vertex (0-255 and 0-1 alpha).
+// Raw batches, untextured: the scan lines, particle streaks, fences and
+// backdrop quads. Each vertex is moved by the drawing origin in force when it
+// is added, exactly as an image drawn at that point would be (so they shake
+// with the screen, on the screen and inside a render target alike), and goes
+// through the same virtual-screen transform; rotation, scale and the handle
+// do not apply. Colours are per vertex (0-255 and 0-1 alpha).
 enum class BatchKind { Lines, Quads };
 void BeginBatch(BatchKind kind);
 void BatchVertex(float x, float y, float r, float g, float b, float a);

@@ -39,6 +39,7 @@ ZARNOK_DRAW_BATCHING=1 run "real scenes, 8 rasteriser threads, draw batching on"
 unset LP_NUM_THREADS
 run "the world tick as the arena fills (headless)" "$bench/bench_arena_growth"
 run "particles" "$bench/bench_particles" --benchmark_min_time=0.2
+run "life and water backdrops: steps and draws (headless)" "$bench/bench_cell_backdrops" --benchmark_min_time=0.2
 run "blur" "$bench/bench_blur" --benchmark_min_time=0.2
 run "Pestilence nodes: the generated bank and a frame of their drawing (headless)" "$bench/bench_pestilence_node" --benchmark_min_time=0.2
 run "audio" "$bench/bench_audio" --benchmark_min_time=0.2

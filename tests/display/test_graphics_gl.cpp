@@ -276,6 +276,94 @@ TEST_F(GLGraphics, LinesAndBatches) {
     EXPECT_EQ(grab->ReadPixel(220, 60), PackARGB(255, 0, 255, 0));
 }
 
+// The window pixels of a grab brighter than half red, as a box (left, top,
+// right, bottom; all -1 when none).
+std::array<int, 4> LitBox(const plat::PixmapPtr& grab) {
+    std::array<int, 4> box = {-1, -1, -1, -1};
+    if (!grab) return box;
+    for (int y = 0; y < grab->height; ++y)
+        for (int x = 0; x < grab->width; ++x) {
+            if (plat::PixelR(grab->ReadPixel(x, y)) < 128) continue;
+            if (box[0] < 0) box = {x, y, x, y};
+            box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+        }
+    return box;
+}
+
+// The screen shake moves the drawing origin; the backdrops' quads, the scan
+// lines and the particle streaks go out as raw batches. Each batch must
+// land where an image (or a line) drawn at the same origin lands, on the
+// screen and inside a render target alike.
+TEST_F(GLGraphics, RawBatchesFollowTheOriginLikeImages) {
+    plat::SetAutoMidHandle(false);
+    plat::ImagePtr block = plat::LoadImage(plat::CreatePixmap(12, 8, kWhite), plat::IMG_MASKED);
+    plat::ImagePtr target = plat::CreateImage(128, 96, 1, plat::IMG_MASKED);
+    const bool targets = plat::RenderTargetsAvailable() && plat::MakeRenderTarget(*target);
+
+    enum Shape { kImage, kQuadBatch, kLine, kLineBatch };
+    auto draw = [&](Shape shape) {
+        switch (shape) {
+            case kImage: plat::DrawImage(*block, 40, 30); break;
+            case kLine: plat::DrawLine(40, 60, 80, 60); break;
+            case kQuadBatch:
+            case kLineBatch:
+                plat::BeginBatch(shape == kQuadBatch ? plat::BatchKind::Quads : plat::BatchKind::Lines);
+                if (shape == kQuadBatch) {
+                    plat::BatchVertex(40, 30, 255, 255, 255, 1);
+                    plat::BatchVertex(52, 30, 255, 255, 255, 1);
+                    plat::BatchVertex(52, 38, 255, 255, 255, 1);
+                    plat::BatchVertex(40, 38, 255, 255, 255, 1);
+                } else {
+                    plat::BatchVertex(40, 60, 255, 255, 255, 1);
+                    plat::BatchVertex(80, 60, 255, 255, 255, 1);
+                }
+                plat::EndBatch();
+                break;
+        }
+    };
+    // The shape drawn under the origin, straight onto the screen or into the
+    // target (1:1 texels) and the target then shown at the window's corner.
+    auto litBy = [&](Shape shape, float ox, float oy, bool intoTarget) {
+        plat::SetOrigin(0, 0);
+        plat::Cls();
+        if (intoTarget) {
+            EXPECT_TRUE(plat::BeginRenderToImage(*target));
+            plat::SetVirtualResolution(128, 96);
+            plat::Cls();
+        }
+        plat::SetOrigin(ox, oy);
+        draw(shape);
+        plat::SetOrigin(0, 0);
+        if (intoTarget) {
+            plat::EndRenderToImage();
+            plat::SetVirtualResolution(320, 240);
+            plat::DrawImage(*target, 0, 0);
+        }
+        return LitBox(plat::GrabBackBuffer());
+    };
+
+    struct Shake {
+        float x, y;
+    };
+    const Shake shakes[] = {{0, 0}, {6, -4}, {-9, 5}, {3, 11}};
+    for (bool intoTarget : {false, true}) {
+        if (intoTarget && !targets) continue;
+        for (const Shake& s : shakes) {
+            SCOPED_TRACE(testing::Message() << (intoTarget ? "render target" : "screen") << ", origin " << s.x << ","
+                                            << s.y);
+            const std::array<int, 4> image = litBy(kImage, s.x, s.y, intoTarget);
+            const int left = 40 + static_cast<int>(s.x), top = 30 + static_cast<int>(s.y);
+            EXPECT_EQ(image, (std::array<int, 4>{left, top, left + 11, top + 7}));
+            EXPECT_EQ(litBy(kQuadBatch, s.x, s.y, intoTarget), image);
+            const std::array<int, 4> line = litBy(kLine, s.x, s.y, intoTarget);
+            EXPECT_EQ(line[1], 60 + static_cast<int>(s.y));
+            EXPECT_EQ(litBy(kLineBatch, s.x, s.y, intoTarget), line);
+        }
+    }
+    EXPECT_TRUE(targets) << "no render targets here: only the screen was checked";
+    plat::SetAutoMidHandle(true);
+}
+
 // Batching switched on or off for one test, back as it was afterwards.
 class BatchingSwitch {
 public:

@@ -88,6 +88,37 @@ TEST_F(ColorState, MonochromeKeepsLightnessAndTakesOneGreenHue) {
     EXPECT_GE(nearWhite.b, 250);
 }
 
+// Channels past 0-255 (the water's lifted colours, brightened streaks) are
+// clamped before the colour mode converts them: an over-bright red stays a
+// bright red's green or grey instead of turning near white.
+TEST_F(ColorState, OutOfRangeChannelsAreClampedBeforeTheMode) {
+    struct Case {
+        Rgb in;
+        Rgb same;  // what it must draw like
+    };
+    const Case cases[] = {
+        {{400, 100, 60}, {255, 100, 60}},
+        {{300, 264, 88}, {255, 255, 88}},
+        {{-50, 100, 60}, {0, 100, 60}},
+        {{300, 300, 300}, {255, 255, 255}},  // in mode 1 the white special case
+        {{90, 1000, -7}, {90, 255, 0}},
+    };
+    for (uint8_t mode : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " (" << c.in.r << "," << c.in.g << ","
+                                            << c.in.b << ")");
+            ColorMode = mode;
+            SetGameColor(c.same.r, c.same.g, c.same.b);
+            const Rgb want = DrawnColor();
+            SetGameColor(c.in.r, c.in.g, c.in.b);
+            const Rgb got = DrawnColor();
+            EXPECT_EQ(got.r, want.r);
+            EXPECT_EQ(got.g, want.g);
+            EXPECT_EQ(got.b, want.b);
+        }
+    }
+}
+
 TEST_F(ColorState, GreyModeGivesTheGreyOfTheLightness) {
     ColorMode = 2;
     const Rgb inputs[] = {{10, 20, 30}, {255, 0, 255}, {1, 2, 3}, {200, 100, 0}, {77, 77, 77}, {0, 255, 128}};

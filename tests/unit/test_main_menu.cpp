@@ -23,6 +23,10 @@
 #include "shell/sound.h"
 #include "world/bomb_hud.h"
 #include "world/pestilence.h"
+}
+
+#include "world/effects/game_of_life.h"
+#include "world/effects/water.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
 
@@ -574,6 +578,31 @@ TEST_F(MainMenuTest, TheAspectToggleRebuildsTheStainLatticeAndKeepsItsSprites) {
         TPestilence::List.ForEach([](const std::shared_ptr<TPestilence>& c) { EXPECT_EQ(c->SpriteNumber, 0); });
     }
     TPestilence::ReGenerate(0, -1);
+}
+
+TEST_F(MainMenuTest, TheAspectToggleClearsTheLifeGridAndStillsTheWaterAtTheirSize) {
+    const std::shared_ptr<TWater> savedWater = Water;
+    const std::shared_ptr<TGameOfLife> savedLife = GameOfLife;
+    Water = std::make_shared<TWater>();
+    GameOfLife = std::make_shared<TGameOfLife>();
+    for (int32_t wideAfter : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "wide " << wideAfter);
+        GameOfLife->Set(20, 20, 1);
+        Water->Pool[Water->Index(20, 20)] = 2.0f;
+        Water->Buffer[Water->Index(21, 20)] = 1.0f;
+        Click(5, 3, kLeft);
+        ASSERT_EQ(Widescreen, wideAfter);
+        EXPECT_EQ(GameOfLife->At(20, 20), 0);
+        EXPECT_EQ(Water->PoolAt(20, 20), 0.0f);
+        EXPECT_EQ(Water->BufferAt(21, 20), 0.0f);
+        // Both keep the size they were made with.
+        EXPECT_EQ(GameOfLife->Width, 130);
+        EXPECT_EQ(Water->Width, 131);
+        EXPECT_EQ(GameOfLife->Array.size(), 130u * 98u);
+        EXPECT_EQ(Water->Pool.size(), 131u * 99u);
+    }
+    Water = savedWater;
+    GameOfLife = savedLife;
 }
 
 // ---- key capture ---------------------------------------------------------------

@@ -16,12 +16,14 @@
 // and commit the changed files with the rule that explains them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <cstring>
@@ -41,6 +43,8 @@
 #include "world/effects/game_of_life.h"
 #include "world/effects/water.h"
 #include "world/effects/background.h"
+#include "world/effects/world_renderer.h"
+#include "platform/graphics.h"
 #include "world/invader.h"
 #include "world/pestilence.h"
 #include "world/pestilent_invader.h"
@@ -143,6 +147,8 @@ protected:
         plat::SeedRnd(seed);
         TInvader::Generate(150);
         TSpinner::Generate(150);
+        TPestilentInvader::Generate(55);
+        TPestilence::Generate(VirtualWidth, VirtualHeight, 35);
         TShot::Generate();
         TPlayerShip::Generate();
         TInvader::PanicUntil = 0;
@@ -164,10 +170,14 @@ protected:
     // One run from the start of a new run: the seeded sprites, the reset,
     // then the script over the schedule of steps: whole ticks, and after
     // every seventh one a fractional rest as the main loop makes it.
-    Outcome Run(uint32_t seed) {
+    // afterTick, when given, runs after each tick (a drawn frame, say).
+    Outcome Run(uint32_t seed, const std::function<void(int tick)>& afterTick = nullptr) {
         StartRun(seed);
-        TPestilentInvader::Generate(55);
-        TPestilence::Generate(VirtualWidth, VirtualHeight, 35);
+        return Play(afterTick);
+    }
+
+    // The script from wherever StartRun left the run.
+    Outcome Play(const std::function<void(int tick)>& afterTick) {
 
         Outcome out;
         size_t next = 0;
@@ -189,6 +199,7 @@ protected:
             FixedRateLogic->SetDelta(rest ? 0.4f : 1.0f);
             UpdateState();
             if (GameState != STATE_PAUSED) ++TickCount;
+            if (afterTick) afterTick(tick);
             out.mostInvaders = std::max(out.mostInvaders, TInvader::List.Count());
             out.mostSpinners = std::max(out.mostSpinners, TSpinner::List.Count());
             out.mostPestilent = std::max(out.mostPestilent, TPestilentInvader::List.Count());
@@ -247,6 +258,77 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(second, third) << "second: " << second << "\nthird: " << third;
     const Outcome other = Run(7);
     EXPECT_FALSE(other == first) << other;
+}
+
+// The same with a seeded game-of-life or water backdrop behind the run: its
+// colours come from the run's seed, it steps from the world update, the
+// water advances once per drawn frame, and two runs leave the same grid.
+class BackdropReplay : public Replay {
+protected:
+    void SetUp() override {
+        Replay::SetUp();
+        Water = std::make_shared<TWater>();
+        GameOfLife = std::make_shared<TGameOfLife>();
+    }
+    void TearDown() override {
+        BackgroundType = 0;
+        Replay::TearDown();
+        Water.reset();
+        GameOfLife.reset();
+    }
+
+    struct Result {
+        Outcome outcome;
+        std::vector<uint8_t> cells;
+        std::vector<float> pool, buffer;
+        int32_t colors[9] = {};
+    };
+
+    Result RunWith(uint32_t seed, int32_t style) {
+        BackgroundType = style;
+        StartRun(seed);
+        GameOfLife->Init();
+        Water->Init();
+        LifeUpdateTime = WaterUpdateTime = 0;
+        Result r;
+        // A frame drawn after every fourth tick, as at 50 frames a second.
+        r.outcome = Play([](int tick) {
+            if (tick % 4 != 3) return;
+            plat::ClearDrawRecords();
+            DrawWorld();
+        });
+        plat::ClearDrawRecords();
+        r.cells = GameOfLife->Array;
+        r.pool = Water->Pool;
+        r.buffer = Water->Buffer;
+        const int32_t* colors[] = {TGameOfLife::Color, TWater::ColorA, TWater::ColorB};
+        for (int k = 0; k < 9; ++k) r.colors[k] = colors[k / 3][k % 3];
+        return r;
+    }
+};
+
+TEST_F(BackdropReplay, TwoRunsWithALifeOrWaterBackdropAgreeExactly) {
+    for (int32_t style : {4, 8}) {
+        SCOPED_TRACE(testing::Message() << "backdrop style " << style);
+        const Result first = RunWith(20261216, style);
+        plat::SeedRnd(99);
+        const Result second = RunWith(20261216, style);
+        EXPECT_EQ(first.outcome, second.outcome) << "first: " << first.outcome << "\nsecond: " << second.outcome;
+        EXPECT_EQ(first.cells, second.cells);
+        EXPECT_EQ(first.pool, second.pool);
+        EXPECT_EQ(first.buffer, second.buffer);
+        EXPECT_TRUE(std::equal(std::begin(first.colors), std::end(first.colors), std::begin(second.colors)));
+
+        // The backdrop was alive: the ship left cells behind or stirred the water.
+        const bool life = style <= 4;
+        size_t live = 0, wet = 0;
+        for (uint8_t c : first.cells) live += c;
+        for (float h : first.pool) wet += h != 0.0f;
+        if (life)
+            EXPECT_GT(live, 0u);
+        else
+            EXPECT_GT(wet, 0u);
+    }
 }
 
 // --- the golden replay ---------------------------------------------------------

@@ -39,6 +39,8 @@
 #include "shell/settings.h"
 #include "app/startup.h"
 #include "world/world_types.h"
+#include "world/effects/game_of_life.h"
+#include "world/effects/water.h"
 #include "shell/text.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/fakes.h"
@@ -117,6 +119,12 @@ const Generated kGenerated[] = {
      [](Fingerprint& f) {
          f.Value(BackgroundType);
          f.Value(BackgroundSeedType);
+     }},
+    {"life and water colours",
+     [](Fingerprint& f) {
+         f.Value(TGameOfLife::Color);
+         f.Value(TWater::ColorA);
+         f.Value(TWater::ColorB);
      }},
     // Every world type of the table that keeps a bank of generated sprites
     // joins here by itself once its generator makes them.
@@ -326,6 +334,8 @@ void ExpectFixedDraws(const World& w) {
         {"TBackground.Generate", 0},
         {"TSquared.Generate", 0},
         {"TGridHit.Generate", 0},
+        {"TGameOfLife.Init", 3},
+        {"TWater.Init", 4},
         {"discarded speed bonus", 1},
         {"input names, menu and effect set-up", 0},
         {"twin exhaust", 1},
@@ -398,7 +408,7 @@ TEST_F(SeedContract, SameSeedSameWorldOnEveryPath) {
 TEST_F(SeedContract, DifferentSeedsDiffer) {
     const World a = StartWith("ZARNOK", 1000000, 10, 10);
     const World b = AdoptSeed("ZARNOJ");
-    for (const char* kind : {"seed values", "ship sprites", "shot sprite", "world type sprites"}) {
+    for (const char* kind : {"seed values", "ship sprites", "shot sprite", "world type sprites", "life and water colours"}) {
         size_t i = 0;
         while (i < std::size(kGenerated) && std::strcmp(kGenerated[i].name, kind) != 0) ++i;
         ASSERT_LT(i, std::size(kGenerated)) << kind;
