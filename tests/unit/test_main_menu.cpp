@@ -22,11 +22,9 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/bomb_hud.h"
-#include "world/pestilence.h"
-}
-
 #include "world/effects/game_of_life.h"
 #include "world/effects/water.h"
+#include "world/pestilence.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
 

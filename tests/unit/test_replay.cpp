@@ -178,7 +178,6 @@ protected:
 
     // The script from wherever StartRun left the run.
     Outcome Play(const std::function<void(int tick)>& afterTick) {
-
         Outcome out;
         size_t next = 0;
         for (int tick = 0; tick < kTicks; ++tick) {
@@ -226,6 +225,7 @@ protected:
             char state[64];
             std::snprintf(state, sizeof state, " %.6f %d", e->Shaker, e->IsDead);
             out.nodes.push_back(Describe(*e, e->NodeType) + state);
+        });
         return out;
     }
 };
