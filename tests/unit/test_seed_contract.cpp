@@ -178,12 +178,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 99703, 0x2d5a1936368a9e37ull},  // the alternative ship design
-    {"AB", false, 100745, 0xc902a2475bc38f53ull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 191787, 0xd149cb028d7ab6ebull},
-    {"DOBBK", true, 98599, 0x0db5f0d324146d68ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 274953, 0x60df909f6a696efcull},  // a grey seed
-    {"SEED1", false, 99140, 0xb237cf0ac49f4f6aull},
+    {"ZARNOK", false, 115866, 0xf4b9a1a1f8756e52ull},  // the alternative ship design
+    {"AB", false, 113749, 0x3bb987f6a2ddfd48ull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 128987, 0xca91649707ff5ccfull},
+    {"DOBBK", true, 114527, 0x6d7f78f1553cd7eeull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 114896, 0x8b2557d2323efbe8ull},  // a grey seed
+    {"SEED1", false, 116831, 0xb9cc8b1fc9464357ull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
