@@ -63,7 +63,7 @@ const EnemyHitRow TAsteroid::kSmallRow = [] {
 
 namespace {
 
-// The grey every shield kill and every bump of a rock is drawn in.
+// A rock rammed by the shield bursts in grey, not in its own colour.
 constexpr EnemyColor kRamGrey{100, 100, 100};
 
 // A square grid of rock cells, cell[column][row].
