@@ -467,6 +467,33 @@ TEST_F(AsteroidTest, ARockKeepsWithinItsTopSpeedAndNeverStops) {
     EXPECT_NEAR(rock->Direction, 90.45f, 1e-4);
 }
 
+// The moving ship counts a near miss inside 4 x 16 px of a large rock and
+// 3.3 x 16 of a small one, and fills the proximity meter by 0.075 a tick.
+TEST_F(AsteroidTest, TheNearZoneAndTheProximityGainOfEachSize) {
+    struct Case {
+        int32_t kind;
+        float away;
+        int32_t counted;
+    };
+    for (const Case& c : {Case{TAsteroid::LARGE, 63.0f, 1}, Case{TAsteroid::LARGE, 64.0f, 0},
+                          Case{TAsteroid::SMALL, 52.0f, 1}, Case{TAsteroid::SMALL, 53.0f, 0}}) {
+        SCOPED_TRACE(std::to_string(c.kind) + " at " + std::to_string(c.away));
+        ClearWorld();
+        NearMissCount = 0;
+        NearMissID.clear();
+        ProximityMeter = 0.0f;
+        ship->XSpeed = 1.0f;
+        auto rock = Rock(kShipX - c.away, kShipY, c.kind);
+        rock->XSpeed = 0.2f;  // steady, no restart draw
+        rock->Update();
+        EXPECT_EQ(NearMissCount, c.counted);
+        EXPECT_FLOAT_EQ(ProximityMeter, 0.075f);
+    }
+    ship->XSpeed = 0.0f;
+    NearMissCount = 0;
+    NearMissID.clear();
+}
+
 // --- placing --------------------------------------------------------------------------------
 
 TEST_F(AsteroidTest, SpawnsDrawTheGateBeforeTheCapAndKeepTheirDistance) {
