@@ -94,7 +94,7 @@ public:
     // The start of every accepted spawn: a new enemy at (x, y) appended to
     // the list, its variant irnd(1, SpriteCount), its near-miss id (the
     // variant, `separator`, irnd(idLow, idHigh)) and its spawn mark of
-    // `markSize` in the variant's colour.
+    // `markSize` in the variant's colour (none for a size of 0).
     static std::shared_ptr<T> SpawnAt(int32_t x, int32_t y, const char* separator, int32_t idLow, int32_t idHigh,
                                       float markSize) {
         auto e = std::make_shared<T>();
@@ -103,7 +103,7 @@ public:
         e->MissID = std::to_string(e->SpriteNumber) + separator + std::to_string(irnd(idLow, idHigh));
         e->X = static_cast<float>(x);
         e->Y = static_cast<float>(y);
-        SpawnMark(e->X, e->Y, markSize, e->VariantColor());
+        if (markSize > 0.0f) SpawnMark(e->X, e->Y, markSize, e->VariantColor());
         return e;
     }
     // Sets off at half a pixel per tick along `direction`.

@@ -80,12 +80,13 @@ namespace {
 
 // A kill without points (the shield's ram, a bomb wave): sparks and
 // particles flying along `direction`, a white flash, Destroy, one kill.
-void PointlessKill(const EnemyHitSubject& who, float glow, int32_t particles, float direction) {
+void PointlessKill(const EnemyHitSubject& who, float glow, int32_t particles, float direction, float flashSize,
+                   int32_t flashAge) {
     TObject& e = *who.enemy;
     const EnemyColor& c = who.color;
     TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, glow, direction, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
     ParticleManager::Create(e.X, e.Y, particles, c.red, c.green, c.blue, direction, 1.2f);
-    TFlash::Fire(Trunc(e.X), Trunc(e.Y), 0.3f, 25, 255, 255, 255, false, false);
+    TFlash::Fire(Trunc(e.X), Trunc(e.Y), flashSize, flashAge, 255, 255, 255, false, false);
     e.Destroy();
     Kills += 1;
 }
@@ -97,7 +98,8 @@ void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHi
     TObject& e = *who.enemy;
     const float d = DistanceToPlayer(Trunc(e.X), Trunc(e.Y));
     if (d < row.shieldContact && Player->HasShield > 0) {
-        PointlessKill(who, row.shieldGlow, row.shieldParticles, AngleTo(e.X, e.Y, Player->X, Player->Y));
+        PointlessKill(who, row.shieldGlow, row.shieldParticles, AngleTo(e.X, e.Y, Player->X, Player->Y),
+                      row.shieldFlashSize, row.shieldFlashAge);
         Player->HasShield -= 1;
         PlaySfx(SndPlayerShieldDie, e.X, e.Y, 1, 1, 0);
         ++result.shieldKills;
@@ -112,7 +114,7 @@ void BombWavesStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitR
     TObject& e = *who.enemy;
     TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
         if (Distance(Trunc(e.X), Trunc(e.Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        PointlessKill(who, row.bombGlow, row.bombParticles, AngleTo(e.X, e.Y, w->X, w->Y));
+        PointlessKill(who, row.bombGlow, row.bombParticles, AngleTo(e.X, e.Y, w->X, w->Y), 0.3f, 25);
         ++result.bombKills;
     });
 }

@@ -34,9 +34,12 @@ struct EnemyHitRow {
     bool frenzyDoubles = true;   // a frenzy doubles a plain kill award
     bool countsKill = true;      // a kill by a shot counts in Kills
     // Effects: sparks (glow count) and particles of a shield kill, a bomb
-    // kill and a shot kill; the shot kill's flash and explosion.
+    // kill and a shot kill; the shield kill's flash, and the shot kill's
+    // flash and explosion.
     float shieldGlow = 15.0f;
     int32_t shieldParticles = 25;
+    float shieldFlashSize = 0.3f;
+    int32_t shieldFlashAge = 25;
     float bombGlow = 7.0f;
     int32_t bombParticles = 15;
     float hitGlow = 25.0f;

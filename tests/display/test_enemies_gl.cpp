@@ -2,8 +2,12 @@
 // screen on the plain and the glow path, where they are, and nothing shows
 // between them: invaders and spinners, Pestilent invaders and the lit cells
 // of the Pestilence, and the sliced bodies and grids of Pestilence nodes.
+// Invaders, spinners and rocks of both sizes on a real X display: their
+// generated bodies and glows reach the screen on the plain and the glow
+// path, where they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +22,7 @@
 #include "shell/game_state.h"
 #include "shell/render.h"
 #include "shell/settings.h"
+#include "world/asteroid.h"
 #include "world/director.h"
 #include "world/effects/background.h"
 #include "world/effects/screen_shake.h"
@@ -95,6 +100,24 @@ protected:
             plat::SavePng(*frame, out + name + std::to_string(glow) + ".png");
         return frame;
     }
+TEST(EnemiesGL, InvadersSpinnersAndRocksShowOnBothPaths) {
+    const std::string unavailable = testsupport::DisplayTestUnavailable();
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+    ASSERT_TRUE(testsupport::OpenGLTestWindow(kWidth, kHeight));
+    const std::string saved = testsupport::UseBuiltDataBig();
+    VirtualWidth = ArenaWidth = kWidth;
+    VirtualHeight = ArenaHeight = kHeight;
+    UseGL = 1;
+    BackbufferRes = 256;
+    tRender::Init();
+    BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
+    GameState = STATE_PLAYING;
+    BackgroundType = 0;
+    ColorMode = 0;
+    ClearColor = 0xFF000000u;
+    ScreenShake::ShakeStrength = 0.0f;
+    Player = std::make_shared<TPlayerShip>();
+    Player->Alive = 0;  // not drawn in the middle of the enemies
 
 private:
     bool opened_ = false;
@@ -105,6 +128,7 @@ TEST_F(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
     plat::SeedRnd(77);
     TInvader::Generate(8);
     TSpinner::Generate(8);
+    TAsteroid::Generate(8);
     const int xs[] = {200, 400, 600, 800};
     for (int i = 0; i < 4; ++i) {
         auto inv = std::make_shared<TInvader>();
@@ -117,6 +141,13 @@ TEST_F(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
         sp->Y = 520.0f;
         sp->SpriteNumber = i + 5;
         TSpinner::List.Add(sp);
+        // Two large rocks on the left, two small ones on the right.
+        auto rock = std::make_shared<TAsteroid>();
+        rock->X = static_cast<float>(xs[i]);
+        rock->Y = 660.0f;
+        rock->SpriteNumber = i + 1;
+        rock->Kind = i < 2 ? TAsteroid::LARGE : TAsteroid::SMALL;
+        TAsteroid::List.Add(rock);
     }
     for (int glow : {0, 1}) {
         SCOPED_TRACE(glow ? "glow path" : "plain path");
@@ -125,7 +156,11 @@ TEST_F(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
         for (int x : xs) {
             EXPECT_GT(LitAround(*frame, x, 250, 14), 60) << "invader at " << x;
             EXPECT_GT(LitAround(*frame, x, 520, 14), 60) << "spinner at " << x;
+            EXPECT_GT(LitAround(*frame, x, 660, 10), 40) << "rock at " << x;
         }
+        // Each size with its own sprite: the small rocks light less.
+        EXPECT_GT(std::min(LitAround(*frame, 200, 660, 30), LitAround(*frame, 400, 660, 30)),
+                  std::max(LitAround(*frame, 600, 660, 30), LitAround(*frame, 800, 660, 30)));
         EXPECT_EQ(LitAround(*frame, 100, 400, 20), 0) << "nothing between them";
     }
 }

@@ -1,5 +1,5 @@
 // Invaders and spinners through the shared enemy kit: the hit test at its
-// radii for every enemy row, the kill award with its doublings, the drop
+// radii for every enemy row (the rocks' too), the kill award with its doublings, the drop
 // roll, the near-miss machine on a fake clock, the kinds' behaviour, the
 // generated sprite patterns on a scripted generator, and the spawn rules.
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "shell/text.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/world_fixture.h"
+#include "world/asteroid.h"
 #include "world/director.h"
 #include "world/enemy_kit.h"
 #include "world/invader.h"
@@ -42,6 +43,7 @@ public:
         Muted = 1;  // no pitch draws: the scripted tests see only the enemies' draws
         TInvader::Generate(3);
         TSpinner::Generate(3);
+        TAsteroid::Generate(3);
         ship->X = kShipX;
         ship->Y = kShipY;
         ship->XSpeed = ship->YSpeed = 0.0f;
@@ -78,6 +80,7 @@ public:
         TSpinner::List.Add(e);
         return e;
     }
+    int32_t Now() const { return now; }
     std::shared_ptr<TShot> Shot(float x, float y) {
         auto s = std::make_shared<TShot>();
         s->X = x;
@@ -97,7 +100,25 @@ struct EnemyRowUnderTest {
     // Makes the enemy at (x, y) and returns whether it is still listed after
     // one hit test.
     std::function<bool(EnemyTest&, float x, float y)> collide;
+    // Its reaches: a shielded ship rams it, an unshielded ship dies, a shot hits.
+    float shield = 42.0f, fatal = 30.0f, shot = 18.0f;
 };
+
+// A rock of one size, settled (its shot immunity long over).
+bool RockCollides(EnemyTest& t, int32_t kind, float x, float y) {
+    auto e = std::make_shared<TAsteroid>();
+    e->X = x;
+    e->Y = y;
+    e->Kind = kind;
+    e->SpriteNumber = 1;
+    e->Mass = 1.0f;
+    e->Radius = kind == TAsteroid::SMALL ? 19.5f : 34.0f;
+    e->SpawnTime = kind == TAsteroid::SMALL ? t.Now() - 1000 : 0;
+    e->MissID = "1.5";
+    TAsteroid::List.Add(e);
+    e->Collision();
+    return e->InList();
+}
 
 TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
     const std::vector<EnemyRowUnderTest> rows = {
@@ -125,23 +146,32 @@ TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
              e->Collision();
              return e->InList();
          }},
+        {"large rock", "Data Fragment",
+         [](EnemyTest& t, float x, float y) { return RockCollides(t, TAsteroid::LARGE, x, y); }, 50.0f, 40.0f,
+         34.0f},
+        {"small rock", "Small Data Fragment",
+         [](EnemyTest& t, float x, float y) { return RockCollides(t, TAsteroid::SMALL, x, y); }, 38.0f, 28.0f,
+         19.5f},
     };
+    // Distances half a pixel either side of a row's reach.
+    enum Reach { kShield, kFatal, kFarAway };
     struct Case {
         const char* what;
-        float offset;   // from the ship along x
+        Reach reach;
+        float beyond;   // px past the reach (negative: inside it)
         int shield;     // shield level before
         bool shotAtEnemy;
         bool enemyLives, shipLives;
         int shieldAfter;
     };
     const Case cases[] = {
-        {"shield ram inside 42", 41.5f, 1, false, false, true, 0},
-        {"shield ram outside 42", 42.5f, 1, false, true, true, 1},
-        {"shielded at fatal range still rams", 29.5f, 2, false, false, true, 1},
-        {"no shield inside 42 but outside 30 is safe", 41.5f, 0, false, true, true, 0},
-        {"no shield just outside 30", 30.5f, 0, false, true, true, 0},
-        {"no shield inside 30 dies", 29.5f, 0, false, true, false, 0},
-        {"shot inside 18", 200.0f, 0, true, false, true, 0},
+        {"shield ram just inside", kShield, -0.5f, 1, false, false, true, 0},
+        {"shield ram just outside", kShield, 0.5f, 1, false, true, true, 1},
+        {"shielded at fatal range still rams", kFatal, -0.5f, 2, false, false, true, 1},
+        {"no shield inside the ram reach but outside the fatal one is safe", kShield, -0.5f, 0, false, true, true, 0},
+        {"no shield just outside the fatal reach", kFatal, 0.5f, 0, false, true, true, 0},
+        {"no shield just inside the fatal reach dies", kFatal, -0.5f, 0, false, true, false, 0},
+        {"a shot just inside its reach", kFarAway, 0.0f, 0, true, false, true, 0},
     };
     for (const auto& row : rows) {
         for (const Case& c : cases) {
@@ -152,8 +182,11 @@ TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
             ship->HasShield = c.shield;
             KilledBy.clear();
             Kills = 0;
-            const float ex = kShipX + c.offset, ey = kShipY;
-            if (c.shotAtEnemy) Shot(ex + 17.5f, ey);
+            const float offset = c.reach == kShield ? row.shield + c.beyond
+                                 : c.reach == kFatal ? row.fatal + c.beyond
+                                                     : 200.0f;
+            const float ex = kShipX + offset, ey = kShipY;
+            if (c.shotAtEnemy) Shot(ex + row.shot - 0.5f, ey);
             EXPECT_EQ(row.collide(*this, ex, ey), c.enemyLives);
             EXPECT_EQ(ship->Alive != 0, c.shipLives);
             EXPECT_EQ(ship->HasShield, c.shieldAfter);
@@ -162,7 +195,7 @@ TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
         }
         // A shot half a pixel beyond the reach misses.
         ClearWorld();
-        auto far = Shot(kShipX + 200.0f + 18.5f, kShipY);
+        auto far = Shot(kShipX + 200.0f + row.shot + 0.5f, kShipY);
         EXPECT_TRUE(row.collide(*this, kShipX + 200.0f, kShipY)) << row.name;
         EXPECT_TRUE(far->InList()) << row.name;
     }

@@ -43,8 +43,9 @@
 #include "world/effects/game_of_life.h"
 #include "world/effects/water.h"
 #include "world/effects/background.h"
-#include "world/effects/world_renderer.h"
 #include "platform/graphics.h"
+#include "world/asteroid.h"
+#include "world/effects/world_renderer.h"
 #include "world/invader.h"
 #include "world/pestilence.h"
 #include "world/pestilent_invader.h"
@@ -452,8 +453,8 @@ protected:
                                          {kAimLeft, 0},   {kAimLeft, kAimUp}};
     static constexpr int32_t kMoveEveryMs = 1700, kAimEveryMs = 230, kBombEveryMs = 20000;
 
-    // The heading of the nearest invader or spinner, as a player aims; the
-    // sweep's heading when there is none.
+    // The heading of the nearest invader, spinner or rock, as a player aims;
+    // the sweep's heading when there is none.
     static int AimAtNearest(int sweep) {
         float best = 1e30f, dx = 0.0f, dy = 0.0f;
         auto consider = [&](const auto& e) {
@@ -466,6 +467,7 @@ protected:
         };
         TInvader::List.ForEach(consider);
         TSpinner::List.ForEach(consider);
+        TAsteroid::List.ForEach(consider);
         if (best == 1e30f) return sweep;
         // Clockwise from up, the screen's y growing downwards.
         const double angle = std::atan2(static_cast<double>(dx), static_cast<double>(-dy)) * 180.0 / M_PI;

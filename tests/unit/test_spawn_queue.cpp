@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "platform/core/clock.h"
 #include "tests/support/scripted_random.h"
+#include "world/asteroid.h"
 #include "world/invader.h"
 #include "world/pestilence_node.h"
 #include "world/spawn_queue.h"
@@ -48,6 +49,7 @@ protected:
         TInvader::List.Clear();
         TSpinner::List.Clear();
         TPestilenceNode::List.Clear();
+        TAsteroid::List.Clear();
         Player = savedPlayer;
         plat::SetClockSource(nullptr);
     }
@@ -322,21 +324,23 @@ TEST_F(SpawnQueueTest, DueEntriesNearTheShipAreHeldBack) {
 }
 
 TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
-    // Every type refuses (invaders, spinners and Pestilence nodes at their
-    // caps, the types still to come always); the entries leave the queue anyway, in order,
+    // Every type refuses (invaders, spinners, rocks and Pestilence nodes at
+    // their caps, the types still to come always); the entries leave the queue anyway, in order,
     // at their whole-pixel positions.
     const int32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17};
     for (int32_t code : codes) Entry(code, 700.9f, 100.2f, 5);
     for (int i = 0; i < 42; ++i) TInvader::List.Add(std::make_shared<TInvader>());
     for (int i = 0; i < 35; ++i) TSpinner::List.Add(std::make_shared<TSpinner>());
     for (int i = 0; i < 2; ++i) TPestilenceNode::List.Add(std::make_shared<TPestilenceNode>());
+    for (int i = 0; i < 15; ++i) TAsteroid::List.Add(std::make_shared<TAsteroid>());
     ScriptedRandom rnd;
     TSpawnQueue::UpdateAll();
     EXPECT_TRUE(TSpawnQueue::List.Empty());
     ASSERT_EQ(placed.size(), std::size(codes));
     for (size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i].type, codes[i]);
-    // Only the snake draws (its heading, 3 to 50).
-    EXPECT_EQ(rnd.Used(), 1u);
+    // Only the rocks' gate (drawn before their cap) and the snake's heading
+    // (3 to 50) draw.
+    EXPECT_EQ(rnd.Used(), 2u);
 }
 
 // The codes of the invaders and spinners place the right kind; every code
