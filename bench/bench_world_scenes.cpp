@@ -23,9 +23,9 @@
 //   lattice: what the cells cost a run that has no stain: the calm arena's
 //          ticks and draws with the dark lattice of 3969 cells and without
 //          it, interleaved frame by frame.
-//   enemies-2: a field of large rocks shattering under the ship's fire, two
-//          full snakes, and mine layers of both kinds laying their fenced
-//          mines, every enemy placed through its spawn code as the spawn
+//   rocks, snakes and fences: a field of large rocks shattering under the
+//          ship's fire, two full snakes, and mine layers of both kinds laying
+//          their fenced mines, every enemy placed through its spawn code as the spawn
 //          queue places it (a type whose code places nothing yet is absent,
 //          and the scene's counts say so). It also prints the p95 tick
 //          against the 5 ms of a tick. The rocks' pushes grow with the square
@@ -185,95 +185,6 @@ struct CalmScene {
     void Tick() {
         TThrust::Fire(kWidth / 2, kHeight / 2 + 14, 1.0f, 255, 160, 60, 0);
     }
-};
-
-// Places one enemy of a spawn code at (x, y) as a due entry of the spawn
-// queue does; a code without a type places nothing.
-void PlaceCode(int32_t code, float x, float y) {
-    const SpawnCode* row = FindSpawnCode(code);
-    if (!row) return;
-    TSpawnQueue entry;
-    entry.X = x;
-    entry.Y = y;
-    entry.SpawnType = code;
-    row->place(entry, row->arg);
-}
-
-// The live objects of a world type, by its row.
-size_t LiveCount(const char* type) {
-    const WorldType* row = FindWorldType(type);
-    return row && row->fingerprint ? row->fingerprint().count : 0;
-}
-
-// The sprite banks of the scene's types (and the shot's), once.
-void GenerateEnemyBanks() {
-    static const bool done = [] {
-        for (const char* type : {"TShot", "TSnake", "TMineLayer", "TMine", "TAsteroid"})
-            if (const WorldType* row = FindWorldType(type); row && row->generate.run) row->generate.run();
-        return true;
-    }();
-    (void)done;
-}
-
-// Large rocks on a ring around the ship, two snakes and six mine layers,
-// refilled as the rocks shatter under a shot every 9 ticks at the nearest
-// rock. The ship's shield is renewed every tick, so rocks that reach it
-// burst and the run goes on.
-class EnemiesScene {
-public:
-    EnemiesScene() {
-        Muted = 1;
-        Player->X = kShipX;
-        Player->Y = kShipY;
-        Player->Alive = 1;
-        Player->HasShield = 3;
-        for (int i = 0; i < kRing; ++i) {
-            const float a = static_cast<float>(i) * 360.0f / kRing;
-            ring_[i][0] = kShipX + 470.0f * CosD(a);
-            ring_[i][1] = kShipY + 280.0f * SinD(a);
-        }
-        FillRocks(120);
-        PlaceCode(SPAWN_SNAKE, 160.0f, 140.0f);
-        PlaceCode(SPAWN_SNAKE, kWidth - 160.0f, kHeight - 140.0f);
-        for (int i = 0; i < 3; ++i) {
-            PlaceCode(SPAWN_MINE_LAYER, 150.0f + 490.0f * static_cast<float>(i), kHeight - 90.0f);
-            PlaceCode(SPAWN_ADVANCED_MINE_LAYER, 150.0f + 490.0f * static_cast<float>(i), 90.0f);
-        }
-    }
-    void Tick() {
-        ++tick_;
-        Player->HasShield = 3;
-        // The gate lets two spawns in six through, the cap stops at 15.
-        if (tick_ % 40 == 0) FillRocks(6);
-        if (tick_ % 9 == 0) FireAtNearestRock();
-    }
-
-private:
-    static constexpr float kShipX = kWidth / 2.0f;
-    static constexpr float kShipY = kHeight / 2.0f;
-    static constexpr int kRing = 15;
-
-    void FillRocks(int tries) {
-        for (int i = 0; i < tries; ++i, ++next_) PlaceCode(SPAWN_ASTEROID, ring_[next_ % kRing][0], ring_[next_ % kRing][1]);
-    }
-    void FireAtNearestRock() {
-        float best = 1e30f, dx = 0.0f, dy = 0.0f;
-        TAsteroid::List.ForEachObject([&](const TAsteroid& r) {
-            const float x = r.X - kShipX, y = r.Y - kShipY;
-            if (x * x + y * y < best) {
-                best = x * x + y * y;
-                dx = x;
-                dy = y;
-            }
-        });
-        if (best == 1e30f) return;
-        TShot::Fire(static_cast<int32_t>(kShipX), static_cast<int32_t>(kShipY),
-                    static_cast<int32_t>(std::lround(Atan2D(dy, dx))), 0, 0, 1, 7.0f, 0);
-    }
-
-    float ring_[kRing][2] = {};
-    int next_ = 0;
-    int64_t tick_ = 0;
 };
 
 struct PassFigures {
@@ -489,9 +400,6 @@ private:
 };
 
 void BM_SceneOutbreak(benchmark::State& state) {
-// The enemies-2 scene: 2 s of ticks to let the layers lay their mines, then
-// 5 s of passes with every tick timed on its own.
-void BM_SceneEnemies2(benchmark::State& state) {
     if (!World().empty()) {
         state.SkipWithError(World().c_str());
         return;
@@ -514,29 +422,6 @@ void BM_SceneEnemies2(benchmark::State& state) {
                     std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - tick).count());
                 carry -= 1.0;
                 most = std::max(most, TPestilentInvader::List.Count());
-    GenerateEnemyBanks();
-    constexpr int kLeadInTicks = 400, kFrames = 300;
-    std::vector<double> ms, fill, tickUs;
-    double rocks = 0, samples = 0;
-    size_t mostRocks = 0, mostSegments = 0, mostLayers = 0, mostMines = 0;
-    for (auto _ : state) {
-        ResetArena();
-        EnemiesScene scene;
-        for (int i = 0; i < kLeadInTicks; ++i) {
-            scene.Tick();
-            UpdateWorld();
-        }
-        double carry = 0;
-        for (int f = 0; f < kFrames; ++f) {
-            const auto start = std::chrono::steady_clock::now();
-            carry += kTicksPerFrame;
-            while (carry >= 1.0) {
-                const auto t0 = std::chrono::steady_clock::now();
-                scene.Tick();
-                UpdateWorld();
-                tickUs.push_back(
-                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-                carry -= 1.0;
             }
             const double fillBefore = Fill();
             DrawWorld();
@@ -604,29 +489,6 @@ void BM_DarkLattice(benchmark::State& state) {
     TPestilence::ReGenerate(0, -1);
 }
 BENCHMARK(BM_DarkLattice)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-            rocks += static_cast<double>(TAsteroid::List.Count());
-            samples += 1;
-            mostRocks = std::max(mostRocks, TAsteroid::List.Count());
-            mostSegments = std::max(mostSegments, LiveCount("TSnake"));
-            mostLayers = std::max(mostLayers, LiveCount("TMineLayer"));
-            mostMines = std::max(mostMines, LiveCount("TMine"));
-        }
-    }
-    Report(state, "enemies-2", ms, fill);
-    const double p50 = Percentile(tickUs, 0.5), p95 = Percentile(tickUs, 0.95), worst = Percentile(tickUs, 1.0);
-    state.counters["tick_p95_us"] = p95;
-    state.counters["tick_p95_of_5ms"] = p95 / 5000.0;
-    const double frameP95 = Percentile(ms, 0.95);
-    char line[400];
-    std::snprintf(line, sizeof line,
-                  "%-9s ticks p50 %7.1f us  p95 %7.1f us (%.3f x the 5 ms tick)  worst %7.1f us; passes p95 %6.2f "
-                  "ms (%.2f x 16.7 ms); rocks %.1f on average, most %zu; most snake segments %zu, mine layers "
-                  "%zu, mines %zu",
-                  "enemies-2", p50, p95, p95 / 5000.0, worst, frameP95, frameP95 / kFrameBudgetMs,
-                  samples > 0 ? rocks / samples : 0.0, mostRocks, mostSegments, mostLayers, mostMines);
-    g_summary.push_back(line);
-}
-BENCHMARK(BM_SceneEnemies2)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,10 +1,8 @@
 // Enemies on a real X display: their generated bodies and glows reach the
 // screen on the plain and the glow path, where they are, and nothing shows
-// between them: invaders and spinners, Pestilent invaders and the lit cells
-// of the Pestilence, and the sliced bodies and grids of Pestilence nodes.
-// Invaders, spinners and rocks of both sizes on a real X display: their
-// generated bodies and glows reach the screen on the plain and the glow
-// path, where they are.
+// between them: invaders, spinners and rocks of both sizes, Pestilent
+// invaders and the lit cells of the Pestilence, and the sliced bodies and
+// grids of Pestilence nodes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,31 +98,13 @@ protected:
             plat::SavePng(*frame, out + name + std::to_string(glow) + ".png");
         return frame;
     }
-TEST(EnemiesGL, InvadersSpinnersAndRocksShowOnBothPaths) {
-    const std::string unavailable = testsupport::DisplayTestUnavailable();
-    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
-    ASSERT_TRUE(testsupport::OpenGLTestWindow(kWidth, kHeight));
-    const std::string saved = testsupport::UseBuiltDataBig();
-    VirtualWidth = ArenaWidth = kWidth;
-    VirtualHeight = ArenaHeight = kHeight;
-    UseGL = 1;
-    BackbufferRes = 256;
-    tRender::Init();
-    BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
-    GameState = STATE_PLAYING;
-    BackgroundType = 0;
-    ColorMode = 0;
-    ClearColor = 0xFF000000u;
-    ScreenShake::ShakeStrength = 0.0f;
-    Player = std::make_shared<TPlayerShip>();
-    Player->Alive = 0;  // not drawn in the middle of the enemies
 
 private:
     bool opened_ = false;
     std::string saved_;
 };
 
-TEST_F(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
+TEST_F(EnemiesGL, InvadersSpinnersAndRocksShowOnBothPaths) {
     plat::SeedRnd(77);
     TInvader::Generate(8);
     TSpinner::Generate(8);
