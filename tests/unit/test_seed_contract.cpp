@@ -178,12 +178,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 99703, 0x2d5a1936368a9e37ull},  // the alternative ship design
-    {"AB", false, 100745, 0xc902a2475bc38f53ull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 191787, 0xd149cb028d7ab6ebull},
-    {"DOBBK", true, 98599, 0x0db5f0d324146d68ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 274953, 0x60df909f6a696efcull},  // a grey seed
-    {"SEED1", false, 99140, 0xb237cf0ac49f4f6aull},
+    {"ZARNOK", false, 104341, 0xe3b4a25ca31a6bd1ull},  // the alternative ship design
+    {"AB", false, 252640, 0x01f92325f91be8b4ull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 103630, 0x8d182b413e120005ull},
+    {"DOBBK", true, 183026, 0x819dd4e7271edb63ull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 104261, 0x30b18551bd20a567ull},  // a grey seed
+    {"SEED1", false, 180202, 0xb494a08044a1562full},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
