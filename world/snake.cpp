@@ -79,27 +79,17 @@ void Grey(CellPattern& p) {
     if (ColorMode != 0) p.color[1] = p.color[2] = p.color[0];
 }
 
-// Turns back off an edge nearer than the margin, one unscaled step inward.
-void BounceOffWalls(TObject& e) {
-    const float w = static_cast<float>(ArenaWidth), h = static_cast<float>(ArenaHeight);
-    if (e.X < kWallMargin) {
-        e.XSpeed = std::fabs(e.XSpeed);
-        e.X += e.XSpeed;
-        e.Direction += 90.0f;
-    } else if (e.X > w - kWallMargin) {
-        e.XSpeed = -std::fabs(e.XSpeed);
-        e.X += e.XSpeed;
-        e.Direction += 90.0f;
-    }
-    if (e.Y < kWallMargin) {
-        e.YSpeed = std::fabs(e.YSpeed);
-        e.Y += e.YSpeed;
-        e.Direction += 90.0f;
-    } else if (e.Y > h - kWallMargin) {
-        e.YSpeed = -std::fabs(e.YSpeed);
-        e.Y += e.YSpeed;
-        e.Direction += 90.0f;
-    }
+// Turns back off an edge nearer than the margin on one axis, one unscaled
+// step inward.
+void BounceOffWall(float& pos, float& speed, float& direction, float size) {
+    if (pos < kWallMargin)
+        speed = std::fabs(speed);
+    else if (pos > size - kWallMargin)
+        speed = -std::fabs(speed);
+    else
+        return;
+    pos += speed;
+    direction += 90.0f;
 }
 
 }  // namespace
@@ -249,7 +239,8 @@ int TSnake::Update() {
     ClampSpeed(*this, MaxSpeed);
     X += XSpeed * dt;
     Y += YSpeed * dt;
-    BounceOffWalls(*this);
+    BounceOffWall(X, XSpeed, Direction, static_cast<float>(ArenaWidth));
+    BounceOffWall(Y, YSpeed, Direction, static_cast<float>(ArenaHeight));
     Collision();
     return 0;
 }
