@@ -1,9 +1,11 @@
-// Invaders and spinners on a real X display: their generated bodies and
-// glows reach the screen on the plain and the glow path, where they are.
+// Enemies on a real X display: their generated bodies and glows reach the
+// screen on the plain and the glow path, where they are.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/pixmap.h"
 #include "platform/core/png.h"
@@ -22,6 +24,7 @@
 #include "world/effects/world_renderer.h"
 #include "world/invader.h"
 #include "world/player_ship.h"
+#include "world/snake.h"
 #include "world/spinner.h"
 #include "world/world_types.h"
 #include "tests/support/test_paths.h"
@@ -41,26 +44,65 @@ int LitAround(const plat::Pixmap& frame, int cx, int cy, int half) {
     return lit;
 }
 
-TEST(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
-    const std::string unavailable = testsupport::DisplayTestUnavailable();
-    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
-    ASSERT_TRUE(testsupport::OpenGLTestWindow(kWidth, kHeight));
-    const std::string saved = testsupport::UseBuiltDataBig();
-    VirtualWidth = ArenaWidth = kWidth;
-    VirtualHeight = ArenaHeight = kHeight;
-    UseGL = 1;
-    BackbufferRes = 256;
-    tRender::Init();
-    BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
-    GameState = STATE_PLAYING;
-    BackgroundType = 0;
-    ColorMode = 0;
-    ClearColor = 0xFF000000u;
-    ScreenShake::ShakeStrength = 0.0f;
-    Player = std::make_shared<TPlayerShip>();
-    Player->Alive = 0;  // not drawn in the middle of the enemies
+// A window with the world's drawing set up on a black arena, the ship out of
+// the picture; each test fills the lists and looks at both paths.
+class EnemiesGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string unavailable = testsupport::DisplayTestUnavailable();
+        if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+        ASSERT_TRUE(testsupport::OpenGLTestWindow(kWidth, kHeight));
+        opened = true;
+        saved = testsupport::UseBuiltDataBig();
+        VirtualWidth = ArenaWidth = kWidth;
+        VirtualHeight = ArenaHeight = kHeight;
+        UseGL = 1;
+        BackbufferRes = 256;
+        tRender::Init();
+        BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
+        GameState = STATE_PLAYING;
+        BackgroundType = 0;
+        ColorMode = 0;
+        ClearColor = 0xFF000000u;
+        ScreenShake::ShakeStrength = 0.0f;
+        Player = std::make_shared<TPlayerShip>();
+        Player->Alive = 0;  // not drawn in the middle of the enemies
+        plat::SeedRnd(77);
+    }
+    void TearDown() override {
+        if (!opened) return;
+        ClearGameObjects(0);
+        BackbufferImage.reset();
+        Player.reset();
+        plat::SetBaseFolder(saved);
+        plat::ShutdownGraphics();
+    }
 
-    plat::SeedRnd(77);
+    // The world drawn on the plain path and then the glow path; `look` sees
+    // each frame. ZARNOK_ENEMY_SHOT=<prefix> saves them as <prefix><name><path>.png.
+    static void OnBothPaths(const std::string& name, const std::function<void(const plat::Pixmap&)>& look) {
+        for (int glow : {0, 1}) {
+            SCOPED_TRACE(glow ? "glow path" : "plain path");
+            BackbufferEnable = glow;
+            plat::SetBlend(plat::BLEND_ALPHA);
+            plat::SetAlpha(1);
+            plat::SetColor(255, 255, 255);
+            plat::SetClsColor(0, 0, 0);
+            plat::Cls();
+            DrawWorld();
+            plat::PixmapPtr frame = plat::GrabBackBuffer();
+            ASSERT_TRUE(frame);
+            if (const char* out = std::getenv("ZARNOK_ENEMY_SHOT"))
+                plat::SavePng(*frame, out + name + std::to_string(glow) + ".png");
+            look(*frame);
+        }
+    }
+
+    bool opened = false;
+    std::string saved;
+};
+
+TEST_F(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
     TInvader::Generate(8);
     TSpinner::Generate(8);
     const int xs[] = {200, 400, 600, 800};
@@ -76,29 +118,35 @@ TEST(EnemiesGL, InvadersAndSpinnersShowOnBothPaths) {
         sp->SpriteNumber = i + 5;
         TSpinner::List.Add(sp);
     }
-    for (int glow : {0, 1}) {
-        SCOPED_TRACE(glow ? "glow path" : "plain path");
-        BackbufferEnable = glow;
-        plat::SetBlend(plat::BLEND_ALPHA);
-        plat::SetAlpha(1);
-        plat::SetColor(255, 255, 255);
-        plat::SetClsColor(0, 0, 0);
-        plat::Cls();
-        DrawWorld();
-        plat::PixmapPtr frame = plat::GrabBackBuffer();
-        ASSERT_TRUE(frame);
-        if (const char* out = std::getenv("ZARNOK_ENEMY_SHOT")) plat::SavePng(*frame, out + std::to_string(glow) + ".png");
+    OnBothPaths("invaders", [&](const plat::Pixmap& frame) {
         for (int x : xs) {
-            EXPECT_GT(LitAround(*frame, x, 250, 14), 60) << "invader at " << x;
-            EXPECT_GT(LitAround(*frame, x, 520, 14), 60) << "spinner at " << x;
+            EXPECT_GT(LitAround(frame, x, 250, 14), 60) << "invader at " << x;
+            EXPECT_GT(LitAround(frame, x, 520, 14), 60) << "spinner at " << x;
         }
-        EXPECT_EQ(LitAround(*frame, 100, 400, 20), 0) << "nothing between them";
+        EXPECT_EQ(LitAround(frame, 100, 400, 20), 0) << "nothing between them";
+    });
+}
+
+// Two chains laid out along rows, 40 px apart, heads on the right.
+TEST_F(EnemiesGL, SnakeHeadsAndSegmentsShowOnBothPaths) {
+    TSnake::Generate(4);
+    const float rows[] = {250.0f, 520.0f};
+    for (int s = 0; s < 2; ++s) TSnake::Spawn(100.0f, rows[s], TSnake::Segments, 0, 0.0f, 0.0f, s + 1, 0);
+    const std::vector<std::shared_ptr<TSnake>> chain = TSnake::List.Snapshot();
+    ASSERT_EQ(chain.size(), 42u);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        chain[i]->X = 100.0f + 40.0f * static_cast<float>(i % 21);
+        chain[i]->XSpeed = 1.0f;
     }
-    ClearGameObjects(0);
-    BackbufferImage.reset();
-    Player.reset();
-    plat::SetBaseFolder(saved);
-    plat::ShutdownGraphics();
+    OnBothPaths("snakes", [&](const plat::Pixmap& frame) {
+        for (float y : rows)
+            for (int i = 0; i < 21; ++i) {
+                const int x = 100 + 40 * i;
+                EXPECT_GT(LitAround(frame, x, static_cast<int>(y), 12), 30)
+                    << (i == 20 ? "head" : "segment " + std::to_string(i)) << " at " << x << "," << y;
+            }
+        EXPECT_EQ(LitAround(frame, 500, 385, 20), 0) << "nothing between the chains";
+    });
 }
 
 }  // namespace
