@@ -19,6 +19,7 @@
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/sprite_patterns.h"
 #include "tests/support/world_fixture.h"
 #include "world/director.h"
 #include "world/player_bomb.h"
@@ -538,25 +539,8 @@ TEST_F(SnakeTest, SnakesTurnBackFourPixelsFromTheWalls) {
 
 // --- sprites -------------------------------------------------------------------------
 
-std::vector<std::string> Cells(const plat::ImagePtr& image) {
-    std::vector<std::string> rows(5, std::string(5, '.'));
-    const plat::Pixmap& px = *image->frames.at(0);
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c)
-            if (plat::PixelA(px.ReadPixel(c + 2, r + 2)) != 0) rows[r][c] = '#';
-    return rows;
-}
-
-// Scripts one attempt of `rows` rows: columns 0 to 2 top to bottom, each
-// followed by its colour entry.
-void Attempt(ScriptedRandom& rnd, int rows, const char* col0, const char* col1, const char* col2, int32_t high,
-             const int32_t color[3]) {
-    const char* cols[3] = {col0, col1, col2};
-    for (int c = 0; c < 3; ++c) {
-        for (int r = 0; r < rows; ++r) rnd.Int(0, 1, cols[c][r] == '#' ? 1 : 0);
-        rnd.Int(65, high, color[c]);
-    }
-}
+using testsupport::PatternCells;
+using testsupport::ScriptPatternAttempt;
 
 TEST_F(SnakeTest, SegmentAndHeadPatternsDrawTheirAttemptsInOrder) {
     const int32_t color[3] = {70, 120, 160};
@@ -567,19 +551,21 @@ TEST_F(SnakeTest, SegmentAndHeadPatternsDrawTheirAttemptsInOrder) {
         ScriptedRandom rnd;
         // The segment: the middle column always set, so 4 + 1 is too few and
         // 4 + 6 too many; then 4 + 3.
-        Attempt(rnd, 4, "#...", "....", "....", 165, color);
-        Attempt(rnd, 4, "####", "##..", "....", 165, color);
-        Attempt(rnd, 4, "#..#", ".#..", "....", 165, color);
+        ScriptPatternAttempt(rnd, "#...", "....", "....", 65, 165, color);
+        ScriptPatternAttempt(rnd, "####", "##..", "....", 65, 165, color);
+        ScriptPatternAttempt(rnd, "#..#", ".#..", "....", 65, 165, color);
         // The head: mirrored top to bottom in every attempt; 8 drawn cells are
         // too few, 14 too many, 9 will do.
-        Attempt(rnd, 5, "##...", "##...", "####.", 185, headColor);
-        Attempt(rnd, 5, "#####", "#####", "####.", 185, headColor);
-        Attempt(rnd, 5, "#.#..", "..#.#", "#####", 185, headColor);
+        ScriptPatternAttempt(rnd, "##...", "##...", "####.", 65, 185, headColor);
+        ScriptPatternAttempt(rnd, "#####", "#####", "####.", 65, 185, headColor);
+        ScriptPatternAttempt(rnd, "#.#..", "..#.#", "#####", 65, 185, headColor);
         TSnake::Generate(1);
         EXPECT_EQ(rnd.Used(), 3u * 15u + 3u * 18u);
         EXPECT_EQ(rnd.Overrun(), 0u);
-        EXPECT_EQ(Cells(TSnake::BodyImages[1]), (std::vector<std::string>{"#.#.#", ".###.", "..#..", "#.#.#", "....."}));
-        EXPECT_EQ(Cells(TSnake::HeadImages[1]), (std::vector<std::string>{"#.#.#", "..#..", "#####", "..#..", "#.#.#"}));
+        EXPECT_EQ(PatternCells(TSnake::BodyImages[1]),
+                  (std::vector<std::string>{"#.#.#", ".###.", "..#..", "#.#.#", "....."}));
+        EXPECT_EQ(PatternCells(TSnake::HeadImages[1]),
+                  (std::vector<std::string>{"#.#.#", "..#..", "#####", "..#..", "#.#.#"}));
         const EnemyColor body = TSnake::BodyColors[1], head = TSnake::HeadColors[1];
         EXPECT_EQ(body.red, 70);
         EXPECT_EQ(body.green, mode == 0 ? 120 : 70);
