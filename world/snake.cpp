@@ -9,7 +9,6 @@
 #include "shell/fixed_rate.h"
 #include "shell/game_state.h"
 #include "shell/geometry.h"
-#include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "world/director.h"

@@ -113,9 +113,9 @@ public:
 
 TEST_F(SnakeTest, ASpawnBuildsTheChainTailFirstWithItsLinks) {
     SpeedBonus = 0.2f;
-    const SnakePtr head = Snake(300.0f, 250.0f);
+    SnakePtr head = Snake(300.0f, 250.0f);
     ASSERT_TRUE(head);
-    const std::vector<SnakePtr> chain = Chain();
+    std::vector<SnakePtr> chain = Chain();
     ASSERT_EQ(chain.size(), 21u);
     EXPECT_EQ(chain.back(), head);
     for (size_t i = 0; i < chain.size(); ++i) {
@@ -135,6 +135,13 @@ TEST_F(SnakeTest, ASpawnBuildsTheChainTailFirstWithItsLinks) {
     }
     EXPECT_GE(SpeedOf(*head), 0.5f);
     EXPECT_LE(SpeedOf(*head), 2.0f);
+
+    // The links hold no chain alive once it has left the arena.
+    std::vector<std::weak_ptr<TSnake>> held(chain.begin(), chain.end());
+    head.reset();
+    chain.clear();
+    ClearWorld();
+    for (const std::weak_ptr<TSnake>& e : held) EXPECT_TRUE(e.expired());
 }
 
 // The draws of one snake in order: the head's heading, its variant, its turn
