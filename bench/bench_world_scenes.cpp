@@ -34,6 +34,12 @@
 //          rules bound that count: a large rock comes only while fewer than
 //          15 rocks live and a shatter turns one into at most three, so there
 //          are at most 45 rocks and 45 x 44 pair tests a tick.
+//   snakes: seven snakes (147 segments, the cap while the ship lives) winding
+//          about the ship, which is invincible; after 1 s two heads are hit
+//          and their chains die segment by segment. It also prints the p95
+//          tick against the 5 ms a tick has. A snake's tick grows with its
+//          segments times the shots and bomb waves each of them walks, never
+//          with pairs of segments.
 // The world is set up as a first run finds it, the warm-up included. Each
 // prints p50, p95 and the worst pass (against the p95, and which pass it
 // was), the first pass (where a first use of a drawing state shows), and
@@ -85,6 +91,7 @@
 #include "world/pestilent_invader.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
+#include "world/snake.h"
 #include "world/spawn_queue.h"
 #include "world/spinner.h"
 #include "world/world_types.h"
@@ -185,6 +192,34 @@ struct CalmScene {
     void Tick() {
         TThrust::Fire(kWidth / 2, kHeight / 2 + 14, 1.0f, 255, 160, 60, 0);
     }
+};
+
+// Seven snakes about the ship in the middle; two of their heads are hit
+// after 200 ticks.
+class SnakeScene {
+public:
+    SnakeScene() {
+        if (TSnake::SpriteCount == 0) TSnake::Generate(65);
+        Player->X = kWidth / 2.0f;
+        Player->Y = kHeight / 2.0f;
+        Player->Alive = 1;
+        const float at[7][2] = {{150, 150}, {1130, 150}, {150, 620}, {1130, 620}, {640, 120}, {400, 650}, {880, 650}};
+        for (const auto& p : at) TSnake::Spawn(p[0], p[1], TSnake::Segments, 0, 0.0f, 0.0f, 0, 1);
+    }
+    void Tick() {
+        Player->Invincible = 1;
+        if (++ticks_ != 200) return;
+        int hit = 0;
+        TSnake::List.ForEach([&hit](const std::shared_ptr<TSnake>& e) {
+            if (e->IsHead != 0 && hit < 2) {
+                e->Dying = 1;
+                ++hit;
+            }
+        });
+    }
+
+private:
+    int ticks_ = 0;
 };
 
 struct PassFigures {
@@ -489,6 +524,49 @@ void BM_DarkLattice(benchmark::State& state) {
     TPestilence::ReGenerate(0, -1);
 }
 BENCHMARK(BM_DarkLattice)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The snake scene: each tick timed on its own as well as each whole pass.
+void BM_SceneSnakes(benchmark::State& state) {
+    if (!World().empty()) {
+        state.SkipWithError(World().c_str());
+        return;
+    }
+    constexpr int kFrames = 240;  // 4 s: the two chains die in about 2.6 s
+    std::vector<double> ms, fill, tickUs;
+    size_t segments = 0;
+    for (auto _ : state) {
+        ResetArena();
+        SnakeScene scene;
+        segments = TSnake::List.Count();
+        double carry = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            const auto start = std::chrono::steady_clock::now();
+            carry += kTicksPerFrame;
+            while (carry >= 1.0) {
+                const auto t0 = std::chrono::steady_clock::now();
+                scene.Tick();
+                UpdateWorld();
+                tickUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+                carry -= 1.0;
+            }
+            const double before = Fill();
+            DrawWorld();
+            plat::Flip(0);
+            fill.push_back(Fill() - before);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    const double tickP95 = Percentile(tickUs, 0.95);
+    state.counters["tick_p95_us"] = tickP95;
+    state.counters["segments"] = static_cast<double>(segments);
+    Report(state, "snakes", ms, fill);
+    char line[160];
+    std::snprintf(line, sizeof line, "snakes: %zu segments, tick p50 %.0f us  p95 %.0f us (%.1f%% of 5 ms)", segments,
+                  Percentile(tickUs, 0.5), tickP95, tickP95 / 50.0);
+    g_summary.push_back(line);
+    Player->Invincible = 0;
+}
+BENCHMARK(BM_SceneSnakes)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,13 +1,15 @@
 // Enemies on a real X display: their generated bodies and glows reach the
 // screen on the plain and the glow path, where they are, and nothing shows
 // between them: invaders, spinners and rocks of both sizes, Pestilent
-// invaders and the lit cells of the Pestilence, and the sliced bodies and
+// invaders and the lit cells of the Pestilence, snake heads and segments, and the sliced bodies and
 // grids of Pestilence nodes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/pixmap.h"
 #include "platform/core/png.h"
@@ -30,6 +32,7 @@
 #include "world/pestilent_invader.h"
 #include "world/pestilence_node.h"
 #include "world/player_ship.h"
+#include "world/snake.h"
 #include "world/spinner.h"
 #include "world/world_types.h"
 #include "tests/support/test_paths.h"
@@ -97,6 +100,15 @@ protected:
         if (const char* out = std::getenv("ZARNOK_ENEMY_SHOT"); out && frame)
             plat::SavePng(*frame, out + name + std::to_string(glow) + ".png");
         return frame;
+    }
+    // The world on the plain path and then the glow path; `look` sees each frame.
+    static void OnBothPaths(const std::string& name, const std::function<void(const plat::Pixmap&)>& look) {
+        for (int glow : {0, 1}) {
+            SCOPED_TRACE(glow ? "glow path" : "plain path");
+            plat::PixmapPtr frame = DrawFrame(glow, name);
+            ASSERT_TRUE(frame);
+            look(*frame);
+        }
     }
 
 private:
@@ -206,6 +218,28 @@ TEST_F(EnemiesGL, PestilenceNodesShowOnBothPathsAndABurstOneOnlyAsItsGrid) {
         EXPECT_GT(LitAround(*frame, xs[2], 380, 100, 6), 200) << "the grid stays";
         EXPECT_EQ(LitAround(*frame, 350, 120, 20, 6), 0) << "nothing between them";
     }
+}
+
+// Two chains laid out along rows, 40 px apart, heads on the right.
+TEST_F(EnemiesGL, SnakeHeadsAndSegmentsShowOnBothPaths) {
+    TSnake::Generate(4);
+    const float rows[] = {250.0f, 520.0f};
+    for (int s = 0; s < 2; ++s) TSnake::Spawn(100.0f, rows[s], TSnake::Segments, 0, 0.0f, 0.0f, s + 1, 0);
+    const std::vector<std::shared_ptr<TSnake>> chain = TSnake::List.Snapshot();
+    ASSERT_EQ(chain.size(), 42u);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        chain[i]->X = 100.0f + 40.0f * static_cast<float>(i % 21);
+        chain[i]->XSpeed = 1.0f;
+    }
+    OnBothPaths("snakes", [&](const plat::Pixmap& frame) {
+        for (float y : rows)
+            for (int i = 0; i < 21; ++i) {
+                const int x = 100 + 40 * i;
+                EXPECT_GT(LitAround(frame, x, static_cast<int>(y), 12), 30)
+                    << (i == 20 ? "head" : "segment " + std::to_string(i)) << " at " << x << "," << y;
+            }
+        EXPECT_EQ(LitAround(frame, 500, 385, 20), 0) << "nothing between the chains";
+    });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/sprite_patterns.h"
 #include "tests/support/world_fixture.h"
 #include "world/asteroid.h"
 #include "world/director.h"
@@ -700,26 +701,8 @@ TEST_F(EnemyTest, SpawnSetsTheKindsSpeedsAndScanRadii) {
 
 // --- sprite patterns ------------------------------------------------------------------------------
 
-// The set cells of a generated body image, as rows of "#" and ".".
-std::vector<std::string> Cells(const plat::ImagePtr& image) {
-    std::vector<std::string> rows(5, std::string(5, '.'));
-    const plat::Pixmap& px = *image->frames.at(0);
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c)
-            if (plat::PixelA(px.ReadPixel(c + 2, r + 2)) != 0) rows[r][c] = '#';
-    return rows;
-}
-
-// Scripts one attempt: columns 0 to 2 given top to bottom, each followed by
-// its colour entry.
-void Attempt(ScriptedRandom& rnd, const char* col0, const char* col1, const char* col2, int32_t low, int32_t high,
-             const int32_t color[3]) {
-    const char* cols[3] = {col0, col1, col2};
-    for (int c = 0; c < 3; ++c) {
-        for (int r = 0; r < 5; ++r) rnd.Int(0, 1, cols[c][r] == '#' ? 1 : 0);
-        rnd.Int(low, high, color[c]);
-    }
-}
+using testsupport::PatternCells;
+const auto Attempt = &testsupport::ScriptPatternAttempt;
 
 TEST_F(EnemyTest, InvaderPatternsDrawTheirAttemptsInOrder) {
     const int32_t color[3] = {100, 150, 190};
@@ -745,7 +728,7 @@ TEST_F(EnemyTest, InvaderPatternsDrawTheirAttemptsInOrder) {
         TInvader::Generate(1);
         EXPECT_EQ(rnd.Used(), 36u + 1u);
         EXPECT_EQ(rnd.Overrun(), 0u);
-        EXPECT_EQ(Cells(TInvader::Images[1]), c.cells);
+        EXPECT_EQ(PatternCells(TInvader::Images[1]), c.cells);
         const EnemyColor k = TInvader::Colors[1];
         EXPECT_EQ(plat::PixelR(TInvader::Images[1]->frames[0]->ReadPixel(2, 2)), k.red);
         EXPECT_NEAR(k.red, 100, 1);  // a light colour keeps its channels
@@ -818,7 +801,7 @@ TEST_F(EnemyTest, SpinnerPatternRulesAndTheHub) {
     EXPECT_EQ(rnd.Overrun(), 0u);
     // The hub's arms show in the pattern's middle column and row.
     const std::vector<std::string> cells = {"#....", "..#.#", "####.", "..#.#", "#...."};
-    EXPECT_EQ(Cells(TSpinner::Images[1]), cells);
+    EXPECT_EQ(PatternCells(TSpinner::Images[1]), cells);
     // The centre is set: a light grey hub with darker arms.
     const plat::Pixmap& px = *TSpinner::Images[1]->frames[0];
     EXPECT_EQ(px.ReadPixel(4, 4), plat::PackARGB(255, 165, 165, 165));
@@ -829,7 +812,7 @@ TEST_F(EnemyTest, SpinnerPatternRulesAndTheHub) {
     Attempt(more, "#####", "#####", "#....", 50, 165, color);
     TSpinner::Generate(1);
     const std::vector<std::string> busy = {".###.", "#####", "##.##", "#####", ".#.#."};
-    EXPECT_EQ(Cells(TSpinner::Images[1]), busy);
+    EXPECT_EQ(PatternCells(TSpinner::Images[1]), busy);
     // The centre is clear: four arms of grey 155 and nothing in the middle.
     const plat::Pixmap& hub = *TSpinner::Images[1]->frames[0];
     EXPECT_EQ(hub.ReadPixel(4, 3), plat::PackARGB(255, 155, 155, 155));

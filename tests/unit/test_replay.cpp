@@ -53,6 +53,7 @@
 #include "world/player_ship.h"
 #include "world/seed.h"
 #include "world/shot.h"
+#include "world/snake.h"
 #include "world/spinner.h"
 #include "world/power_up.h"
 #include "world/spawn_queue.h"
@@ -490,12 +491,15 @@ protected:
     // whole ones and the fractional rest. The ship fires all the time, aims
     // at the nearest enemy, moves along the eight headings in turn, drops a bomb
     // every 20 s and has its shield renewed each frame, so that it lives
-    // through the level rises.
+    // through the level rises; it is also held invincible, because a snake's
+    // segments wear a shield down by a level every tick and kill within a
+    // frame.
     struct Run {
         std::vector<std::string> rows;
         size_t biggestGroup = 0;  // most entries queued in one tick
         size_t bigGroups = 0;     // ticks that queued 12 or more
         int placed[kSpawnCodes] = {};  // entries placed so far, by spawn code
+        size_t mostSnakeSegments = 0;  // the most snake segments alive at once
     };
     Run Play(uint32_t seed, const Schedule& schedule) {
         StartRun(seed);
@@ -542,7 +546,10 @@ protected:
             for (double i = 0; i < whole; i += 1.0) Tick(1.0f, run);
             const double rest = std::fmod(ticks, 1.0);
             if (rest > 0) Tick(static_cast<float>(rest), run);
-            if (Player->Alive == 1) Player->HasShield = 2;
+            if (Player->Alive == 1) {
+                Player->HasShield = 2;
+                Player->Invincible = 1;
+            }
             if (elapsed >= nextCheckpoint) {
                 run.rows.push_back(Checkpoint(nextCheckpoint, start, run.placed));
                 nextCheckpoint += kCheckpointEveryMs;
@@ -559,6 +566,7 @@ protected:
         UpdateState();
         if (GameState != STATE_PAUSED) ++TickCount;
         const size_t after = TSpawnQueue::List.Count();
+        run.mostSnakeSegments = std::max(run.mostSnakeSegments, TSnake::List.Count());
         if (after > queued) {
             run.biggestGroup = std::max(run.biggestGroup, after - queued);
             if (after - queued >= 12) ++run.bigGroups;
@@ -579,6 +587,8 @@ TEST_P(GoldenReplay, CheckpointsMatchTheStoredRows) {
         EXPECT_GE(run.biggestGroup, 14u) << schedule.name;
         EXPECT_GE(run.bigGroups, 2u) << schedule.name;
         EXPECT_EQ(Player->Alive, 1) << schedule.name;
+        // A whole snake came out of the queue and lived.
+        EXPECT_GE(run.mostSnakeSegments, 21u) << schedule.name;
 
         const std::string path = GoldenPath(seed, TestName(schedule));
         if (write) {
