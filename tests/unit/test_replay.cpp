@@ -42,6 +42,8 @@
 #include "world/effects/water.h"
 #include "world/effects/background.h"
 #include "world/invader.h"
+#include "world/mine.h"
+#include "world/mine_layer.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
 #include "world/shot.h"
@@ -71,6 +73,19 @@ const InputStep kScript[] = {
 };
 constexpr int kTicks = 6000;
 
+// Groups queued on top of the director's, at a tick: mine layers of both
+// kinds, which the director brings only late in a run.
+struct QueueStep {
+    int tick;
+    int32_t spawnType;
+    int32_t count;
+};
+const QueueStep kQueued[] = {
+    {200, SPAWN_ADVANCED_MINE_LAYER, 3},
+    {1500, SPAWN_MINE_LAYER, 2},
+    {3200, SPAWN_ADVANCED_MINE_LAYER, 3},
+};
+
 // Where a run ends up.
 struct Outcome {
     int64_t score = 0;
@@ -78,18 +93,22 @@ struct Outcome {
     int32_t level = 0;
     int32_t gameState = 0;
     std::vector<std::string> invaders, spinners;  // kind, variant, position, heading of each
+    std::vector<std::string> layers, mines;       // the same, by kind, and each mine's link
     size_t mostInvaders = 0, mostSpinners = 0;    // the most alive at once
+    size_t mostLayers = 0, mostFences = 0;
     int32_t shipAlive = 0;
 };
 
 bool operator==(const Outcome& a, const Outcome& b) {
     return a.score == b.score && a.kills == b.kills && a.level == b.level && a.gameState == b.gameState &&
-           a.invaders == b.invaders && a.spinners == b.spinners && a.shipAlive == b.shipAlive;
+           a.invaders == b.invaders && a.spinners == b.spinners && a.layers == b.layers && a.mines == b.mines &&
+           a.shipAlive == b.shipAlive;
 }
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
     os << "score " << o.score << ", kills " << o.kills << ", level " << o.level << ", state " << o.gameState
-       << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size();
+       << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size() << ", layers "
+       << o.layers.size() << ", mines " << o.mines.size();
     return os;
 }
 
@@ -146,10 +165,17 @@ protected:
     // every seventh one a fractional rest as the main loop makes it.
     Outcome Run(uint32_t seed) {
         StartRun(seed);
+        TMineLayer::Generate(30);
+        TMine::Generate(30);
+        TMineLayer::LastSpawnTime = 0;
 
         Outcome out;
-        size_t next = 0;
+        size_t next = 0, nextQueued = 0;
         for (int tick = 0; tick < kTicks; ++tick) {
+            while (nextQueued < std::size(kQueued) && kQueued[nextQueued].tick == tick) {
+                TSpawnQueue::Add(FORMATION_ANYWHERE, kQueued[nextQueued].spawnType, kQueued[nextQueued].count, 4000);
+                ++nextQueued;
+            }
             while (next < std::size(kScript) && kScript[next].tick == tick) {
                 plat::InjectKey(kScript[next].vk, kScript[next].down);
                 ++next;
@@ -161,6 +187,10 @@ protected:
             if (GameState != STATE_PAUSED) ++TickCount;
             out.mostInvaders = std::max(out.mostInvaders, TInvader::List.Count());
             out.mostSpinners = std::max(out.mostSpinners, TSpinner::List.Count());
+            out.mostLayers = std::max(out.mostLayers, TMineLayer::List.Count());
+            size_t fences = 0;
+            TMine::List.ForEach([&fences](const std::shared_ptr<TMine>& m) { fences += m->Linked() ? 1 : 0; });
+            out.mostFences = std::max(out.mostFences, fences);
         }
         FixedRateLogic->SetDelta(1.0f);
 
@@ -172,6 +202,14 @@ protected:
         TInvader::List.ForEach([&](const std::shared_ptr<TInvader>& e) { out.invaders.push_back(Describe(*e, e->AI)); });
         TSpinner::List.ForEach(
             [&](const std::shared_ptr<TSpinner>& e) { out.spinners.push_back(Describe(*e, e->Erratic)); });
+        TMineLayer::List.ForEach([&](const std::shared_ptr<TMineLayer>& e) {
+            out.layers.push_back(Describe(*e, static_cast<int>(e->AdvancedMineLayer)) + " " +
+                                 std::to_string(e->Hurt));
+        });
+        TMine::List.ForEach([&](const std::shared_ptr<TMine>& m) {
+            out.mines.push_back(Describe(*m, m->Connected) + " " + std::to_string(m->ConnectX) + "," +
+                                std::to_string(m->ConnectY));
+        });
         return out;
     }
 };
@@ -181,6 +219,8 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     // Something happened: enemies of both types came, and some were killed.
     EXPECT_GT(first.mostInvaders, 0u) << first;
     EXPECT_GT(first.mostSpinners, 0u) << first;
+    EXPECT_GT(first.mostLayers, 0u) << first;
+    EXPECT_GT(first.mostFences, 0u) << first;
     EXPECT_GT(first.kills, 0) << first;
     EXPECT_GT(first.score, 0) << first;
 
@@ -190,6 +230,8 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first, second) << "first: " << first << "\nsecond: " << second;
     EXPECT_EQ(first.invaders, second.invaders);
     EXPECT_EQ(first.spinners, second.spinners);
+    EXPECT_EQ(first.layers, second.layers);
+    EXPECT_EQ(first.mines, second.mines);
 
     // Another seed plays another run.
     const Outcome third = Run(20261216);
