@@ -7,7 +7,6 @@
 #include "shell/fixed_rate.h"
 #include "shell/game_state.h"
 #include "shell/geometry.h"
-#include "shell/loaders.h"
 #include "shell/sound.h"
 #include "world/director.h"
 #include "world/effects/flash.h"
@@ -19,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kParticleFile = "Graphics/particle.png";
 // Cap of live mines with the ship alive and dead; none closer than this to
 // the screen's edge.
 constexpr size_t kCapAlive = 90, kCapDead = 35;
@@ -45,9 +43,11 @@ constexpr float kHumRange = 100.0f;
 // --- generation ------------------------------------------------------------------
 
 void TMine::Generate(int count) {
+    // The shine is the sparks' soft sprite ("Graphics/particle.png"): the
+    // archive image is loaded once for both.
     if (!ParticleImage) {
-        ParticleImage = LoadImageOrDie(DataPath(kParticleFile), plat::IMG_FILTERED);
-        plat::MidHandleImage(*ParticleImage);
+        if (!ParticleManager::Image) ParticleManager::Init();
+        ParticleImage = ParticleManager::Image;
     }
     GenerateBank(count);
 }

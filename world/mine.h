@@ -32,7 +32,7 @@ public:
     float LaserFlicker = 0.0f;  // flicker of the fence's shine, 0.01 to 0.5
     float CoolDown = 0.0f;      // ticks until the next blink
 
-    // The soft sprite of the fence's shine, loaded once from the archive.
+    // The soft sprite of the fence's shine (the sparks' own image).
     static inline plat::ImagePtr ParticleImage;
 
     // --- type-level ---------------------------------------------------------

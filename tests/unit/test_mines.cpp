@@ -33,6 +33,7 @@
 #include "world/player_bomb.h"
 #include "world/seed.h"
 #include "world/shot.h"
+#include "world/spawn_queue.h"
 
 namespace {
 
@@ -385,6 +386,30 @@ TEST_F(MineTest, LayerSpawnsRefuseByCapTimeAndChance) {
         EXPECT_FLOAT_EQ(e->Direction, 90.0f);
         EXPECT_NEAR(e->YSpeed, 0.5f, 1e-6);
         EXPECT_NEAR(e->MaxSpeed, c.advanced ? 0.68f : 0.58f, 1e-6);
+    }
+}
+
+TEST_F(MineTest, TheSpawnCodesPlaceAPlainAndAnAdvancedLayer) {
+    for (auto [code, advanced] : {std::pair{SPAWN_MINE_LAYER, 0}, {SPAWN_ADVANCED_MINE_LAYER, 1}}) {
+        SCOPED_TRACE(code);
+        ClearWorld();
+        TMineLayer::LastSpawnTime = now - 10000;
+        auto entry = std::make_shared<TSpawnQueue>();
+        entry->X = 100.7f;
+        entry->Y = 650.2f;
+        entry->SpawnType = code;
+        entry->Interval = now - 1;
+        TSpawnQueue::List.Add(entry);
+        ScriptedRandom rnd;
+        rnd.Int(0, 15, 15);
+        rnd.Fill(false);
+        TSpawnQueue::UpdateAll();
+        EXPECT_TRUE(TSpawnQueue::List.Empty());
+        ASSERT_EQ(TMineLayer::List.Count(), 1u);
+        auto e = TMineLayer::List.First();
+        EXPECT_EQ(e->AdvancedMineLayer, static_cast<float>(advanced));
+        EXPECT_EQ(e->X, 100.0f);
+        EXPECT_EQ(e->Y, 650.0f);
     }
 }
 

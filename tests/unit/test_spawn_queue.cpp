@@ -14,6 +14,7 @@
 #include "platform/core/clock.h"
 #include "tests/support/scripted_random.h"
 #include "world/invader.h"
+#include "world/mine_layer.h"
 #include "world/spawn_queue.h"
 #include "world/spinner.h"
 #include "world/world_types.h"
@@ -320,13 +321,14 @@ TEST_F(SpawnQueueTest, DueEntriesNearTheShipAreHeldBack) {
 }
 
 TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
-    // Every type refuses (invaders and spinners at their caps, the types
-    // still to come always); the entries leave the queue anyway, in order,
-    // at their whole-pixel positions.
+    // Every type refuses (invaders, spinners and mine layers at their caps,
+    // the types still to come always); the entries leave the queue anyway,
+    // in order, at their whole-pixel positions.
     const int32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17};
     for (int32_t code : codes) Entry(code, 700.9f, 100.2f, 5);
     for (int i = 0; i < 42; ++i) TInvader::List.Add(std::make_shared<TInvader>());
     for (int i = 0; i < 35; ++i) TSpinner::List.Add(std::make_shared<TSpinner>());
+    for (int i = 0; i < 3; ++i) TMineLayer::List.Add(std::make_shared<TMineLayer>());
     ScriptedRandom rnd;
     TSpawnQueue::UpdateAll();
     EXPECT_TRUE(TSpawnQueue::List.Empty());
