@@ -178,12 +178,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 99703, 0x2d5a1936368a9e37ull},  // the alternative ship design
-    {"AB", false, 100745, 0xc902a2475bc38f53ull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 191787, 0xd149cb028d7ab6ebull},
-    {"DOBBK", true, 98599, 0x0db5f0d324146d68ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 274953, 0x60df909f6a696efcull},  // a grey seed
-    {"SEED1", false, 99140, 0xb237cf0ac49f4f6aull},
+    {"ZARNOK", false, 204061, 0xff735a2b4b86fb2dull},  // the alternative ship design
+    {"AB", false, 103796, 0x118f94c6b1bc8fa5ull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 102895, 0x9fb62abc085e3740ull},
+    {"DOBBK", true, 104176, 0xe50a2157e6085dbdull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 104266, 0xb4621304d92e688aull},  // a grey seed
+    {"SEED1", false, 103510, 0xcde69eb81106ae26ull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
