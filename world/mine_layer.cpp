@@ -227,36 +227,33 @@ int32_t TMineLayer::TurnToFaceAway(float x1, float y1, float x2, float y2, float
 
 // --- one tick ----------------------------------------------------------------------------
 
+void TMineLayer::PointlessKill(float glow, int32_t particles, float flashSize, float direction) {
+    const EnemyColor c = VariantColor();
+    TGlow::MassFire(X, Y, 1.0f, 2.0f, glow, direction, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
+    ParticleManager::Create(X, Y, particles, c.red, c.green, c.blue, direction, 1.2f);
+    TFlash::Fire(Trunc(X), Trunc(Y), flashSize, 25, 255, 255, 255, false, false);
+    Destroy();
+    Kills += 1;
+}
+
 void TMineLayer::Collision() {
     const EnemyColor c = VariantColor();
     const bool advanced = AdvancedMineLayer != 0.0f;
     // Bomb waves: sparks away from the wave, a kill without points.
     TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
         if (Distance(Trunc(X), Trunc(Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        const float a = AngleTo(X, Y, w->X, w->Y);
-        TGlow::MassFire(X, Y, 1.0f, 2.0f, kHitRow.bombGlow, a, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-        ParticleManager::Create(X, Y, kHitRow.bombParticles, c.red, c.green, c.blue, a, 1.2f);
-        TFlash::Fire(Trunc(X), Trunc(Y), 0.5f, 25, 255, 255, 255, false, false);
-        Destroy();
-        Kills += 1;
+        PointlessKill(kHitRow.bombGlow, kHitRow.bombParticles, 0.5f, AngleTo(X, Y, w->X, w->Y));
     });
     // The ship: a shield rams the layer, without one the ship dies close in.
     if (Player && Player->Alive != 0) {
         const float d = DistanceToPlayer(Trunc(X), Trunc(Y));
-        if (d < kContact && Player->HasShield <= 0) {
-            if (d < kFatalContact) {
-                Player->Destroy();
-                KilledBy = advanced ? "Advanced Minelayer" : "Minelayer";
-            }
-        } else if (d < kContact) {
-            const float a = AngleTo(X, Y, Player->X, Player->Y);
-            TGlow::MassFire(X, Y, 1.0f, 2.0f, kHitRow.shieldGlow, a, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-            ParticleManager::Create(X, Y, kHitRow.shieldParticles, c.red, c.green, c.blue, a, 1.2f);
-            TFlash::Fire(Trunc(X), Trunc(Y), 0.45f, 25, 255, 255, 255, false, false);
-            Destroy();
-            Kills += 1;
+        if (d < kContact && Player->HasShield > 0) {
+            PointlessKill(kHitRow.shieldGlow, kHitRow.shieldParticles, 0.45f, AngleTo(X, Y, Player->X, Player->Y));
             Player->HasShield -= 1;
             PlaySfx(SndPlayerShieldDie, X, Y, 1, 1, 0);
+        } else if (d < kFatalContact) {
+            Player->Destroy();
+            KilledBy = advanced ? "Advanced Minelayer" : "Minelayer";
         }
     }
     // The first shot in reach, and no other.

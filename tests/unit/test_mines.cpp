@@ -305,7 +305,9 @@ TEST_F(MineTest, AnAdvancedLayerTakesThreeHitsAndShrugsOffShotsWhileItFlashes) {
         EXPECT_EQ(e->Hurt, c.hurtAfter);
         EXPECT_EQ(e->InList(), c.lives);
         EXPECT_EQ(Score, c.points ? KillPoints(c.points) : 0);
-        if (c.hurtAfter > (c.hurt < 0 ? 0 : c.hurt)) EXPECT_EQ(e->FlashOnce, 0);  // a hit restarts the flash
+        if (c.hurtAfter > (c.hurt < 0 ? 0 : c.hurt)) {
+            EXPECT_EQ(e->FlashOnce, 0);  // a hit restarts the flash
+        }
     }
 }
 
@@ -773,7 +775,9 @@ TEST_F(MineTest, FencesAreLinesOnThePortablePathAndOneBatchOnGL) {
         EXPECT_EQ(count(plat::DrawRecord::Line), gl ? 0u : 2u);
         EXPECT_EQ(count(plat::DrawRecord::Batch), gl ? 1u : 0u);
         for (const plat::DrawRecord& r : plat::DrawRecords())
-            if (r.op == plat::DrawRecord::Batch) EXPECT_EQ(r.vertices, 4);
+            if (r.op == plat::DrawRecord::Batch) {
+                EXPECT_EQ(r.vertices, 4);
+            }
         EXPECT_EQ(count(plat::DrawRecord::Image), 2u * 4u);  // every body and glow
     }
     UseGL = 0;
