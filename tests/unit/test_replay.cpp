@@ -147,7 +147,11 @@ protected:
         TSpinner::Generate(150);
         TShot::Generate();
         TPlayerShip::Generate();
+        // What the types keep from the run before, on a clock this test
+        // rewinds: the panic mark, the last layer's time and variant.
         TInvader::PanicUntil = 0;
+        TMineLayer::LastSpawnTime = 0;
+        TMineLayer::LastSprite = 0;
         ResetGame(1);
         Player->Alive = 1;
         Player->HasShield = 2;
@@ -167,7 +171,6 @@ protected:
         StartRun(seed);
         TMineLayer::Generate(30);
         TMine::Generate(30);
-        TMineLayer::LastSpawnTime = 0;
 
         Outcome out;
         size_t next = 0, nextQueued = 0;
