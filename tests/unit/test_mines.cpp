@@ -27,6 +27,7 @@
 #include "tests/support/world_fixture.h"
 #include "world/director.h"
 #include "world/effects/flash.h"
+#include "world/effects/glow.h"
 #include "world/enemy_kit.h"
 #include "world/mine.h"
 #include "world/mine_layer.h"
@@ -338,6 +339,49 @@ TEST_F(MineTest, ThePainFlashRisesPeaksAndFadesEvenFromExactlyOne) {
     for (int i = 0; i < 30; ++i) e->Update();
     EXPECT_LT(e->PainFlash, 0.0f);
     EXPECT_GT(e->PainFlash, -0.05f);
+}
+
+// A hurt layer throws sparks while HurtSteps, counting the ticks round 64,
+// is inside 16 to 18 (16 to 16.5 at a particle density below 1): each burst
+// draws its heading before its count, and at two hits now and then a grey
+// burst with a flash and a sound.
+TEST_F(MineTest, AHurtLayerSparksInItsWindowDrawingTheHeadingBeforeTheCount) {
+    struct Case {
+        const char* what;
+        int hurt;
+        float steps, density;
+        std::vector<std::pair<int32_t, int32_t>> bounds;  // the scripted draws' bounds, in order
+        std::vector<int32_t> values;
+        size_t sparks, flashes;
+    };
+    const Case cases[] = {
+        {"two hits, the grey burst", 2, 16.0f, 1.0f, {{0, 22}, {-10, 10}, {2, 5}}, {22, -10, 4}, 4, 1},
+        {"two hits, a coloured burst", 2, 16.0f, 1.0f, {{0, 22}, {-10, 10}, {0, 2}}, {5, -10, 2}, 2, 0},
+        {"one hit", 1, 16.0f, 1.0f, {{-10, 10}, {0, 1}}, {-10, 1}, 1, 0},
+        {"one hit, past the window", 1, 17.0f, 1.0f, {}, {}, 0, 0},
+        {"one hit, inside the short window", 1, 15.3f, 0.5f, {{-10, 10}, {0, 1}}, {-10, 1}, 1, 0},
+        {"one hit, past the short window", 1, 16.0f, 0.5f, {}, {}, 0, 0},
+        {"no hit", 0, 16.0f, 1.0f, {}, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearWorld();
+        ParticleDensity = c.density;
+        auto e = Layer(800.0f, 200.0f, 1, 0.0f);  // far from the ship and the edges
+        e->Hurt = c.hurt;
+        e->PainFlash = -0.01f;
+        e->FlashOnce = 1;
+        e->HurtSteps = c.steps;
+        ScriptedRandom rnd;
+        for (size_t i = 0; i < c.values.size(); ++i) rnd.Int(c.bounds[i].first, c.bounds[i].second, c.values[i]);
+        e->Update();
+        EXPECT_EQ(TGlow::List.Count(), c.sparks);
+        EXPECT_EQ(TFlash::List.Count(), c.flashes);
+        if (c.flashes != 0) {
+            TGlow::List.ForEach([](const std::shared_ptr<TGlow>& g) { EXPECT_EQ(g->RGB[0], 225); });  // 1.25 x 180
+        }
+    }
+    ParticleDensity = 1.0f;
 }
 
 // --- spawning ----------------------------------------------------------------------------------
