@@ -710,6 +710,7 @@ TEST_F(MineTest, AShotAtTheFenceEndsUnlessItBouncesOnceAndThenPassesFor30Ticks) 
         float immune;
         bool lives;
         int32_t bouncedAfter;
+        float off = 2.0f;  // from the fence's line
     };
     const Case cases[] = {
         {"a plain shot ends", false, false, 0, 0.0f, false, 0},
@@ -717,6 +718,8 @@ TEST_F(MineTest, AShotAtTheFenceEndsUnlessItBouncesOnceAndThenPassesFor30Ticks) 
         {"with bouncing shots it is reflected", true, false, 0, 0.0f, true, 1},
         {"once only", true, false, 1, 0.0f, false, 1},
         {"an immune shot passes", true, false, 1, 0.05f, true, 1},
+        {"4.6 px off the line it ends", false, false, 0, 0.0f, false, 0, 4.6f},
+        {"4.7 px off the line it flies past", false, false, 0, 0.0f, true, 0, 4.7f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -724,7 +727,7 @@ TEST_F(MineTest, AShotAtTheFenceEndsUnlessItBouncesOnceAndThenPassesFor30Ticks) 
         ship->HasBounce = c.bounce ? now + 5000 : 0;
         // A horizontal fence, the shot on it flying down.
         auto a = Fence(300.0f, 300.0f, 440.0f, 300.0f);
-        auto s = Shot(370.0f, 302.0f);
+        auto s = Shot(370.0f, 300.0f + c.off);
         s->YSpeed = 4.0f;
         s->SuperShot = c.super ? 1 : 0;
         s->Bounce = c.bounced;
