@@ -134,10 +134,7 @@ void TMineLayer::GenerateVariant(int32_t index) {
 
     plat::PixmapPtr body = plat::CreatePixmap(13, 14, 0);
     plat::PixmapPtr flash = plat::CreatePixmap(13, 14, 0);
-    auto pack = [](int32_t r, int32_t g, int32_t b) {
-        return (255u << 24) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
-               static_cast<uint32_t>(b);
-    };
+    auto pack = [](int32_t r, int32_t g, int32_t b) { return plat::PackARGB(255, r, g, b); };
     for (int x = 0; x <= 8; ++x)
         for (int y = 0; y <= 9; ++y) {
             uint32_t argb = 0;
