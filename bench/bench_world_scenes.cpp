@@ -40,6 +40,9 @@
 //          tick against the 5 ms a tick has. A snake's tick grows with its
 //          segments times the shots and bomb waves each of them walks, never
 //          with pairs of segments.
+//   fences: three advanced mine layers (their cap) over 90 laser mines (the
+//          mines' cap) in nine chains of fences, the ship firing across
+//          them; its ticks and its frames are timed apart.
 // The world is set up as a first run finds it, the warm-up included. Each
 // prints p50, p95 and the worst pass (against the p95, and which pass it
 // was), the first pass (where a first use of a drawing state shows), and
@@ -81,6 +84,10 @@
 #include "world/effects/thrust.h"
 #include "world/effects/warm_up.h"
 #include "world/effects/world_renderer.h"
+#include "world/mine.h"
+#include "world/mine_layer.h"
+#include "world/player_ship.h"
+#include "world/shot.h"
 #include "bench/world_bench.h"
 #include "platform/core/clock.h"
 #include "shell/sound.h"
@@ -567,6 +574,94 @@ void BM_SceneSnakes(benchmark::State& state) {
     Player->Invincible = 0;
 }
 BENCHMARK(BM_SceneSnakes)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Mine layers at their cap over a field of laser fences at the mines' cap:
+// every laser mine walks the mine list each tick for its link, and every mine
+// walks the shots, so a tick grows with mines x (mines + shots); the frame
+// draws one line batch for all fences, a shine per fence and every body.
+class FenceScene {
+public:
+    FenceScene() {
+        static const bool generated = [] {
+            TMineLayer::Generate(30);
+            TMine::Generate(30);
+            return true;
+        }();
+        (void)generated;
+        // The ship between two rows of fences, 43 px from each.
+        Player->X = kWidth / 2.0f;
+        Player->Y = 427.0f;
+        Player->Alive = 1;
+        Player->Invincible = 1;
+        Player->HasShield = 0;
+        // Nine rows of ten laser mines 120 px apart, each row one variant:
+        // each row links into a chain of nine fences.
+        for (int row = 0; row < 9; ++row)
+            for (int col = 0; col < 10; ++col) {
+                const EnemyColor c = TMineLayer::Colors[row + 1];
+                TMine::Spawn(80 + col * 125, 40 + row * 86, 1, c.red, c.green, c.blue, row + 1);
+            }
+        for (int i = 0; i < 3; ++i) {
+            TMineLayer::LastSpawnTime = -100000;
+            // Past the chance with the generator's own draws: try until placed.
+            while (TMineLayer::List.Count() <= static_cast<size_t>(i)) TMineLayer::Spawn(300 + 340 * i, 380, 1);
+        }
+    }
+    void Tick() {
+        // A shot every 12 ticks, sweeping round.
+        if (++ticks_ % 12 == 0)
+            TShot::Fire(static_cast<int32_t>(Player->X), static_cast<int32_t>(Player->Y), (ticks_ * 7) % 360, 0, 0,
+                        1, 5.0f, 0);
+    }
+
+private:
+    int ticks_ = 0;
+};
+
+void BM_SceneFences(benchmark::State& state) {
+    if (!World().empty()) {
+        state.SkipWithError(World().c_str());
+        return;
+    }
+    std::vector<double> tickUs, frameMs, fill;
+    size_t mines = 0, fences = 0;
+    for (auto _ : state) {
+        ResetArena();
+        FenceScene scene;
+        double carry = 0;
+        for (int f = 0; f < kSceneFrames; ++f) {
+            carry += kTicksPerFrame;
+            while (carry >= 1.0) {
+                const auto start = std::chrono::steady_clock::now();
+                scene.Tick();
+                UpdateWorld();
+                tickUs.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+                carry -= 1.0;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            const double fillBefore = Fill();
+            DrawWorld();
+            plat::Flip(0);
+            fill.push_back(Fill() - fillBefore);
+            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        mines = TMine::List.Count();
+        fences = 0;
+        TMine::List.ForEach([&fences](const std::shared_ptr<TMine>& m) { fences += m->Linked() ? 1 : 0; });
+    }
+    const double tick95 = Percentile(tickUs, 0.95);
+    state.counters["tick_p95_us"] = tick95;
+    state.counters["tick_p95_of_5ms"] = tick95 / 5000.0;
+    state.counters["mines"] = static_cast<double>(mines);
+    state.counters["fences"] = static_cast<double>(fences);
+    Report(state, "fences", frameMs, fill);
+    char line[200];
+    std::snprintf(line, sizeof line, "fences tick p50 %6.1f us  p95 %6.1f us (%.3f x 5 ms)  at the end %zu mines, %zu fences",
+                  Percentile(tickUs, 0.5), tick95, tick95 / 5000.0, mines, fences);
+    g_summary.push_back(line);
+}
+BENCHMARK(BM_SceneFences)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

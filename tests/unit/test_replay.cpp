@@ -47,6 +47,8 @@
 #include "world/asteroid.h"
 #include "world/effects/world_renderer.h"
 #include "world/invader.h"
+#include "world/mine.h"
+#include "world/mine_layer.h"
 #include "world/pestilence.h"
 #include "world/pestilent_invader.h"
 #include "world/pestilence_node.h"
@@ -85,6 +87,19 @@ constexpr int kPestilenceTick = 4200;
 // and its grid fades for the rest of the run.
 constexpr int kNodeTick = 400;
 
+// Groups queued on top of the director's, at a tick: mine layers of both
+// kinds, which the director brings only late in a run.
+struct QueueStep {
+    int tick;
+    int32_t spawnType;
+    int32_t count;
+};
+const QueueStep kQueued[] = {
+    {200, SPAWN_ADVANCED_MINE_LAYER, 3},
+    {1500, SPAWN_MINE_LAYER, 2},
+    {3200, SPAWN_ADVANCED_MINE_LAYER, 3},
+};
+
 // Where a run ends up.
 struct Outcome {
     int64_t score = 0;
@@ -97,6 +112,8 @@ struct Outcome {
     size_t mostPestilent = 0;
     int32_t litCells = 0;                         // Pestilence cells lit by the end
     std::vector<std::string> nodes;               // kind, variant, position, instability, death
+    std::vector<std::string> layers, mines;       // the same, by kind, and each mine's link
+    size_t mostLayers = 0, mostFences = 0;
     size_t mostNodes = 0;
     bool nodeBurst = false;                       // a node was seen dead after its burst
     int32_t shipAlive = 0;
@@ -105,14 +122,15 @@ struct Outcome {
 bool operator==(const Outcome& a, const Outcome& b) {
     return a.score == b.score && a.kills == b.kills && a.level == b.level && a.gameState == b.gameState &&
            a.invaders == b.invaders && a.spinners == b.spinners && a.pestilent == b.pestilent &&
-           a.litCells == b.litCells && a.nodes == b.nodes && a.shipAlive == b.shipAlive;
+           a.litCells == b.litCells && a.nodes == b.nodes && a.layers == b.layers && a.mines == b.mines &&
+           a.shipAlive == b.shipAlive;
 }
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
     os << "score " << o.score << ", kills " << o.kills << ", level " << o.level << ", state " << o.gameState
        << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size() << ", Pestilent invaders "
        << o.pestilent.size() << " (most " << o.mostPestilent << "), lit cells " << o.litCells << ", nodes "
-       << o.nodes.size();
+       << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size();
     return os;
 }
 
@@ -151,9 +169,15 @@ protected:
         TSpinner::Generate(150);
         TPestilentInvader::Generate(55);
         TPestilence::Generate(VirtualWidth, VirtualHeight, 35);
+        TMineLayer::Generate(30);
+        TMine::Generate(30);
         TShot::Generate();
         TPlayerShip::Generate();
+        // What the types keep from the run before, on a clock this test
+        // rewinds: the panic mark, the last layer's time and variant.
         TInvader::PanicUntil = 0;
+        TMineLayer::LastSpawnTime = 0;
+        TMineLayer::LastSprite = 0;
         TPestilenceNode::LastSpawnTime = 0;
         ResetGame(1);
         Player->Alive = 1;
@@ -181,8 +205,12 @@ protected:
     // The script from wherever StartRun left the run.
     Outcome Play(const std::function<void(int tick)>& afterTick) {
         Outcome out;
-        size_t next = 0;
+        size_t next = 0, nextQueued = 0;
         for (int tick = 0; tick < kTicks; ++tick) {
+            while (nextQueued < std::size(kQueued) && kQueued[nextQueued].tick == tick) {
+                TSpawnQueue::Add(FORMATION_ANYWHERE, kQueued[nextQueued].spawnType, kQueued[nextQueued].count, 4000);
+                ++nextQueued;
+            }
             while (next < std::size(kScript) && kScript[next].tick == tick) {
                 plat::InjectKey(kScript[next].vk, kScript[next].down);
                 ++next;
@@ -205,6 +233,10 @@ protected:
             out.mostSpinners = std::max(out.mostSpinners, TSpinner::List.Count());
             out.mostPestilent = std::max(out.mostPestilent, TPestilentInvader::List.Count());
             out.mostNodes = std::max(out.mostNodes, TPestilenceNode::List.Count());
+            out.mostLayers = std::max(out.mostLayers, TMineLayer::List.Count());
+            size_t fences = 0;
+            TMine::List.ForEach([&fences](const std::shared_ptr<TMine>& m) { fences += m->Linked() ? 1 : 0; });
+            out.mostFences = std::max(out.mostFences, fences);
             TPestilenceNode::List.ForEach([&](const std::shared_ptr<TPestilenceNode>& e) {
                 out.nodeBurst = out.nodeBurst || e->IsDead == 1;
             });
@@ -228,6 +260,14 @@ protected:
             std::snprintf(state, sizeof state, " %.6f %d", e->Shaker, e->IsDead);
             out.nodes.push_back(Describe(*e, e->NodeType) + state);
         });
+        TMineLayer::List.ForEach([&](const std::shared_ptr<TMineLayer>& e) {
+            out.layers.push_back(Describe(*e, static_cast<int>(e->AdvancedMineLayer)) + " " +
+                                 std::to_string(e->Hurt));
+        });
+        TMine::List.ForEach([&](const std::shared_ptr<TMine>& m) {
+            out.mines.push_back(Describe(*m, m->Connected) + " " + std::to_string(m->ConnectX) + "," +
+                                std::to_string(m->ConnectY));
+        });
         return out;
     }
 };
@@ -237,6 +277,8 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     // Something happened: enemies of both types came, and some were killed.
     EXPECT_GT(first.mostInvaders, 0u) << first;
     EXPECT_GT(first.mostSpinners, 0u) << first;
+    EXPECT_GT(first.mostLayers, 0u) << first;
+    EXPECT_GT(first.mostFences, 0u) << first;
     // The node came and burst.
     EXPECT_EQ(first.mostNodes, 1u) << first;
     EXPECT_TRUE(first.nodeBurst) << first;
@@ -254,6 +296,8 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first.spinners, second.spinners);
     EXPECT_EQ(first.pestilent, second.pestilent);
     EXPECT_EQ(first.nodes, second.nodes);
+    EXPECT_EQ(first.layers, second.layers);
+    EXPECT_EQ(first.mines, second.mines);
 
     // Another seed plays another run.
     const Outcome third = Run(20261216);

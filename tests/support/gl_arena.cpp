@@ -1,0 +1,78 @@
+#include "tests/support/gl_arena.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/core/png.h"
+#include "platform/core/stream.h"
+#include "platform/graphics.h"
+#include "shell/colors.h"
+#include "shell/display.h"
+#include "shell/game_state.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "tests/support/test_paths.h"
+#include "world/effects/background.h"
+#include "world/effects/screen_shake.h"
+#include "world/effects/world_renderer.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
+
+namespace testsupport {
+
+GLArena::GLArena(int width, int height) {
+    unavailable_ = DisplayTestUnavailable();
+    if (!unavailable_.empty()) return;
+    if (!OpenGLTestWindow(width, height)) return;
+    open_ = true;
+    savedBase_ = UseBuiltDataBig();
+    VirtualWidth = ArenaWidth = width;
+    VirtualHeight = ArenaHeight = height;
+    UseGL = 1;
+    BackbufferRes = 256;
+    tRender::Init();
+    BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
+    GameState = STATE_PLAYING;
+    BackgroundType = 0;
+    ColorMode = 0;
+    ClearColor = 0xFF000000u;
+    ScreenShake::ShakeStrength = 0.0f;
+    Player = std::make_shared<TPlayerShip>();
+    Player->Alive = 0;  // not drawn in the middle of the enemies
+}
+
+GLArena::~GLArena() {
+    if (!open_) return;
+    ClearGameObjects(0);
+    BackbufferImage.reset();
+    Player.reset();
+    plat::SetBaseFolder(savedBase_);
+    plat::ShutdownGraphics();
+}
+
+plat::PixmapPtr GLArena::DrawFrame(int glow, const char* shot) {
+    BackbufferEnable = glow;
+    plat::SetBlend(plat::BLEND_ALPHA);
+    plat::SetAlpha(1);
+    plat::SetColor(255, 255, 255);
+    plat::SetClsColor(0, 0, 0);
+    plat::Cls();
+    DrawWorld();
+    plat::PixmapPtr frame = plat::GrabBackBuffer();
+    const std::string variable = std::string("ZARNOK_") + shot + "_SHOT";
+    if (const char* out = std::getenv(variable.c_str()); frame && out)
+        plat::SavePng(*frame, out + std::to_string(glow) + ".png");
+    return frame;
+}
+
+int LitAround(const plat::Pixmap& frame, int cx, int cy, int half) {
+    int lit = 0;
+    for (int y = cy - half; y <= cy + half; ++y)
+        for (int x = cx - half; x <= cx + half; ++x) {
+            const uint32_t p = frame.ReadPixel(x, y);
+            if (plat::PixelR(p) + plat::PixelG(p) + plat::PixelB(p) > 60) ++lit;
+        }
+    return lit;
+}
+
+}  // namespace testsupport
