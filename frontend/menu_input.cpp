@@ -21,8 +21,10 @@
 #include "shell/keys.h"
 #include "world/effects/backdrop_style.h"
 #include "world/effects/background.h"
+#include "world/effects/boxed_in.h"
 #include "world/effects/grid_hit.h"
 #include "world/effects/squared.h"
+#include "world/effects/star_field.h"
 #include "world/effects/up_rising.h"
 #include "world/bomb_hud.h"
 #include "world/player_ship.h"
@@ -167,8 +169,10 @@ void RebuildForAspect() {
     TSquared::Generate(VirtualWidth, VirtualHeight);
     TBackground::Generate(VirtualWidth, VirtualHeight);
     TBackground::Reset();
+    TBoxedIn::WarmUp();
     TUpRising::WarmUp();
     TBombHud::AspectChange();
+    TStarField::AspectChange(256);
 }
 
 // WIDESCREEN, both buttons: a window of the new shape's default size and a
