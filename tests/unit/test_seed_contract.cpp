@@ -38,6 +38,7 @@
 #include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "app/startup.h"
+#include "world/effects/star_field.h"
 #include "world/world_types.h"
 #include "shell/text.h"
 #include "tests/support/test_paths.h"
@@ -130,6 +131,23 @@ const Generated kGenerated[] = {
                  for (const plat::ImagePtr& image : *table) f.Image(image);
          }
      }},
+    // The backdrops: the star images, where every star is and how deep, and
+    // the colours of the boxes, the rising rectangles and the grid.
+    {"backdrops",
+     [](Fingerprint& f) {
+         f.Image(TStarField::Image);
+         f.Image(TStarField::SmallImage);
+         TStarField::List.ForEach([&f](const std::shared_ptr<TStarField>& star) {
+             f.Value(star->X);
+             f.Value(star->Y);
+             f.Value(star->a);
+         });
+         f.Value(TBoxedIn::ColorA);
+         f.Value(TBoxedIn::ColorB);
+         f.Value(TUpRising::ColorA);
+         f.Value(TUpRising::ColorB);
+         f.Value(TGridHit::Color);
+     }},
 };
 
 // What one path produced: every seeded step with the draws made since the
@@ -178,12 +196,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 99703, 0x2d5a1936368a9e37ull},  // the alternative ship design
-    {"AB", false, 100745, 0xc902a2475bc38f53ull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 191787, 0xd149cb028d7ab6ebull},
-    {"DOBBK", true, 98599, 0x0db5f0d324146d68ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 274953, 0x60df909f6a696efcull},  // a grey seed
-    {"SEED1", false, 99140, 0xb237cf0ac49f4f6aull},
+    {"ZARNOK", false, 100489, 0xc47c0de7174ff585ull},  // the alternative ship design
+    {"AB", false, 101531, 0x4491abce9777c002ull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 192573, 0x0807f97c1d3c18b0ull},
+    {"DOBBK", true, 99385, 0xd92aef50e2ded961ull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 275739, 0x58b62379056c471full},  // a grey seed
+    {"SEED1", false, 99926, 0x20d79bf8714f3a0aull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
@@ -398,7 +416,7 @@ TEST_F(SeedContract, SameSeedSameWorldOnEveryPath) {
 TEST_F(SeedContract, DifferentSeedsDiffer) {
     const World a = StartWith("ZARNOK", 1000000, 10, 10);
     const World b = AdoptSeed("ZARNOJ");
-    for (const char* kind : {"seed values", "ship sprites", "shot sprite", "world type sprites"}) {
+    for (const char* kind : {"seed values", "ship sprites", "shot sprite", "world type sprites", "backdrops"}) {
         size_t i = 0;
         while (i < std::size(kGenerated) && std::strcmp(kGenerated[i].name, kind) != 0) ++i;
         ASSERT_LT(i, std::size(kGenerated)) << kind;
