@@ -419,6 +419,9 @@ protected:
     };
     Run Play(uint32_t seed, const Schedule& schedule) {
         StartRun(seed);
+        // As a new core seed does: the backdrops draw their colours again,
+        // whatever ran before in this process.
+        ForgetBackdropColours();
         GenerateSeededWorld(1);
         ResetGame(1);
         Player->Alive = 1;
