@@ -709,7 +709,7 @@ TEST_F(Backdrops, TheVariantsPickTheirColoursAndTheDimmerHalf) {
     TSquared::Generate(0, 0);
     TBoxedIn::List.First()->Transparency = 0.5f;
     TUpRising::List.First()->Transparency = 0.5f;
-    TGridHit::List.First()->Transparency = 0.5f;
+    TGridHit::List.ForEach([](const std::shared_ptr<TGridHit>& l) { l->Transparency = 0.5f; });
     const struct {
         const char* what;
         std::function<void()> draw;
@@ -725,19 +725,25 @@ TEST_F(Backdrops, TheVariantsPickTheirColoursAndTheDimmerHalf) {
         {"squares, grey", [] { TSquared::DrawAll(0, 0); }, 90, 90, 90, 0.34f},
         {"squares, tinted, half", [] { TSquared::DrawAll(1, 1); }, 108, 66, 94, 0.21f},
     };
-    for (const auto& c : cases) {
-        plat::ClearDrawRecords();
-        c.draw();
-        ASSERT_FALSE(plat::DrawRecords().empty()) << c.what;
-        const DrawRecord& r = plat::DrawRecords()[0];
-        EXPECT_EQ(r.r, c.r) << c.what;
-        EXPECT_EQ(r.g, c.g) << c.what;
-        EXPECT_EQ(r.b, c.b) << c.what;
-        EXPECT_NEAR(r.alpha, c.alpha, 1e-5) << c.what;
-        int red = 0, green = 0, blue = 0;
-        plat::GetColor(red, green, blue);
-        EXPECT_EQ(red + green + blue, 3 * 255) << c.what;
-        EXPECT_EQ(plat::GetAlpha(), 1.0f) << c.what;
+    // A batch records the colour and alpha of its last shape; each field here
+    // has one shape drawn last in the case's alpha.
+    for (const int32_t gl : {0, 1}) {
+        UseGL = gl;
+        for (const auto& c : cases) {
+            plat::ClearDrawRecords();
+            c.draw();
+            ASSERT_FALSE(plat::DrawRecords().empty()) << c.what;
+            const DrawRecord& r = plat::DrawRecords().back();
+            EXPECT_EQ(r.op, gl == 1 ? DrawRecord::Batch : DrawRecord::Rect) << c.what;
+            EXPECT_EQ(r.r, c.r) << c.what << ", gl " << gl;
+            EXPECT_EQ(r.g, c.g) << c.what << ", gl " << gl;
+            EXPECT_EQ(r.b, c.b) << c.what << ", gl " << gl;
+            EXPECT_NEAR(r.alpha, c.alpha, 1e-5) << c.what << ", gl " << gl;
+            int red = 0, green = 0, blue = 0;
+            plat::GetColor(red, green, blue);
+            EXPECT_EQ(red + green + blue, 3 * 255) << c.what;
+            EXPECT_EQ(plat::GetAlpha(), 1.0f) << c.what;
+        }
     }
 }
 
