@@ -226,6 +226,8 @@ void ReSeedWorld() {
     TInvader::Generate(1);
     SeededStepDone("TInvader.Generate(1)");
     SeedChanged = 1;
+    // The boxes, the rising rectangles and the grid pick new colours.
+    ForgetBackdropColours();
     TMainMenu::Page = 1;
     GameState = STATE_MENU;
     FlushMouse();

@@ -148,6 +148,7 @@ void StartReadAhead() {
     TBombHud::ReadAhead();
     ParticleManager::ReadAhead();
     TGlow::ReadAhead();
+    TBackground::ReadAhead();
     TFlash::ReadAhead();
     TShockWave::ReadAhead();
     TPowerUp::ReadAhead();

@@ -43,6 +43,10 @@
 //   fences: three advanced mine layers (their cap) over 90 laser mines (the
 //          mines' cap) in nine chains of fences, the ship firing across
 //          them; its ticks and its frames are timed apart.
+//   style: the calm scene once per backdrop style 1 to 15 (through the style
+//          table), the ship circling the middle so the backdrops that follow
+//          it react; each style's p95 pass, its fill against the 16.7 ms, and
+//          what its tick costs; the most expensive style is named.
 // The world is set up as a first run finds it, the warm-up included. Each
 // prints p50, p95 and the worst pass (against the p95, and which pass it
 // was), the first pass (where a first use of a drawing state shows), and
@@ -74,7 +78,16 @@
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "world/director.h"
+#include "world/effects/backdrop_style.h"
+#include "world/effects/background.h"
+#include "world/effects/boxed_in.h"
 #include "world/effects/explosion.h"
+#include "world/effects/game_of_life.h"
+#include "world/effects/grid_hit.h"
+#include "world/effects/squared.h"
+#include "world/effects/star_field.h"
+#include "world/effects/up_rising.h"
+#include "world/effects/water.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"
 #include "world/effects/lightning.h"
@@ -663,6 +676,115 @@ void BM_SceneFences(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFences)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Every backdrop built as start-up and a new run leave it: the lattices for
+// the screen, the star field, the colours, the water and the life grid.
+void BuildBackdrops() {
+    static bool built = false;
+    if (built) return;
+    built = true;
+    plat::SeedRnd(20261216);
+    TPlayerShip::Color = {150, 200, 255};
+    TBackground::Generate(VirtualWidth, VirtualHeight);
+    TBackground::Init();
+    TBackground::Reset();
+    TSquared::Generate(VirtualWidth, VirtualHeight);
+    TGridHit::Generate(VirtualWidth, VirtualHeight);
+    TGridHit::Reset();
+    TStarField::Init(256);
+    TBoxedIn::Init();
+    TGridHit::Init();
+    TUpRising::Init();
+    if (!GameOfLife) GameOfLife = std::make_shared<TGameOfLife>();
+    if (!Water) Water = std::make_shared<TWater>();
+    GameOfLife->Init();
+    Water->Init();
+}
+
+// The calm arena with the ship circling the middle, 200 px out, once every 4 s.
+struct CirclingScene {
+    double angle = 0;
+    void Tick() {
+        const double step = 2 * 3.14159265358979 / 800.0;
+        angle += step;
+        const float x = static_cast<float>(kWidth / 2 + 200 * std::cos(angle));
+        const float y = static_cast<float>(kHeight / 2 + 200 * std::sin(angle));
+        if (Player) {
+            Player->XSpeed = x - Player->X;
+            Player->YSpeed = y - Player->Y;
+            Player->X = x;
+            Player->Y = y;
+        }
+        TThrust::Fire(static_cast<int32_t>(x), static_cast<int32_t>(y) + 14, 1.0f, 255, 160, 60, 0);
+    }
+};
+
+struct StyleFigures {
+    int32_t style;
+    double p95, fill, tickUs;
+};
+std::vector<StyleFigures> g_styles;
+
+void BM_SceneCalmByStyle(benchmark::State& state) {
+    if (!World().empty()) {
+        state.SkipWithError(World().c_str());
+        return;
+    }
+    BuildBackdrops();
+    const auto style = static_cast<int32_t>(state.range(0));
+    const int32_t savedType = BackgroundType;
+    std::vector<double> ms, fill;
+    double tickMs = 0;
+    long ticks = 0;
+    for (auto _ : state) {
+        ResetArena();
+        BackgroundType = style;
+        if (const auto warmUp = BackdropOf(style).warmUp) warmUp();
+        CirclingScene scene;
+        double carry = 0;
+        for (int f = 0; f < kSceneFrames; ++f) {
+            const auto start = std::chrono::steady_clock::now();
+            carry += kTicksPerFrame;
+            while (carry >= 1.0) {
+                scene.Tick();
+                const auto tickStart = std::chrono::steady_clock::now();
+                UpdateWorld();
+                tickMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tickStart).count();
+                ++ticks;
+                carry -= 1.0;
+            }
+            const double fillBefore = Fill();
+            DrawWorld();
+            plat::Flip(0);
+            fill.push_back(Fill() - fillBefore);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    BackgroundType = savedType;
+    const double p95 = Percentile(ms, 0.95);
+    double fillSum = 0;
+    for (double f : fill) fillSum += f;
+    const double fillMean = fill.empty() ? 0 : fillSum / static_cast<double>(fill.size());
+    const double tickUs = ticks > 0 ? tickMs * 1000.0 / static_cast<double>(ticks) : 0.0;
+    state.counters["p95_ms"] = p95;
+    state.counters["p95_of_16.7ms"] = p95 / kFrameBudgetMs;
+    state.counters["fill_Mpx"] = fillMean / 1e6;
+    state.counters["tick_us"] = tickUs;
+    g_styles.push_back({style, p95, fillMean, tickUs});
+}
+BENCHMARK(BM_SceneCalmByStyle)->DenseRange(1, kBackdropStyleCount)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One line per backdrop style, and the most expensive of them by its p95 pass.
+void ReportStyles() {
+    if (g_styles.empty()) return;
+    const StyleFigures* most = &g_styles.front();
+    for (const StyleFigures& s : g_styles) {
+        std::printf("style %2d  p95 %6.2f ms (%.2f x 16.7 ms)  fill %5.2f Mpx/frame  tick %7.1f us\n", s.style,
+                    s.p95, s.p95 / kFrameBudgetMs, s.fill / 1e6, s.tickUs);
+        if (s.p95 > most->p95) most = &s;
+    }
+    std::printf("most expensive style: %d (p95 %.2f ms, tick %.1f us)\n", most->style, most->p95, most->tickUs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -671,6 +793,7 @@ int main(int argc, char** argv) {
     std::printf("%s, window %dx%d, glow texture %d, batching %s\n", MachineLine().c_str(), kWidth, kHeight,
                 BackbufferRes, plat::gfx::DrawBatching() ? "on" : "off");
     for (const std::string& line : g_summary) std::printf("%s\n", line.c_str());
+    ReportStyles();
     plat::ShutdownGraphics();
     return 0;
 }

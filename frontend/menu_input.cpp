@@ -21,9 +21,11 @@
 #include "shell/keys.h"
 #include "world/effects/backdrop_style.h"
 #include "world/effects/background.h"
+#include "world/effects/boxed_in.h"
 #include "world/effects/game_of_life.h"
 #include "world/effects/grid_hit.h"
 #include "world/effects/squared.h"
+#include "world/effects/star_field.h"
 #include "world/effects/up_rising.h"
 #include "world/effects/water.h"
 #include "world/bomb_hud.h"
@@ -171,10 +173,12 @@ void RebuildForAspect() {
     TBackground::Generate(VirtualWidth, VirtualHeight);
     TBackground::Reset();
     TPestilence::ReGenerate(VirtualWidth, VirtualHeight);
+    TBoxedIn::WarmUp();
     TUpRising::WarmUp();
     TBombHud::AspectChange();
     if (Water) Water->AspectChange();
     if (GameOfLife) GameOfLife->AspectChange();
+    TStarField::AspectChange(256);
 }
 
 // WIDESCREEN, both buttons: a window of the new shape's default size and a

@@ -615,6 +615,7 @@ const std::vector<const WorldType*>& WorldClearOrder() { return T().kClearOrder;
 const std::vector<const WorldType*>& WorldReCacheOrder() { return T().kReCacheOrder; }
 
 void CreateWorldPrototypes() {
+    ForgetBackdropColours();
     Player = std::make_shared<TPlayerShip>();
     Water = std::make_shared<TWater>();
     GameOfLife = std::make_shared<TGameOfLife>();

@@ -3,6 +3,7 @@
 // game state and the sounds, the hover pass, and the key capture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/bomb_hud.h"
+#include "world/effects/boxed_in.h"
+#include "world/effects/star_field.h"
+#include "world/effects/up_rising.h"
 #include "world/effects/game_of_life.h"
 #include "world/effects/water.h"
 #include "world/pestilence.h"
@@ -601,6 +605,75 @@ TEST_F(MainMenuTest, TheAspectToggleClearsTheLifeGridAndStillsTheWaterAtTheirSiz
     }
     Water = savedWater;
     GameOfLife = savedLife;
+}
+
+// The shape backdrops the toggle rebuilds: the star field for the new size,
+// and the boxes and rising rectangles warmed up so the new screen is full.
+TEST_F(MainMenuTest, TheAspectToggleRebuildsTheStarsAndFillsTheBoxes) {
+    const std::shared_ptr<TPlayerShip> savedPlayer = Player;
+    Player = std::make_shared<TPlayerShip>();
+    const struct {
+        int32_t wideAfter;
+        float width;
+        int32_t boxes, rectangles;  // at most, after the warm-up's last tick
+    } toggles[] = {{1, 1280.0f, 145, 135}, {0, 1024.0f, 129, 129}};
+    for (const auto& t : toggles) {
+        TStarField::List.Clear();
+        TBoxedIn::List.Clear();
+        TUpRising::List.Clear();
+        TBoxedIn::Amount = TUpRising::Amount = 0;
+        Click(5, 3, kLeft);
+        ASSERT_EQ(Widescreen, t.wideAfter);
+        EXPECT_EQ(TStarField::List.Count(), 257u) << "wide " << t.wideAfter;
+        float right = 0.0f;
+        TStarField::List.ForEach([&right](const std::shared_ptr<TStarField>& s) { right = std::max(right, s->X); });
+        EXPECT_LE(right, t.width + 230.0f);
+        EXPECT_GT(right, t.width) << "the stars reach past the new right edge";
+        // Warmed up: a full field of boxes at every stage of their fades.
+        EXPECT_GT(TBoxedIn::Amount, t.boxes - 15) << "wide " << t.wideAfter;
+        EXPECT_LE(TBoxedIn::Amount, t.boxes);
+        EXPECT_GT(TUpRising::Amount, t.rectangles - 15) << "wide " << t.wideAfter;
+        float faintest = 1.0f;
+        TBoxedIn::List.ForEach([&faintest](const std::shared_ptr<TBoxedIn>& b) {
+            faintest = std::min(faintest, b->Transparency);
+        });
+        EXPECT_LT(faintest, 0.1f);
+    }
+    TStarField::List.Clear();
+    TBoxedIn::List.Clear();
+    TUpRising::List.Clear();
+    TBoxedIn::Amount = TUpRising::Amount = 0;
+    Player = savedPlayer;
+}
+
+// Picking a style of boxes or rising rectangles warms that field up; the
+// other styles leave both alone.
+TEST_F(MainMenuTest, SteppingToAFieldStyleWarmsItUp) {
+    const struct {
+        int32_t from;
+        int button;
+        bool boxes, rectangles;
+    } steps[] = {
+        {8, kLeft, true, false},    // to 9
+        {11, kRight, true, false},  // back to 10
+        {11, kLeft, false, true},   // to 12
+        {14, kRight, false, true},  // back to 13
+        {13, kLeft, false, false},  // to 14
+        {4, kLeft, false, false},   // to 5
+    };
+    for (const auto& s : steps) {
+        TBoxedIn::List.Clear();
+        TUpRising::List.Clear();
+        TBoxedIn::Amount = TUpRising::Amount = 0;
+        BackgroundRandom = 0;
+        BackgroundType = s.from;
+        Click(3, 4, s.button);
+        EXPECT_EQ(TBoxedIn::List.Count() > 0, s.boxes) << "from " << s.from;
+        EXPECT_EQ(TUpRising::List.Count() > 0, s.rectangles) << "from " << s.from;
+    }
+    TBoxedIn::List.Clear();
+    TUpRising::List.Clear();
+    TBoxedIn::Amount = TUpRising::Amount = 0;
 }
 
 // ---- key capture ---------------------------------------------------------------

@@ -100,7 +100,8 @@ protected:
                                       &TExplosion::ColorGlowImage, &TExplosion::GreyGlowImage,
                                       &TExplosion::BigGlowImage, &TFlash::Image, &TFlash::DistortedImage,
                                       &TShockWave::Image, &TShockWave::GreyImage, &TSpawnEffect::Image,
-                                      &TPowerUp::Image, &TPowerUp::MarkerImage, &TPlayerBomb::Image, &TBombHud::Image})
+                                      &TPowerUp::Image, &TPowerUp::MarkerImage, &TPlayerBomb::Image, &TBombHud::Image,
+                                      &TBackground::Image})
             if (!*image) *image = FreshImage(1);
         ClearGameObjects(0);
     }

@@ -43,6 +43,9 @@
 #include "world/effects/game_of_life.h"
 #include "world/effects/water.h"
 #include "world/effects/background.h"
+#include "world/effects/boxed_in.h"
+#include "world/effects/squared.h"
+#include "world/effects/up_rising.h"
 #include "platform/graphics.h"
 #include "world/asteroid.h"
 #include "world/effects/world_renderer.h"
@@ -377,6 +380,58 @@ TEST_F(BackdropReplay, TwoRunsWithALifeOrWaterBackdropAgreeExactly) {
     }
 }
 
+// Where every shape of the selected backdrop is, in list order.
+std::string BackdropDigest() {
+    LiveFingerprint f;
+    TBoxedIn::List.ForEach([&f](const std::shared_ptr<TBoxedIn>& b) {
+        f.count += 1;
+        f.Bytes(&b->X, sizeof b->X);
+        f.Bytes(&b->Transparency, sizeof b->Transparency);
+    });
+    TUpRising::List.ForEach([&f](const std::shared_ptr<TUpRising>& r) {
+        f.count += 1;
+        f.Bytes(&r->Y, sizeof r->Y);
+        f.Bytes(&r->Width, sizeof r->Width);
+    });
+    TSquared::List.ForEach([&f](const std::shared_ptr<TSquared>& q) {
+        f.count += 1;
+        f.Bytes(&q->OffsetX, sizeof q->OffsetX);
+        f.Bytes(&q->Height, sizeof q->Height);
+    });
+    return std::to_string(f.count) + ":" + std::to_string(f.hash);
+}
+
+// The shape backdrops run inside the tick: the boxes and the rising
+// rectangles refill from the game's sequence as they go, the squares follow
+// the ship. Over each of them two runs still agree exactly, backdrop and all.
+TEST_F(Replay, RunsOverAShapeBackdropAgreeExactly) {
+    for (const int32_t style : {9, 12, 14}) {
+        auto run = [this, style](std::string& digest) {
+            TBoxedIn::List.Clear();
+            TUpRising::List.Clear();
+            TBoxedIn::Amount = TUpRising::Amount = 0;
+            TSquared::Generate(VirtualWidth, VirtualHeight);
+            BackgroundType = style;
+            const Outcome out = Run(20261216);
+            digest = BackdropDigest();
+            return out;
+        };
+        std::string firstBackdrop, secondBackdrop;
+        const Outcome first = run(firstBackdrop);
+        EXPECT_GT(first.kills, 0) << "style " << style;
+        plat::SeedRnd(99);
+        const Outcome second = run(secondBackdrop);
+        EXPECT_EQ(first, second) << "style " << style << "\nfirst: " << first << "\nsecond: " << second;
+        EXPECT_EQ(firstBackdrop, secondBackdrop) << "style " << style;
+        EXPECT_NE(firstBackdrop.rfind("0:", 0), 0u) << "style " << style << ": no backdrop ran";
+    }
+    TBoxedIn::List.Clear();
+    TUpRising::List.Clear();
+    TSquared::List.Clear();
+    TBoxedIn::Amount = TUpRising::Amount = 0;
+    BackgroundType = 0;
+}
+
 // --- the golden replay ---------------------------------------------------------
 
 // A frame clock: the main loop's pass every frameMs of wall time, the clock
@@ -547,6 +602,9 @@ protected:
     };
     Run Play(uint32_t seed, const Schedule& schedule) {
         StartRun(seed);
+        // As a new core seed does: the backdrops draw their colours again,
+        // whatever ran before in this process.
+        ForgetBackdropColours();
         GenerateSeededWorld(1);
         ResetGame(1);
         Player->Alive = 1;

@@ -66,7 +66,8 @@ protected:
                                       &TExplosion::ColorGlowImage, &TExplosion::GreyGlowImage,
                                       &TExplosion::BigGlowImage, &TFlash::Image, &TFlash::DistortedImage,
                                       &TShockWave::Image, &TShockWave::GreyImage, &TSpawnEffect::Image,
-                                      &TPowerUp::Image, &TPowerUp::MarkerImage, &TPlayerBomb::Image, &TBombHud::Image})
+                                      &TPowerUp::Image, &TPowerUp::MarkerImage, &TPlayerBomb::Image, &TBombHud::Image,
+                                      &TBackground::Image})
             if (!*image) *image = plat::CreateImage(4, 4, 1, plat::IMG_MASKED);
         SetSpawnPlacementObserver([this](const TSpawnQueue& e) { placed.push_back({now, e.Interval, GameState}); });
     }

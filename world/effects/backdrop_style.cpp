@@ -1,5 +1,6 @@
 #include "world/effects/backdrop_style.h"
 
+#include "world/effects/boxed_in.h"
 #include "world/effects/up_rising.h"
 
 namespace {
@@ -18,8 +19,8 @@ constexpr BackdropRow kBackdrops[kBackdropStyleCount + 1] = {
     {S::StarField, K::Stars, 0, nullptr},
     {S::Water, K::Water, 0, nullptr},
     {S::TintedWater, K::Water, 1, nullptr},
-    {S::Boxes, K::Boxes, 0, nullptr},
-    {S::BoxesSecond, K::Boxes, 1, nullptr},
+    {S::Boxes, K::Boxes, 0, TBoxedIn::WarmUp},
+    {S::BoxesSecond, K::Boxes, 1, TBoxedIn::WarmUp},
     {S::Grid, K::Grid, 0, nullptr},
     {S::Rising, K::Rising, 0, TUpRising::WarmUp},
     {S::RisingSecond, K::Rising, 1, TUpRising::WarmUp},
