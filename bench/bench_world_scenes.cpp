@@ -71,6 +71,13 @@ constexpr int kSceneFrames = 180;  // 3 s at 60 Hz
 constexpr int kEnemies = 42;
 
 
+// This thread's processor time so far.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // The world opened as a first run finds it: frames shown before (the
 // loading screen), the controls read (by the title's menu), then the warm-up
 // of the world pass that the run begins with.
@@ -82,9 +89,11 @@ const std::string& World() {
         plat::Flip(0);
         plat::InitInput();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
         WarmUpWorldPass();
-        std::printf("the first run's warm-up of the world pass: %.1f ms\n",
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::printf("the first run's warm-up of the world pass: %.1f ms (the main thread's processor time %.1f ms)\n",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                    ThreadCpuMs() - cpuStart);
         return e;
     }();
     return error;
@@ -167,11 +176,7 @@ struct PassFigures {
     double drawCpuMs;  // the main thread's processor time in DrawWorld
 };
 
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+
 
 // A fresh arena with the same random sequence every time.
 void ResetArena() {
