@@ -7,9 +7,13 @@
 // median and p95 microseconds per tick against the 5 ms a tick has.
 // A second table fills one type alone to twice its cap (the most it takes
 // in play) and times that type's own tick: the walks over a type's own
-// neighbours grow with the square of its count. Reported, never asserted.
+// neighbours grow with the square of its count. Last, the walk every enemy
+// makes over the shots each tick, timed alone per shot it visits (the best
+// of several rounds, so that a loaded machine shows less in it). Reported,
+// never asserted.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +32,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/effects/world_renderer.h"
+#include "world/enemy_kit.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
 #include "world/spawn_queue.h"
@@ -154,6 +159,28 @@ int CapOf(int32_t code) {
 
 void RunWorldTick() { UpdateWorld(); }
 
+// Nanoseconds per shot visited by one enemy's walk over `shots` shots, none
+// in reach: the best of several rounds.
+template <class Walk>
+double NsPerShotVisit(int shots, Walk walk) {
+    using Clock = std::chrono::steady_clock;
+    ClearGameObjects(0);
+    TopUpShots(shots);
+    TObject enemy;
+    enemy.X = -1000.0f;
+    enemy.Y = -1000.0f;
+    constexpr int kWalks = 4000;
+    double best = 1e300;
+    for (int round = 0; round < 7; ++round) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kWalks; ++i) walk(enemy);
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        best = std::min(best, ns / (static_cast<double>(kWalks) * static_cast<double>(TShot::List.Count())));
+    }
+    ClearGameObjects(0);
+    return best;
+}
+
 }  // namespace
 
 int main() {
@@ -214,6 +241,15 @@ int main() {
         std::fflush(stdout);
     }
     if (!idle.empty()) std::printf("  codes whose type places nothing yet:%s\n", idle.c_str());
+
+    int hits = 0;
+    const double first = NsPerShotVisit(160, [&hits](const TObject& e) { hits += FirstShotWithin(e, 1.0f) ? 1 : 0; });
+    const double every = NsPerShotVisit(160, [&hits](const TObject& e) {
+        EveryShotWithin(e, 1.0f, [&hits](TShot&) { ++hits; });
+    });
+    std::printf("one enemy's walk over 160 shots, per shot visited: first shot in reach %.1f ns, every shot in reach "
+                "%.1f ns%s\n",
+                first, every, hits ? " (some in reach)" : "");
     ClearGameObjects(0);
     plat::SetClockSource(nullptr);
     RemoveGameFolder(folder);

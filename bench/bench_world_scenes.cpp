@@ -51,9 +51,17 @@
 // prints p50, p95 and the worst pass (against the p95, and which pass it
 // was), the first pass (where a first use of a drawing state shows), and
 // the fill drawn per frame (the pixels the draw calls covered), with the
-// machine: rasteriser threads and window size. Needs an X display; without one it reports that it skipped.
+// machine: rasteriser threads and window size. Beside the times it prints
+// the processor time the main thread spent issuing each pass's draw: a
+// software renderer builds the code for a new drawing state there, so a
+// first use shows in that figure whatever the load of the machine (the
+// rasterising itself runs on the renderer's own threads). Mesa keeps the
+// code it built on disk between runs; scripts/bench.sh turns that off, so
+// that a first use costs what it costs on a player's first start. Needs an
+// X display; without one it reports that it skipped.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +79,7 @@
 #include "platform/core/stream.h"
 #include "platform/gfx_backend.h"
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "shell/colors.h"
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
@@ -126,18 +135,29 @@ constexpr int kSceneFrames = 180;  // 3 s at 60 Hz
 constexpr int kEnemies = 42;
 
 
+// This thread's processor time so far.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // The world opened as a first run finds it: frames shown before (the
-// loading screen), then the warm-up of the world pass that the run begins with.
+// loading screen), the controls read (by the title's menu), then the warm-up
+// of the world pass that the run begins with.
 const std::string& World() {
     static const std::string error = [] {
         std::string e = OpenWorld(kWidth, kHeight, 512, 1);
         if (!e.empty()) return e;
         plat::Cls();
         plat::Flip(0);
+        plat::InitInput();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
         WarmUpWorldPass();
-        std::printf("the first run's warm-up of the world pass: %.1f ms\n",
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::printf("the first run's warm-up of the world pass: %.1f ms (the main thread's processor time %.1f ms)\n",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                    ThreadCpuMs() - cpuStart);
         return e;
     }();
     return error;
@@ -245,7 +265,10 @@ private:
 struct PassFigures {
     double ms;
     double fill;
+    double drawCpuMs;  // the main thread's processor time in DrawWorld
 };
+
+
 
 // A fresh arena with the same random sequence every time.
 void ResetArena() {
@@ -266,9 +289,11 @@ PassFigures Pass(Scene& scene, double& tickCarry, bool timed = true) {
         tickCarry -= 1.0;
     }
     const double fillBefore = Fill();
+    const double cpuBefore = ThreadCpuMs();
     DrawWorld();
+    const double drawCpu = ThreadCpuMs() - cpuBefore;
     plat::Flip(0);
-    PassFigures f{0.0, Fill() - fillBefore};
+    PassFigures f{0.0, Fill() - fillBefore, drawCpu};
     if (timed) f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return f;
 }
@@ -277,7 +302,7 @@ std::vector<std::string> g_summary;
 int g_worstBombFrame = -1;
 
 void Report(benchmark::State& state, const char* scene, const std::vector<double>& ms,
-            const std::vector<double>& fill) {
+            const std::vector<double>& fill, const std::vector<double>& drawCpu) {
     const double p50 = Percentile(ms, 0.5), p95 = Percentile(ms, 0.95), worst = Percentile(ms, 1.0);
     double fillSum = 0, fillMax = 0;
     for (double f : fill) {
@@ -295,12 +320,19 @@ void Report(benchmark::State& state, const char* scene, const std::vector<double
     state.counters["worst_of_p95"] = p95 > 0 ? worst / p95 : 0.0;
     state.counters["fill_Mpx"] = fillMean / 1e6;
     state.counters["fill_max_Mpx"] = fillMax / 1e6;
-    char line[320];
+    const double cpuP50 = Percentile(drawCpu, 0.5), cpuMost = Percentile(drawCpu, 1.0);
+    const size_t cpuAt = static_cast<size_t>(std::max_element(drawCpu.begin(), drawCpu.end()) - drawCpu.begin());
+    const double cpuFirst = drawCpu.empty() ? 0.0 : drawCpu[0];
+    state.counters["draw_cpu_first_ms"] = cpuFirst;
+    state.counters["draw_cpu_p50_ms"] = cpuP50;
+    char line[480];
     std::snprintf(line, sizeof line,
                   "%-6s p50 %6.2f ms  p95 %6.2f ms  worst %6.2f ms (%.2f x p95, %.2f x 16.7 ms, pass %zu)  "
-                  "first pass %6.2f ms  fill %5.2f Mpx/frame, most %5.2f",
+                  "first pass %6.2f ms  fill %5.2f Mpx/frame, most %5.2f\n"
+                  "       main thread in the draw: first pass %6.2f ms, p50 %5.2f ms, most %6.2f ms (pass %zu)",
                   scene, p50, p95, worst, p95 > 0 ? worst / p95 : 0.0, worst / kFrameBudgetMs, ms.empty() ? 0 : at,
-                  ms.empty() ? 0.0 : ms[0], fillMean / 1e6, fillMax / 1e6);
+                  ms.empty() ? 0.0 : ms[0], fillMean / 1e6, fillMax / 1e6, cpuFirst, cpuP50, cpuMost,
+                  drawCpu.empty() ? 0 : cpuAt);
     g_summary.push_back(line);
 }
 
@@ -310,7 +342,7 @@ void BM_SceneBomb(benchmark::State& state) {
         state.SkipWithError(World().c_str());
         return;
     }
-    std::vector<double> ms, fill;
+    std::vector<double> ms, fill, cpu;
     std::vector<double> fillPerFrame(kSceneFrames, 0.0);
     for (auto _ : state) {
         ResetArena();
@@ -320,6 +352,7 @@ void BM_SceneBomb(benchmark::State& state) {
             const PassFigures p = Pass(scene, carry);
             ms.push_back(p.ms);
             fill.push_back(p.fill);
+            cpu.push_back(p.drawCpuMs);
             fillPerFrame[static_cast<size_t>(f)] = p.fill;
         }
     }
@@ -328,7 +361,7 @@ void BM_SceneBomb(benchmark::State& state) {
     g_worstBombFrame = static_cast<int>(std::max_element(fillPerFrame.begin(), fillPerFrame.end()) -
                                         fillPerFrame.begin());
     state.counters["worst_frame_no"] = g_worstBombFrame;
-    Report(state, "bomb", ms, fill);
+    Report(state, "bomb", ms, fill, cpu);
 }
 BENCHMARK(BM_SceneBomb)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -337,7 +370,7 @@ void BM_SceneCalm(benchmark::State& state) {
         state.SkipWithError(World().c_str());
         return;
     }
-    std::vector<double> ms, fill;
+    std::vector<double> ms, fill, cpu;
     for (auto _ : state) {
         ResetArena();
         CalmScene scene;
@@ -346,9 +379,10 @@ void BM_SceneCalm(benchmark::State& state) {
             const PassFigures p = Pass(scene, carry);
             ms.push_back(p.ms);
             fill.push_back(p.fill);
+            cpu.push_back(p.drawCpuMs);
         }
     }
-    Report(state, "calm", ms, fill);
+    Report(state, "calm", ms, fill, cpu);
 }
 BENCHMARK(BM_SceneCalm)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -370,18 +404,20 @@ void BM_SceneWorstFrame(benchmark::State& state) {
         UpdateWorld();
         carry -= 1.0;
     }
-    std::vector<double> ms, fill;
+    std::vector<double> ms, fill, cpu;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double before = Fill();
+        const double cpuBefore = ThreadCpuMs();
         DrawWorld();
+        cpu.push_back(ThreadCpuMs() - cpuBefore);
         plat::Flip(0);
         fill.push_back(Fill() - before);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["frame_no"] = frame;
     state.counters["particles"] = static_cast<double>(ParticleManager::List.Count());
-    Report(state, "worst", ms, fill);
+    Report(state, "worst", ms, fill, cpu);
 }
 BENCHMARK(BM_SceneWorstFrame)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -790,8 +826,10 @@ void ReportStyles() {
 int main(int argc, char** argv) {
     int status = 0;
     if (!RunDisplayBenchmarks("bench_world_scenes", argc, argv, status)) return status;
-    std::printf("%s, window %dx%d, glow texture %d, batching %s\n", MachineLine().c_str(), kWidth, kHeight,
-                BackbufferRes, plat::gfx::DrawBatching() ? "on" : "off");
+    const char* cacheOff = std::getenv("MESA_SHADER_CACHE_DISABLE");
+    std::printf("%s, window %dx%d, glow texture %d, batching %s, Mesa's shader cache %s\n", MachineLine().c_str(),
+                kWidth, kHeight, BackbufferRes, plat::gfx::DrawBatching() ? "on" : "off",
+                cacheOff && *cacheOff ? "off" : "as the system has it");
     for (const std::string& line : g_summary) std::printf("%s\n", line.c_str());
     ReportStyles();
     plat::ShutdownGraphics();

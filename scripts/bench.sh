@@ -27,15 +27,17 @@ run() {
 echo "=== machine: $(nproc) processors, $(uname -m), load $(cut -d' ' -f1-3 /proc/loadavg)"
 run "launch to the first frame (returning player, re-seed)" "$bench/bench_launch"
 run "main loop: frames per second and processor time per state" "$bench/bench_loop_states"
+# The scenes start without the code Mesa kept on disk from earlier runs, as
+# on a player's first start, so that a drawing state met first in a run shows.
 for threads in 2 8; do
   export LP_NUM_THREADS=$threads
-  run "real scenes, $threads rasteriser threads" "$bench/bench_world_scenes"
+  MESA_SHADER_CACHE_DISABLE=true run "real scenes, $threads rasteriser threads" "$bench/bench_world_scenes"
   run "static heavy frame, $threads rasteriser threads" "$bench/bench_world_frame" --benchmark_min_time=0.5
   run "draw batching, $threads rasteriser threads" "$bench/bench_gl_draws" --benchmark_min_time=0.3
 done
 # The same scenes with draw batching on, against the default (off) above.
 export LP_NUM_THREADS=8
-ZARNOK_DRAW_BATCHING=1 run "real scenes, 8 rasteriser threads, draw batching on" "$bench/bench_world_scenes"
+ZARNOK_DRAW_BATCHING=1 MESA_SHADER_CACHE_DISABLE=true run "real scenes, 8 rasteriser threads, draw batching on" "$bench/bench_world_scenes"
 unset LP_NUM_THREADS
 run "the world tick as the arena fills (headless)" "$bench/bench_arena_growth"
 run "particles" "$bench/bench_particles" --benchmark_min_time=0.2

@@ -127,17 +127,19 @@ bool ShotWithin(const TObject& e, const TShot& s, float reach) {
 
 }  // namespace
 
+// Every enemy walks every shot each tick, so these walks take no reference
+// per visit; only the shot that is hit is held past the walk.
 std::shared_ptr<TShot> FirstShotWithin(const TObject& e, float reach) {
-    std::shared_ptr<TShot> hit;
-    TShot::List.ForEach([&](const std::shared_ptr<TShot>& s) {
-        if (!hit && ShotWithin(e, *s, reach)) hit = s;
+    TShot* hit = nullptr;
+    TShot::List.ForEachObject([&](TShot& s) {
+        if (!hit && ShotWithin(e, s, reach)) hit = &s;
     });
-    return hit;
+    return hit ? SelfPtr(hit) : nullptr;
 }
 
 void EveryShotWithin(const TObject& e, float reach, const std::function<void(TShot&)>& hit) {
-    TShot::List.ForEach([&](const std::shared_ptr<TShot>& s) {
-        if (ShotWithin(e, *s, reach)) hit(*s);
+    TShot::List.ForEachObject([&](TShot& s) {
+        if (ShotWithin(e, s, reach)) hit(s);
     });
 }
 
@@ -209,10 +211,11 @@ EnemyHitResult EnemyCollision(const EnemyHitSubject& who, const EnemyHitRow& row
     // The first shot within reach that the enemy does not let through.
     std::shared_ptr<TShot> hit;
     ShotEffect effect = ShotEffect::Ignore;
-    TShot::List.ForEach([&](const std::shared_ptr<TShot>& s) {
-        if (hit || !ShotWithin(*who.enemy, *s, row.shotHit)) return;
-        effect = ShotEffectOn(who, *s);
-        if (effect != ShotEffect::Ignore) hit = s;
+    TShot::List.ForEachObject([&](TShot& s) {
+        if (hit || !ShotWithin(*who.enemy, s, row.shotHit)) return;
+        effect = ShotEffectOn(who, s);
+        // Held from here: the kill below removes it and walks the lists again.
+        if (effect != ShotEffect::Ignore) hit = SelfPtr(&s);
     });
     if (!hit) return result;
     if (effect == ShotEffect::Absorb) {

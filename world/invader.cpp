@@ -162,8 +162,8 @@ void TInvader::UpdateFollower() {
 void TInvader::DodgeShots(int32_t wait) {
     const int32_t now = plat::MilliSecs();
     if (Evading != 0 && now - Evading <= wait) return;
-    TShot::List.ForEach([this](const std::shared_ptr<TShot>& s) {
-        DodgeShot(s->X, s->Y, s->X + s->XSpeed * 6.0f, s->Y + s->YSpeed * 6.0f);
+    TShot::List.ForEachObject([this](const TShot& s) {
+        DodgeShot(s.X, s.Y, s.X + s.XSpeed * 6.0f, s.Y + s.YSpeed * 6.0f);
     });
 }
 

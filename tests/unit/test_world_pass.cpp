@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "shell/render.h"
 #include "world/effects/screen_shake.h"
 #include "world/effects/shock_wave.h"
+#include "world/effects/thrust.h"
 #include "world/effects/warm_up.h"
 #include "world/effects/world_renderer.h"
 #include "world/world_types.h"
@@ -713,6 +716,50 @@ TEST_F(WorldPassWithEffects, TheWarmUpLeavesTheRunAsItFoundIt) {
     EXPECT_TRUE(TShockWave::List.Empty());
     EXPECT_TRUE(TLightning::List.Empty());
     EXPECT_TRUE(ParticleManager::List.Empty());
+}
+
+// A frame draws the effects of one kind one after the other, in one drawing
+// state but each in its own shade, and a renderer may send such a run as one
+// draw with a colour per corner, which needs code of its own: the first bomb
+// draws its thrust, flashes, sparks and particles so. The warm-up draws each
+// of their images in every state it uses it in at least once in such a run.
+TEST_F(WorldPassWithEffects, TheWarmUpDrawsTheEffectsInRunsOfTwoShades) {
+    TThrust::Init();
+    BackbufferEnable = 1;
+    plat::ClearDrawRecords();
+    WarmUpWorldPass();
+    const std::vector<const plat::Image*> effects = {TThrust::Image.get(), TFlash::Image.get(),
+                                                     TFlash::DistortedImage.get(), TGlow::Image.get(),
+                                                     ParticleManager::Image.get()};
+    // Per image, blend mode and render target: whether some draw followed
+    // one of the same in another shade.
+    using State = std::tuple<const plat::Image*, int, bool>;
+    std::map<State, bool> inRun;
+    bool intoTarget = false;
+    const DrawRecord* last = nullptr;
+    for (const DrawRecord& r : plat::DrawRecords()) {
+        if (r.op == DrawRecord::Prepare) continue;
+        if (r.op == DrawRecord::Target) intoTarget = r.image != nullptr;
+        const bool imageDraw = r.op == DrawRecord::Image || r.op == DrawRecord::ImageRect;
+        if (!imageDraw || std::find(effects.begin(), effects.end(), r.image) == effects.end()) {
+            last = nullptr;
+            continue;
+        }
+        const State state{r.image, r.blend, intoTarget};
+        bool& run = inRun[state];
+        if (last && last->image == r.image && last->blend == r.blend &&
+            (last->r != r.r || last->g != r.g || last->b != r.b || last->alpha != r.alpha))
+            run = true;
+        last = &r;
+    }
+    for (const plat::Image* image : effects) {
+        const bool drawn = std::any_of(inRun.begin(), inRun.end(),
+                                       [image](const auto& e) { return std::get<0>(e.first) == image; });
+        EXPECT_TRUE(drawn) << "an effect image the warm-up never draws";
+    }
+    for (const auto& [state, run] : inRun)
+        EXPECT_TRUE(run) << "blend " << std::get<1>(state) << (std::get<2>(state) ? " into the glow texture" : " on screen")
+                         << ": drawn only alone";
 }
 
 TEST_F(WorldPassWithEffects, FlashesShowOnlyThroughTheTextureOnTheGlowPath) {

@@ -30,24 +30,27 @@ namespace {
 // explosions and shock waves their later frames.
 constexpr int kTicks = 12;
 
-void FireOneOfEach() {
+// Each kind of effect twice in a row, in two shades: a frame draws runs of
+// one kind in one drawing state, which a renderer may send as one draw with
+// a colour per corner, and that draw needs code of its own.
+void FireEachTwice() {
     const float x = static_cast<float>(ArenaWidth / 2), y = static_cast<float>(ArenaHeight / 2);
     const auto ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
-    TFlash::Fire(ix, iy, 3.0f, 175, 185, 165, 165, false, false);
-    TFlash::Fire(ix + 120, iy, 0.3f, 25, 255, 255, 255, true, false);
-    TExplosion::Fire(ix - 120, iy, 0.55f, false);
-    TExplosion::Fire(ix + 60, iy + 60, 0.55f, true);
-    TShockWave::Fire(x, y, 1.0f, 1.0f, false, false);
-    TShockWave::Fire(x, y, 1.0f, 1.0f, true, true);
-    TLightning::MassFire(x, y, 120, 3, false);
-    TLightning::MassFire(x, y, 120, 2, true);
-    ParticleManager::Create(x, y, 75, 200, 200, 200, 0.0f, 3.0f);
-    TGlow::MassFire(x, y, 2, 2, 20, 0, 240, 240, 240, 1, 0, 1, 0, 1);
-    TGlow::MassFire(x, y, 1.0f, 2.0f, 7, 45.0f, 200, 120, 80, 0, 0, 0, 0, 1);
-    TThrust::Fire(ix, iy + 14, 1.0f, 255, 160, 60, 0);
-    TScoreRegister::Fire(ix, iy - 40, 100, "", 1);
-    TSpawnEffect::Fire(ix - 60, iy - 60, 0.8f, 255, 255, 255);
-    TShotGhost::Fire(x, y - 30, 0.0f, 0);
+    for (int k = 0; k < 2; ++k) TFlash::Fire(ix, iy, 3.0f, 175, 185 - 60 * k, 165, 165, false, false);
+    for (int k = 0; k < 2; ++k) TFlash::Fire(ix + 120, iy, 0.3f, 25, 255, 255 - 60 * k, 255, true, false);
+    for (int k = 0; k < 2; ++k) TExplosion::Fire(ix - 120, iy + 10 * k, 0.55f, false);
+    for (int k = 0; k < 2; ++k) TExplosion::Fire(ix + 60, iy + 60 + 10 * k, 0.55f, true);
+    for (int k = 0; k < 2; ++k) TShockWave::Fire(x, y, 1.0f - 0.2f * k, 1.0f, false, false);
+    for (int k = 0; k < 2; ++k) TShockWave::Fire(x, y, 1.0f - 0.2f * k, 1.0f, true, true);
+    for (int k = 0; k < 2; ++k) TLightning::MassFire(x, y, 120, 3, false);
+    for (int k = 0; k < 2; ++k) TLightning::MassFire(x, y, 120, 2, true);
+    for (int k = 0; k < 2; ++k) ParticleManager::Create(x, y, 75, 200, 200 - 60 * k, 200, 0.0f, 3.0f);
+    for (int k = 0; k < 2; ++k) TGlow::MassFire(x, y, 2, 2, 20, 0, 240, 240 - 60 * k, 240, 1, 0, 1, 0, 1);
+    for (int k = 0; k < 2; ++k) TGlow::MassFire(x, y, 1.0f, 2.0f, 7, 45.0f, 200, 120 + 60 * k, 80, 0, 0, 0, 0, 1);
+    for (int k = 0; k < 2; ++k) TThrust::Fire(ix, iy + 14 + 4 * k, 1.0f, 255, 160 - 60 * k, 60, 0);
+    for (int k = 0; k < 2; ++k) TScoreRegister::Fire(ix, iy - 40 - 20 * k, 100, "", 1);
+    for (int k = 0; k < 2; ++k) TSpawnEffect::Fire(ix - 60, iy - 60, 0.8f, 255, 255 - 60 * k, 255);
+    for (int k = 0; k < 2; ++k) TShotGhost::Fire(x, y - 30 - 10 * k, 0.0f, 0);
 }
 
 void TickEffects() {
@@ -99,7 +102,7 @@ void WarmUpWorldPass() {
     const int32_t frenzyUntil = FrenzyUntil, backbufferEnable = BackbufferEnable;
 
     const float fullDelta = FixedRateLogic ? FixedRateLogic->FullDelta : 1.0f;
-    FireOneOfEach();
+    FireEachTwice();
     // The scan lines and the frenzy meter's glow come with slow motion and
     // a frenzy.
     LogicRate = 199.0f;
