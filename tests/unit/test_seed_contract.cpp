@@ -38,6 +38,7 @@
 #include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "app/startup.h"
+#include "world/effects/star_field.h"
 #include "world/world_types.h"
 #include "world/effects/game_of_life.h"
 #include "world/effects/water.h"
@@ -137,6 +138,23 @@ const Generated kGenerated[] = {
              for (const std::vector<plat::ImagePtr>* table : row->spriteTables())
                  for (const plat::ImagePtr& image : *table) f.Image(image);
          }
+     }},
+    // The backdrops: the star images, where every star is and how deep, and
+    // the colours of the boxes, the rising rectangles and the grid.
+    {"backdrops",
+     [](Fingerprint& f) {
+         f.Image(TStarField::Image);
+         f.Image(TStarField::SmallImage);
+         TStarField::List.ForEach([&f](const std::shared_ptr<TStarField>& star) {
+             f.Value(star->X);
+             f.Value(star->Y);
+             f.Value(star->a);
+         });
+         f.Value(TBoxedIn::ColorA);
+         f.Value(TBoxedIn::ColorB);
+         f.Value(TUpRising::ColorA);
+         f.Value(TUpRising::ColorB);
+         f.Value(TGridHit::Color);
      }},
 };
 
@@ -408,7 +426,8 @@ TEST_F(SeedContract, SameSeedSameWorldOnEveryPath) {
 TEST_F(SeedContract, DifferentSeedsDiffer) {
     const World a = StartWith("ZARNOK", 1000000, 10, 10);
     const World b = AdoptSeed("ZARNOJ");
-    for (const char* kind : {"seed values", "ship sprites", "shot sprite", "world type sprites", "life and water colours"}) {
+    for (const char* kind :
+         {"seed values", "ship sprites", "shot sprite", "world type sprites", "life and water colours", "backdrops"}) {
         size_t i = 0;
         while (i < std::size(kGenerated) && std::strcmp(kGenerated[i].name, kind) != 0) ++i;
         ASSERT_LT(i, std::size(kGenerated)) << kind;
