@@ -262,6 +262,95 @@ private:
     int ticks_ = 0;
 };
 
+// Places one enemy of a spawn code at (x, y) as a due entry of the spawn
+// queue does; a code without a type places nothing.
+void PlaceCode(int32_t code, float x, float y) {
+    const SpawnCode* row = FindSpawnCode(code);
+    if (!row) return;
+    TSpawnQueue entry;
+    entry.X = x;
+    entry.Y = y;
+    entry.SpawnType = code;
+    row->place(entry, row->arg);
+}
+
+// The live objects of a world type, by its row.
+size_t LiveCount(const char* type) {
+    const WorldType* row = FindWorldType(type);
+    return row && row->fingerprint ? row->fingerprint().count : 0;
+}
+
+// The sprite banks of the scene's types (and the shot's), once.
+void GenerateEnemyBanks() {
+    static const bool done = [] {
+        for (const char* type : {"TShot", "TSnake", "TMineLayer", "TMine", "TAsteroid"})
+            if (const WorldType* row = FindWorldType(type); row && row->generate.run) row->generate.run();
+        return true;
+    }();
+    (void)done;
+}
+
+// Large rocks on a ring around the ship, two snakes and six mine layers,
+// refilled as the rocks shatter under a shot every 9 ticks at the nearest
+// rock. The ship's shield is renewed every tick, so rocks that reach it
+// burst and the run goes on.
+class EnemiesScene {
+public:
+    EnemiesScene() {
+        Muted = 1;
+        Player->X = kShipX;
+        Player->Y = kShipY;
+        Player->Alive = 1;
+        Player->HasShield = 3;
+        for (int i = 0; i < kRing; ++i) {
+            const float a = static_cast<float>(i) * 360.0f / kRing;
+            ring_[i][0] = kShipX + 470.0f * CosD(a);
+            ring_[i][1] = kShipY + 280.0f * SinD(a);
+        }
+        FillRocks(120);
+        PlaceCode(SPAWN_SNAKE, 160.0f, 140.0f);
+        PlaceCode(SPAWN_SNAKE, kWidth - 160.0f, kHeight - 140.0f);
+        for (int i = 0; i < 3; ++i) {
+            PlaceCode(SPAWN_MINE_LAYER, 150.0f + 490.0f * static_cast<float>(i), kHeight - 90.0f);
+            PlaceCode(SPAWN_ADVANCED_MINE_LAYER, 150.0f + 490.0f * static_cast<float>(i), 90.0f);
+        }
+    }
+    void Tick() {
+        ++tick_;
+        Player->HasShield = 3;
+        // The gate lets two spawns in six through, the cap stops at 15.
+        if (tick_ % 40 == 0) FillRocks(6);
+        if (tick_ % 9 == 0) FireAtNearestRock();
+    }
+
+private:
+    static constexpr float kShipX = kWidth / 2.0f;
+    static constexpr float kShipY = kHeight / 2.0f;
+    static constexpr int kRing = 15;
+
+    void FillRocks(int tries) {
+        for (int i = 0; i < tries; ++i, ++next_) PlaceCode(SPAWN_ASTEROID, ring_[next_ % kRing][0], ring_[next_ % kRing][1]);
+    }
+    void FireAtNearestRock() {
+        float best = 1e30f, dx = 0.0f, dy = 0.0f;
+        TAsteroid::List.ForEachObject([&](const TAsteroid& r) {
+            const float x = r.X - kShipX, y = r.Y - kShipY;
+            if (x * x + y * y < best) {
+                best = x * x + y * y;
+                dx = x;
+                dy = y;
+            }
+        });
+        if (best == 1e30f) return;
+        TShot::Fire(static_cast<int32_t>(kShipX), static_cast<int32_t>(kShipY),
+                    static_cast<int32_t>(std::lround(Atan2D(dy, dx))), 0, 0, 1, 7.0f, 0);
+    }
+
+    float ring_[kRing][2] = {};
+    int next_ = 0;
+    int64_t tick_ = 0;
+};
+
 struct PassFigures {
     double ms;
     double fill;
@@ -495,6 +584,7 @@ void BM_SceneOutbreak(benchmark::State& state) {
         state.SkipWithError(World().c_str());
         return;
     }
+    std::vector<double> cpu;
     std::vector<double> ms, fill, tickUs;
     size_t most = 0, nodes = 0, lit = 0;
     for (auto _ : state) {
@@ -515,8 +605,10 @@ void BM_SceneOutbreak(benchmark::State& state) {
                 most = std::max(most, TPestilentInvader::List.Count());
             }
             const double fillBefore = Fill();
+            const double cpuBefore = ThreadCpuMs();
             DrawWorld();
             plat::Flip(0);
+            cpu.push_back(ThreadCpuMs() - cpuBefore);
             fill.push_back(Fill() - fillBefore);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
@@ -528,7 +620,7 @@ void BM_SceneOutbreak(benchmark::State& state) {
     state.counters["pestilent_most"] = static_cast<double>(most);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["lit_cells"] = static_cast<double>(lit);
-    Report(state, "outbreak", ms, fill);
+    Report(state, "outbreak", ms, fill, cpu);
     char line[320];
     std::snprintf(line, sizeof line,
                   "outbreak tick p95 %7.1f us (%.3f x 5 ms), worst %7.1f us; Pestilent invaders at most %zu, "
@@ -588,6 +680,7 @@ void BM_SceneSnakes(benchmark::State& state) {
         return;
     }
     constexpr int kFrames = 240;  // 4 s: the two chains die in about 2.6 s
+    std::vector<double> cpu;
     std::vector<double> ms, fill, tickUs;
     size_t segments = 0;
     for (auto _ : state) {
@@ -606,8 +699,10 @@ void BM_SceneSnakes(benchmark::State& state) {
                 carry -= 1.0;
             }
             const double before = Fill();
+            const double cpuBefore = ThreadCpuMs();
             DrawWorld();
             plat::Flip(0);
+            cpu.push_back(ThreadCpuMs() - cpuBefore);
             fill.push_back(Fill() - before);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
@@ -615,7 +710,7 @@ void BM_SceneSnakes(benchmark::State& state) {
     const double tickP95 = Percentile(tickUs, 0.95);
     state.counters["tick_p95_us"] = tickP95;
     state.counters["segments"] = static_cast<double>(segments);
-    Report(state, "snakes", ms, fill);
+    Report(state, "snakes", ms, fill, cpu);
     char line[160];
     std::snprintf(line, sizeof line, "snakes: %zu segments, tick p50 %.0f us  p95 %.0f us (%.1f%% of 5 ms)", segments,
                   Percentile(tickUs, 0.5), tickP95, tickP95 / 50.0);
@@ -672,6 +767,7 @@ void BM_SceneFences(benchmark::State& state) {
         state.SkipWithError(World().c_str());
         return;
     }
+    std::vector<double> cpu;
     std::vector<double> tickUs, frameMs, fill;
     size_t mines = 0, fences = 0;
     for (auto _ : state) {
@@ -690,8 +786,10 @@ void BM_SceneFences(benchmark::State& state) {
             }
             const auto start = std::chrono::steady_clock::now();
             const double fillBefore = Fill();
+            const double cpuBefore = ThreadCpuMs();
             DrawWorld();
             plat::Flip(0);
+            cpu.push_back(ThreadCpuMs() - cpuBefore);
             fill.push_back(Fill() - fillBefore);
             frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
@@ -704,7 +802,7 @@ void BM_SceneFences(benchmark::State& state) {
     state.counters["tick_p95_of_5ms"] = tick95 / 5000.0;
     state.counters["mines"] = static_cast<double>(mines);
     state.counters["fences"] = static_cast<double>(fences);
-    Report(state, "fences", frameMs, fill);
+    Report(state, "fences", frameMs, fill, cpu);
     char line[200];
     std::snprintf(line, sizeof line, "fences tick p50 %6.1f us  p95 %6.1f us (%.3f x 5 ms)  at the end %zu mines, %zu fences",
                   Percentile(tickUs, 0.5), tick95, tick95 / 5000.0, mines, fences);
@@ -820,6 +918,69 @@ void ReportStyles() {
     }
     std::printf("most expensive style: %d (p95 %.2f ms, tick %.1f us)\n", most->style, most->p95, most->tickUs);
 }
+
+// The rocks, snakes and fences scene: 2 s of ticks to let the layers lay their mines, then
+// 5 s of passes with every tick timed on its own.
+void BM_SceneHazards(benchmark::State& state) {
+    if (!World().empty()) {
+        state.SkipWithError(World().c_str());
+        return;
+    }
+    GenerateEnemyBanks();
+    constexpr int kLeadInTicks = 400, kFrames = 300;
+    std::vector<double> cpu;
+    std::vector<double> ms, fill, tickUs;
+    double rocks = 0, samples = 0;
+    size_t mostRocks = 0, mostSegments = 0, mostLayers = 0, mostMines = 0;
+    for (auto _ : state) {
+        ResetArena();
+        EnemiesScene scene;
+        for (int i = 0; i < kLeadInTicks; ++i) {
+            scene.Tick();
+            UpdateWorld();
+        }
+        double carry = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            const auto start = std::chrono::steady_clock::now();
+            carry += kTicksPerFrame;
+            while (carry >= 1.0) {
+                const auto t0 = std::chrono::steady_clock::now();
+                scene.Tick();
+                UpdateWorld();
+                tickUs.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+                carry -= 1.0;
+            }
+            const double fillBefore = Fill();
+            const double cpuBefore = ThreadCpuMs();
+            DrawWorld();
+            plat::Flip(0);
+            cpu.push_back(ThreadCpuMs() - cpuBefore);
+            fill.push_back(Fill() - fillBefore);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            rocks += static_cast<double>(TAsteroid::List.Count());
+            samples += 1;
+            mostRocks = std::max(mostRocks, TAsteroid::List.Count());
+            mostSegments = std::max(mostSegments, LiveCount("TSnake"));
+            mostLayers = std::max(mostLayers, LiveCount("TMineLayer"));
+            mostMines = std::max(mostMines, LiveCount("TMine"));
+        }
+    }
+    Report(state, "hazards", ms, fill, cpu);
+    const double p50 = Percentile(tickUs, 0.5), p95 = Percentile(tickUs, 0.95), worst = Percentile(tickUs, 1.0);
+    state.counters["tick_p95_us"] = p95;
+    state.counters["tick_p95_of_5ms"] = p95 / 5000.0;
+    const double frameP95 = Percentile(ms, 0.95);
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "%-9s ticks p50 %7.1f us  p95 %7.1f us (%.3f x the 5 ms tick)  worst %7.1f us; passes p95 %6.2f "
+                  "ms (%.2f x 16.7 ms); rocks %.1f on average, most %zu; most snake segments %zu, mine layers "
+                  "%zu, mines %zu",
+                  "hazards", p50, p95, p95 / 5000.0, worst, frameP95, frameP95 / kFrameBudgetMs,
+                  samples > 0 ? rocks / samples : 0.0, mostRocks, mostSegments, mostLayers, mostMines);
+    g_summary.push_back(line);
+}
+BENCHMARK(BM_SceneHazards)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

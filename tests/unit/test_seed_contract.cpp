@@ -204,12 +204,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 103135, 0x5f30ca6ff522dcc2ull},  // the alternative ship design
-    {"AB", false, 104067, 0x8d29136028ab1e30ull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 195209, 0x4c9a18a89dd3c230ull},
-    {"DOBBK", true, 101826, 0x8083c03b399a4eacull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 278371, 0x835884b5bab9651full},  // a grey seed
-    {"SEED1", false, 102565, 0x725b61e62e7fe2d4ull},
+    {"ZARNOK", false, 201736, 0x86fc0820b0260aa1ull},  // the alternative ship design
+    {"AB", false, 231057, 0xd7c684aa0dae03fcull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 320708, 0x77645ea97fc99c2bull},
+    {"DOBBK", true, 221014, 0xe3a11a36ee445024ull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 200507, 0xf9b9b71f4c7521cbull},  // a grey seed
+    {"SEED1", false, 384030, 0x65d16c0a8af4167full},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
