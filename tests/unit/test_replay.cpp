@@ -88,18 +88,21 @@ constexpr int kPestilenceTick = 4200;
 // A Pestilence node close to its burst is placed in the middle of the arena
 // at this tick, once the ship has left it: it bursts about 600 ticks later
 // and its grid fades for the rest of the run.
-constexpr int kNodeTick = 400;
+constexpr int kNodeTick = 4800;
 
 // Groups queued on top of the director's, at a tick: mine layers of both
-// kinds, which the director brings only late in a run.
+// kinds, which the director brings only late in a run, and invaders, whose
+// waves the director may leave out of a run this short.
 struct QueueStep {
     int tick;
     int32_t spawnType;
     int32_t count;
 };
 const QueueStep kQueued[] = {
+    {100, SPAWN_FOLLOWER, 6},
     {200, SPAWN_ADVANCED_MINE_LAYER, 3},
     {1500, SPAWN_MINE_LAYER, 2},
+    {2500, SPAWN_WEAVER, 6},
     {3200, SPAWN_ADVANCED_MINE_LAYER, 3},
 };
 
@@ -170,12 +173,12 @@ protected:
         plat::SeedRnd(seed);
         TInvader::Generate(150);
         TSpinner::Generate(150);
+        TShot::Generate();
+        TPlayerShip::Generate();
         TPestilentInvader::Generate(55);
         TPestilence::Generate(VirtualWidth, VirtualHeight, 35);
         TMineLayer::Generate(30);
         TMine::Generate(30);
-        TShot::Generate();
-        TPlayerShip::Generate();
         // What the types keep from the run before, on a clock this test
         // rewinds: the panic mark, the last layer's time and variant.
         TInvader::PanicUntil = 0;

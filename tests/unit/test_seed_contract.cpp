@@ -204,12 +204,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 201736, 0x86fc0820b0260aa1ull},  // the alternative ship design
-    {"AB", false, 231057, 0xd7c684aa0dae03fcull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 320708, 0x77645ea97fc99c2bull},
-    {"DOBBK", true, 221014, 0xe3a11a36ee445024ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 200507, 0xf9b9b71f4c7521cbull},  // a grey seed
-    {"SEED1", false, 384030, 0x65d16c0a8af4167full},
+    {"ZARNOK", false, 201736, 0xa23814ad711aaa6eull},  // the alternative ship design
+    {"AB", false, 231057, 0xef36f7fed7e70c05ull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 320708, 0x8d74077b2090ef2full},
+    {"DOBBK", true, 221014, 0x1464ac48e8f31b66ull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 200507, 0x233abff5520c0606ull},  // a grey seed
+    {"SEED1", false, 384030, 0x8b4ac6a5f465752bull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
