@@ -24,6 +24,7 @@
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/sprite_patterns.h"
 #include "tests/support/enemy_fixture.h"
 #include "world/director.h"
 #include "world/effects/flash.h"
@@ -833,12 +834,9 @@ TEST_F(MineTest, APainFlashDrawsTheSilhouetteOverTheLayer) {
 
 TEST_F(MineTest, MinePatternsAreSymmetricAboutBothMiddleLines) {
     ScriptedRandom rnd;
-    auto attempt = [&rnd](const char* col0, const char* col1, const char* col2) {
-        const char* cols[3] = {col0, col1, col2};
-        for (int c = 0; c < 3; ++c) {
-            for (int r = 0; r < 5; ++r) rnd.Int(0, 1, cols[c][r] == '#' ? 1 : 0);
-            rnd.Int(145, 165, 150 + c);
-        }
+    const int32_t color[3] = {150, 151, 152};
+    auto attempt = [&rnd, &color](const char* col0, const char* col1, const char* col2) {
+        testsupport::ScriptPatternAttempt(rnd, col0, col1, col2, 145, 165, color);
     };
     attempt("#####", "#####", "....."); // 10 cells: drawn again
     attempt("#.#.#", ".#.#.", "..#.."); // 6 cells: drawn again
@@ -848,13 +846,9 @@ TEST_F(MineTest, MinePatternsAreSymmetricAboutBothMiddleLines) {
     EXPECT_EQ(rnd.Overrun(), 0u);
     const plat::Pixmap& px = *TMine::Images[1]->frames.at(0);
     ASSERT_EQ(px.width, 9);
-    std::vector<std::string> rows(5, std::string(5, '.'));
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c)
-            if (plat::PixelA(px.ReadPixel(c + 2, r + 2)) != 0) rows[r][c] = '#';
     // The corners of column 0 are cleared, then rows 0 and 1 mirror onto 4
     // and 3, and columns 0 and 1 onto 4 and 3.
-    EXPECT_EQ(rows, (std::vector<std::string>{"..#..", "#####", "#.#.#", "#####", "..#.."}));
+    EXPECT_EQ(testsupport::PatternCells(TMine::Images[1]), (std::vector<std::string>{"..#..", "#####", "#.#.#", "#####", "..#.."}));
     EXPECT_EQ(px.ReadPixel(4, 2), plat::PackARGB(255, 150, 151, 152));
     EXPECT_EQ(TMine::Colors[1].green, 151);
 }
