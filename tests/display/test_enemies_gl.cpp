@@ -6,114 +6,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/pixmap.h"
-#include "platform/core/png.h"
 #include "platform/core/random.h"
-#include "platform/core/stream.h"
-#include "platform/graphics.h"
-#include "shell/colors.h"
-#include "shell/display.h"
 #include "shell/fixed_rate.h"
-#include "shell/game_state.h"
-#include "shell/render.h"
-#include "shell/settings.h"
 #include "world/asteroid.h"
 #include "world/director.h"
-#include "world/effects/background.h"
-#include "world/effects/screen_shake.h"
-#include "world/effects/world_renderer.h"
 #include "world/invader.h"
 #include "world/pestilence.h"
 #include "world/pestilent_invader.h"
 #include "world/pestilence_node.h"
-#include "world/player_ship.h"
 #include "world/snake.h"
 #include "world/spinner.h"
-#include "world/world_types.h"
-#include "tests/support/test_paths.h"
+#include "tests/support/gl_arena.h"
 
 namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-// Pixels whose channels add up to more than `above` in the square of
-// `half` around (cx, cy).
-int LitAround(const plat::Pixmap& frame, int cx, int cy, int half, int above = 60) {
-    int lit = 0;
-    for (int y = cy - half; y <= cy + half; ++y)
-        for (int x = cx - half; x <= cx + half; ++x) {
-            const uint32_t p = frame.ReadPixel(x, y);
-            if (plat::PixelR(p) + plat::PixelG(p) + plat::PixelB(p) > above) ++lit;
-        }
-    return lit;
-}
+using testsupport::LitAround;
 
-// A window with the world pass set up over an empty black arena, the ship
-// dead (not drawn among the enemies); CloseArena puts everything back.
-class EnemiesGL : public ::testing::Test {
+// The world pass over an empty black arena, the ship dead (not drawn among
+// the enemies); ZARNOK_ENEMY_SHOT=prefix saves each frame as
+// prefix + name + path + ".png".
+class EnemiesGL : public testsupport::GLArenaTest {
 protected:
-    void SetUp() override {
-        const std::string unavailable = testsupport::DisplayTestUnavailable();
-        if (!unavailable.empty()) GTEST_SKIP() << unavailable;
-        ASSERT_TRUE(testsupport::OpenGLTestWindow(kWidth, kHeight));
-        opened_ = true;
-        saved_ = testsupport::UseBuiltDataBig();
-        VirtualWidth = ArenaWidth = kWidth;
-        VirtualHeight = ArenaHeight = kHeight;
-        UseGL = 1;
-        BackbufferRes = 256;
-        tRender::Init();
-        BackbufferImage = tRender::Create(BackbufferRes, BackbufferRes, 2);
-        GameState = STATE_PLAYING;
-        BackgroundType = 0;
-        ColorMode = 0;
-        ClearColor = 0xFF000000u;
-        ScreenShake::ShakeStrength = 0.0f;
-        Player = std::make_shared<TPlayerShip>();
-        Player->Alive = 0;
-    }
-    void TearDown() override {
-        if (!opened_) return;
-        ClearGameObjects(0);
-        BackbufferImage.reset();
-        Player.reset();
-        plat::SetBaseFolder(saved_);
-        plat::ShutdownGraphics();
-    }
-    // The world drawn on the plain path (0) or the glow path (1), as the
-    // screen then shows it (saved as <ZARNOK_ENEMY_SHOT><name><path>.png when set).
-    static plat::PixmapPtr DrawFrame(int glow, const std::string& name) {
-        BackbufferEnable = glow;
-        plat::SetBlend(plat::BLEND_ALPHA);
-        plat::SetAlpha(1);
-        plat::SetColor(255, 255, 255);
-        plat::SetClsColor(0, 0, 0);
-        plat::Cls();
-        DrawWorld();
-        plat::PixmapPtr frame = plat::GrabBackBuffer();
-        if (const char* out = std::getenv("ZARNOK_ENEMY_SHOT"); out && frame)
-            plat::SavePng(*frame, out + name + std::to_string(glow) + ".png");
-        return frame;
-    }
+    EnemiesGL() : GLArenaTest(kWidth, kHeight) {}
     // The world on the plain path and then the glow path; `look` sees each frame.
-    static void OnBothPaths(const std::string& name, const std::function<void(const plat::Pixmap&)>& look) {
-        for (int glow : {0, 1}) {
-            SCOPED_TRACE(glow ? "glow path" : "plain path");
-            plat::PixmapPtr frame = DrawFrame(glow, name);
-            ASSERT_TRUE(frame);
-            look(*frame);
-        }
+    void OnBothPaths(const std::string& name, const std::function<void(const plat::Pixmap&)>& look) {
+        Arena().OnBothPaths("ENEMY", name, look);
     }
-
-private:
-    bool opened_ = false;
-    std::string saved_;
 };
 
 TEST_F(EnemiesGL, InvadersSpinnersAndRocksShowOnBothPaths) {
@@ -141,20 +68,17 @@ TEST_F(EnemiesGL, InvadersSpinnersAndRocksShowOnBothPaths) {
         rock->Kind = i < 2 ? TAsteroid::LARGE : TAsteroid::SMALL;
         TAsteroid::List.Add(rock);
     }
-    for (int glow : {0, 1}) {
-        SCOPED_TRACE(glow ? "glow path" : "plain path");
-        plat::PixmapPtr frame = DrawFrame(glow, "");
-        ASSERT_TRUE(frame);
+    OnBothPaths("", [&](const plat::Pixmap& frame) {
         for (int x : xs) {
-            EXPECT_GT(LitAround(*frame, x, 250, 14), 60) << "invader at " << x;
-            EXPECT_GT(LitAround(*frame, x, 520, 14), 60) << "spinner at " << x;
-            EXPECT_GT(LitAround(*frame, x, 660, 10), 40) << "rock at " << x;
+            EXPECT_GT(LitAround(frame, x, 250, 14), 60) << "invader at " << x;
+            EXPECT_GT(LitAround(frame, x, 520, 14), 60) << "spinner at " << x;
+            EXPECT_GT(LitAround(frame, x, 660, 10), 40) << "rock at " << x;
         }
         // Each size with its own sprite: the small rocks light less.
-        EXPECT_GT(std::min(LitAround(*frame, 200, 660, 30), LitAround(*frame, 400, 660, 30)),
-                  std::max(LitAround(*frame, 600, 660, 30), LitAround(*frame, 800, 660, 30)));
-        EXPECT_EQ(LitAround(*frame, 100, 400, 20), 0) << "nothing between them";
-    }
+        EXPECT_GT(std::min(LitAround(frame, 200, 660, 30), LitAround(frame, 400, 660, 30)),
+                  std::max(LitAround(frame, 600, 660, 30), LitAround(frame, 800, 660, 30)));
+        EXPECT_EQ(LitAround(frame, 100, 400, 20), 0) << "nothing between them";
+    });
 }
 
 TEST_F(EnemiesGL, PestilentInvadersAndLitCellsShowOnBothPaths) {
@@ -175,16 +99,13 @@ TEST_F(EnemiesGL, PestilentInvadersAndLitCellsShowOnBothPaths) {
     }
     // The marked cells flash in to full.
     for (int t = 0; t < 41; ++t) TPestilence::UpdateAll();
-    for (int glow : {0, 1}) {
-        SCOPED_TRACE(glow ? "glow path" : "plain path");
-        plat::PixmapPtr frame = DrawFrame(glow, "pestilence");
-        ASSERT_TRUE(frame);
+    OnBothPaths("pestilence", [&](const plat::Pixmap& frame) {
         for (int x : xs) {
-            EXPECT_GT(LitAround(*frame, x, 250, 14), 40) << "Pestilent invader at " << x;
-            EXPECT_GT(LitAround(*frame, x, 528, 14), 40) << "cell at " << x;
+            EXPECT_GT(LitAround(frame, x, 250, 14), 40) << "Pestilent invader at " << x;
+            EXPECT_GT(LitAround(frame, x, 528, 14), 40) << "cell at " << x;
         }
-        EXPECT_EQ(LitAround(*frame, 304, 400, 20), 0) << "a dark cell between them";
-    }
+        EXPECT_EQ(LitAround(frame, 304, 400, 20), 0) << "a dark cell between them";
+    });
     TPestilence::ReGenerate(0, -1);
 }
 
@@ -206,18 +127,15 @@ TEST_F(EnemiesGL, PestilenceNodesShowOnBothPathsAndABurstOneOnlyAsItsGrid) {
         n->IsDead = i == 2 ? 1 : 0;
         TPestilenceNode::List.Add(n);
     }
-    for (int glow : {0, 1}) {
-        SCOPED_TRACE(glow ? "glow path" : "plain path");
-        plat::PixmapPtr frame = DrawFrame(glow, "node");
-        ASSERT_TRUE(frame);
+    OnBothPaths("node", [&](const plat::Pixmap& frame) {
         // The bodies, 88 px across, are bright over most of their square.
-        EXPECT_GT(LitAround(*frame, xs[0], 384, 30, 150), 300) << "the node drawn in columns";
-        EXPECT_GT(LitAround(*frame, xs[1], 384, 30, 150), 300) << "the node drawn in rows";
+        EXPECT_GT(LitAround(frame, xs[0], 384, 30, 150), 300) << "the node drawn in columns";
+        EXPECT_GT(LitAround(frame, xs[1], 384, 30, 150), 300) << "the node drawn in rows";
         // The burst node: no bright body, but its grid is there, faintly.
-        EXPECT_EQ(LitAround(*frame, xs[2], 380, 30, 150), 0) << "no body once burst";
-        EXPECT_GT(LitAround(*frame, xs[2], 380, 100, 6), 200) << "the grid stays";
-        EXPECT_EQ(LitAround(*frame, 350, 120, 20, 6), 0) << "nothing between them";
-    }
+        EXPECT_EQ(LitAround(frame, xs[2], 380, 30, 150), 0) << "no body once burst";
+        EXPECT_GT(LitAround(frame, xs[2], 380, 100, 6), 200) << "the grid stays";
+        EXPECT_EQ(LitAround(frame, 350, 120, 20, 6), 0) << "nothing between them";
+    });
 }
 
 // Two chains laid out along rows, 40 px apart, heads on the right.

@@ -20,11 +20,12 @@ constexpr int kHeight = 768;
 
 using testsupport::LitAround;
 
-TEST(MinesGL, LayersMinesAndAFenceShowOnBothPaths) {
-    testsupport::GLArena arena(kWidth, kHeight);
-    if (!arena.Unavailable().empty()) GTEST_SKIP() << arena.Unavailable();
-    ASSERT_TRUE(arena.Opened());
+class MinesGL : public testsupport::GLArenaTest {
+protected:
+    MinesGL() : GLArenaTest(kWidth, kHeight) {}
+};
 
+TEST_F(MinesGL, LayersMinesAndAFenceShowOnBothPaths) {
     plat::SeedRnd(77);
     TMineLayer::Generate(4);
     TMine::Generate(4);
@@ -55,19 +56,16 @@ TEST(MinesGL, LayersMinesAndAFenceShowOnBothPaths) {
     first->ConnectX = 600.0f;
     first->ConnectY = 560.0f;
 
-    for (int glow : {0, 1}) {
-        SCOPED_TRACE(glow ? "glow path" : "plain path");
-        plat::PixmapPtr frame = arena.DrawFrame(glow, "MINES");
-        ASSERT_TRUE(frame);
-        EXPECT_GT(LitAround(*frame, 300, 200, 16), 80) << "plain layer";
-        EXPECT_GT(LitAround(*frame, 700, 200, 16), 80) << "advanced layer";
-        for (int x : {200, 450, 600}) EXPECT_GT(LitAround(*frame, x, 560, 8), 30) << "mine at " << x;
+    Arena().OnBothPaths("MINES", "", [](const plat::Pixmap& frame) {
+        EXPECT_GT(LitAround(frame, 300, 200, 16), 80) << "plain layer";
+        EXPECT_GT(LitAround(frame, 700, 200, 16), 80) << "advanced layer";
+        for (int x : {200, 450, 600}) EXPECT_GT(LitAround(frame, x, 560, 8), 30) << "mine at " << x;
         // The fence between the laser mines, along its whole length.
-        for (int x : {490, 525, 560}) EXPECT_GT(LitAround(*frame, x, 560, 2), 3) << "fence at " << x;
+        for (int x : {490, 525, 560}) EXPECT_GT(LitAround(frame, x, 560, 2), 3) << "fence at " << x;
         // None between the plain mine and the first laser mine, nor elsewhere.
-        EXPECT_EQ(LitAround(*frame, 325, 560, 3), 0) << "no fence to the plain mine";
-        EXPECT_EQ(LitAround(*frame, 500, 400, 20), 0) << "nothing between them";
-    }
+        EXPECT_EQ(LitAround(frame, 325, 560, 3), 0) << "no fence to the plain mine";
+        EXPECT_EQ(LitAround(frame, 500, 400, 20), 0) << "nothing between them";
+    });
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ GLArena::~GLArena() {
     plat::ShutdownGraphics();
 }
 
-plat::PixmapPtr GLArena::DrawFrame(int glow, const char* shot) {
+plat::PixmapPtr GLArena::DrawFrame(int glow, const char* shot, const std::string& name) {
     BackbufferEnable = glow;
     plat::SetBlend(plat::BLEND_ALPHA);
     plat::SetAlpha(1);
@@ -61,18 +61,34 @@ plat::PixmapPtr GLArena::DrawFrame(int glow, const char* shot) {
     plat::PixmapPtr frame = plat::GrabBackBuffer();
     const std::string variable = std::string("ZARNOK_") + shot + "_SHOT";
     if (const char* out = std::getenv(variable.c_str()); frame && out)
-        plat::SavePng(*frame, out + std::to_string(glow) + ".png");
+        plat::SavePng(*frame, out + name + std::to_string(glow) + ".png");
     return frame;
 }
 
-int LitAround(const plat::Pixmap& frame, int cx, int cy, int half) {
+void GLArena::OnBothPaths(const char* shot, const std::string& name,
+                          const std::function<void(const plat::Pixmap&)>& look) {
+    for (int glow : {0, 1}) {
+        SCOPED_TRACE(glow ? "glow path" : "plain path");
+        plat::PixmapPtr frame = DrawFrame(glow, shot, name);
+        ASSERT_TRUE(frame);
+        look(*frame);
+    }
+}
+
+int LitAround(const plat::Pixmap& frame, int cx, int cy, int half, int above) {
     int lit = 0;
     for (int y = cy - half; y <= cy + half; ++y)
         for (int x = cx - half; x <= cx + half; ++x) {
             const uint32_t p = frame.ReadPixel(x, y);
-            if (plat::PixelR(p) + plat::PixelG(p) + plat::PixelB(p) > 60) ++lit;
+            if (plat::PixelR(p) + plat::PixelG(p) + plat::PixelB(p) > above) ++lit;
         }
     return lit;
+}
+
+void GLArenaTest::SetUp() {
+    arena_ = std::make_unique<GLArena>(width_, height_);
+    if (!arena_->Unavailable().empty()) GTEST_SKIP() << arena_->Unavailable();
+    ASSERT_TRUE(arena_->Opened());
 }
 
 }  // namespace testsupport

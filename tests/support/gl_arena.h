@@ -1,10 +1,14 @@
 // The arena of the enemies' display tests: a GL window with the virtual
 // screen, the glow texture and the world's drawing state as a run has them
 // (no backdrop, no shake, a dead ship that is not drawn), one frame of the
-// world drawn on either path and grabbed, and a count of the lit pixels
-// around a point of it.
+// world drawn on either path (or on both in turn) and grabbed, a count of
+// the lit pixels around a point of it, and a test fixture that opens one.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/core/pixmap.h"
@@ -27,8 +31,11 @@ public:
     bool Opened() const { return open_; }
     // The world drawn once on the plain path (glow 0) or the glow path (1),
     // as the back buffer holds it after; ZARNOK_<shot>_SHOT=prefix also
-    // saves it as prefix + glow + ".png".
-    plat::PixmapPtr DrawFrame(int glow, const char* shot);
+    // saves it as prefix + name + glow + ".png".
+    plat::PixmapPtr DrawFrame(int glow, const char* shot, const std::string& name = "");
+    // The world drawn on the plain path and then the glow path; `look` sees
+    // each frame.
+    void OnBothPaths(const char* shot, const std::string& name, const std::function<void(const plat::Pixmap&)>& look);
 
 private:
     std::string unavailable_;
@@ -36,7 +43,22 @@ private:
     bool open_ = false;
 };
 
-// Pixels brighter than a dim grey within `half` of (cx, cy).
-int LitAround(const plat::Pixmap& frame, int cx, int cy, int half);
+// Pixels whose channels add up to more than `above` (a dim grey unless
+// given) within `half` of (cx, cy).
+int LitAround(const plat::Pixmap& frame, int cx, int cy, int half, int above = 60);
+
+// A test on a GLArena of its own: skipped where the arena cannot be drawn,
+// failed where the window does not open.
+class GLArenaTest : public ::testing::Test {
+protected:
+    GLArenaTest(int width, int height) : width_(width), height_(height) {}
+    void SetUp() override;
+    void TearDown() override { arena_.reset(); }
+    GLArena& Arena() { return *arena_; }
+
+private:
+    int width_, height_;
+    std::unique_ptr<GLArena> arena_;
+};
 
 }  // namespace testsupport

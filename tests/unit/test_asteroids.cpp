@@ -19,7 +19,7 @@
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "tests/support/scripted_random.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/enemy_fixture.h"
 #include "world/asteroid.h"
 #include "world/collision_physics.h"
 #include "world/director.h"
@@ -34,22 +34,16 @@
 
 namespace {
 
-constexpr float kShipX = 500.0f, kShipY = 400.0f;
+using testsupport::kShipX;
+using testsupport::kShipY;
 
-class AsteroidTest : public testsupport::WorldTest {
+class AsteroidTest : public testsupport::EnemyWorldTest {
 public:
     void SetUp() override {
-        WorldTest::SetUp();
-        Muted = 1;  // no pitch draws: the scripted tests see only the rocks' draws
+        EnemyWorldTest::SetUp();
         TAsteroid::Generate(3);
-        ship->X = kShipX;
-        ship->Y = kShipY;
-        ship->XSpeed = ship->YSpeed = 0.0f;
-        ship->HasShield = 0;
         ship->HasSuper = 0;
-        ship->Invincible = 0;
         ship->PrevShotFired = ship->LastShotFired = 0;
-        Kills = 0;
         Score = 0;
         DropLuck = 0;
         TPowerUp::LastSpawnTime = -1;
@@ -69,14 +63,6 @@ public:
         e->MissID = "1.5";
         TAsteroid::List.Add(e);
         return e;
-    }
-    std::shared_ptr<TShot> Shot(float x, float y) {
-        auto s = std::make_shared<TShot>();
-        s->X = x;
-        s->Y = y;
-        s->Shooter = 1;
-        TShot::List.Add(s);
-        return s;
     }
     std::vector<std::shared_ptr<TAsteroid>> Fragments() {
         std::vector<std::shared_ptr<TAsteroid>> out;
@@ -273,11 +259,7 @@ TEST_F(AsteroidTest, BombsAndTheShieldDestroyRocksWithoutFragments) {
         const float away = c.kind == TAsteroid::SMALL ? 30.0f : 45.0f;
         auto rock = Rock(c.bomb ? 800.0f : kShipX + away, kShipY, c.kind);
         if (c.bomb) {
-            auto w = std::make_shared<TPlayerBomb>();
-            w->X = 700.0f;
-            w->Y = kShipY;
-            w->Radius = 150.0f;
-            TPlayerBomb::List.Add(w);
+            Wave(700.0f, kShipY, 150.0f);
         }
         if (c.shot) Shot(rock->X, rock->Y);
         rock->Collision();

@@ -18,6 +18,7 @@
 #include "shell/render.h"
 #include "shell/game_state.h"
 #include "shell/settings.h"
+#include "tests/support/enemy_fixture.h"
 #include "tests/support/scripted_random.h"
 #include "world/effects/explosion.h"
 #include "world/effects/game_of_life.h"
@@ -474,11 +475,7 @@ TEST_F(CellBackdrops, FreshExplosionsAndBombWavesSplashAtTheirCellsOnly) {
         TExplosion::List.Clear();
         TPlayerBomb::List.Clear();
         if (c.source.bomb) {
-            auto wave = std::make_shared<TPlayerBomb>();
-            wave->X = c.source.x;
-            wave->Y = c.source.y;
-            wave->Radius = c.source.frameOrRadius;
-            TPlayerBomb::List.Add(wave);
+            testsupport::PlaceWave(c.source.x, c.source.y, c.source.frameOrRadius);
         } else {
             auto e = std::make_shared<TExplosion>();
             e->X = c.source.x;

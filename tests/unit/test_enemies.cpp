@@ -20,7 +20,7 @@
 #include "shell/text.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/sprite_patterns.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/enemy_fixture.h"
 #include "world/asteroid.h"
 #include "world/director.h"
 #include "world/enemy_kit.h"
@@ -33,27 +33,18 @@
 
 namespace {
 
-// The ship sits still on whole pixels, so that a distance of d + 0.5 counts
-// as d once the enemy's position is truncated.
-constexpr float kShipX = 500.0f, kShipY = 400.0f;
+using testsupport::kShipX;
+using testsupport::kShipY;
 
-class EnemyTest : public testsupport::WorldTest {
+class EnemyTest : public testsupport::EnemyWorldTest {
 public:
     void SetUp() override {
-        WorldTest::SetUp();
-        Muted = 1;  // no pitch draws: the scripted tests see only the enemies' draws
+        EnemyWorldTest::SetUp();
         TInvader::Generate(3);
         TSpinner::Generate(3);
         TAsteroid::Generate(3);
-        ship->X = kShipX;
-        ship->Y = kShipY;
-        ship->XSpeed = ship->YSpeed = 0.0f;
-        ship->HasShield = 0;
-        ship->Invincible = 0;
         ship->BounceTime = 0;
-        Kills = 0;
         BestKillAward = 0;
-        KilledBy.clear();
         NearMissID.clear();
         NearMissCount = 0;
         TInvader::PanicUntil = 0;
@@ -82,14 +73,6 @@ public:
         return e;
     }
     int32_t Now() const { return now; }
-    std::shared_ptr<TShot> Shot(float x, float y) {
-        auto s = std::make_shared<TShot>();
-        s->X = x;
-        s->Y = y;
-        s->Shooter = 1;
-        TShot::List.Add(s);
-        return s;
-    }
 };
 
 // --- the hit test at its radii --------------------------------------------------------
@@ -177,12 +160,7 @@ TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
     for (const auto& row : rows) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(row.name) + ": " + c.what);
-            ClearWorld();
-            ship->Alive = 1;
-            ship->Dying = 0;
-            ship->HasShield = c.shield;
-            KilledBy.clear();
-            Kills = 0;
+            ReadyForContact(c.shield);
             const float offset = c.reach == kShield ? row.shield + c.beyond
                                  : c.reach == kFatal ? row.fatal + c.beyond
                                                      : 200.0f;
@@ -216,11 +194,7 @@ TEST_F(EnemyTest, OnlyTheFirstShotInReachIsConsumedAndEveryBombWaveKills) {
     Score = 0;
     Kills = 0;
     for (float radius : {120.0f, 300.0f}) {
-        auto w = std::make_shared<TPlayerBomb>();
-        w->X = 600.0f;
-        w->Y = 400.0f;
-        w->Radius = radius;
-        TPlayerBomb::List.Add(w);
+        Wave(600.0f, 400.0f, radius);
     }
     auto hit = Invader(700.0f, 400.0f, TInvader::EVADER);
     hit->Collision();
@@ -230,11 +204,7 @@ TEST_F(EnemyTest, OnlyTheFirstShotInReachIsConsumedAndEveryBombWaveKills) {
     // A wave whose radius equals the distance does not reach.
     auto edge = Invader(700.0f, 400.0f, TInvader::EVADER);
     ClearWorld();
-    auto w = std::make_shared<TPlayerBomb>();
-    w->X = 600.0f;
-    w->Y = 400.0f;
-    w->Radius = 100.0f;
-    TPlayerBomb::List.Add(w);
+    Wave(600.0f, 400.0f, 100.0f);
     TInvader::List.Add(edge);
     edge->Collision();
     EXPECT_TRUE(edge->InList());

@@ -24,7 +24,8 @@
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "tests/support/scripted_random.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/sprite_patterns.h"
+#include "tests/support/enemy_fixture.h"
 #include "world/director.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"
@@ -38,29 +39,20 @@
 
 namespace {
 
-// The ship sits still on whole pixels, so that an enemy d + 0.5 px away
-// counts as d once its position is truncated.
-constexpr float kShipX = 500.0f, kShipY = 400.0f;
+using testsupport::kShipX;
+using testsupport::kShipY;
 
-class MineTest : public testsupport::WorldTest {
+class MineTest : public testsupport::EnemyWorldTest {
 public:
     void SetUp() override {
-        WorldTest::SetUp();
-        Muted = 1;  // no pitch draws: the scripted tests see only the types' own draws
+        EnemyWorldTest::SetUp();
         TMineLayer::Generate(3);
         TMine::Generate(3);
         TMineLayer::LastSprite = 0;
         TMineLayer::LastSpawnTime = 0;
-        ship->X = kShipX;
-        ship->Y = kShipY;
-        ship->XSpeed = ship->YSpeed = 0.0f;
-        ship->HasShield = 0;
-        ship->Invincible = 0;
         ship->HasBounce = 0;
         ship->HasSuper = 0;
-        Kills = 0;
         BestKillAward = 0;
-        KilledBy.clear();
         SpeedBonus = 0.0f;
     }
     void TearDown() override {
@@ -102,14 +94,6 @@ public:
         a->ConnectY = y2;
         a->ConnectAngle = Atan2D(y2 - y1, x2 - x1);
         return a;
-    }
-    static std::shared_ptr<TShot> Shot(float x, float y) {
-        auto s = std::make_shared<TShot>();
-        s->X = x;
-        s->Y = y;
-        s->Shooter = 1;
-        TShot::List.Add(s);
-        return s;
     }
 };
 
@@ -179,12 +163,7 @@ TEST_F(MineTest, EveryRowMeetsItsContactFatalAndShotRadii) {
     for (const HitRow& row : rows) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(row.name) + ": " + c.what);
-            ClearWorld();
-            ship->Alive = 1;
-            ship->Dying = 0;
-            ship->HasShield = c.shield;
-            KilledBy.clear();
-            Kills = 0;
+            ReadyForContact(c.shield);
             auto collide = row.place(row.*c.radius + c.offset);
             EXPECT_EQ(!collide(), c.gone);
             EXPECT_EQ(ship->Alive != 0, c.shipLives);
@@ -250,11 +229,7 @@ TEST_F(MineTest, AShieldBreaksTheFenceAndSweepsTheMinesWithin88PxForOneLevel) {
 }
 
 TEST_F(MineTest, BombWavesDestroyLayersForAKillAndMinesForNone) {
-    auto w = std::make_shared<TPlayerBomb>();
-    w->X = 300.0f;
-    w->Y = 300.0f;
-    w->Radius = 100.0f;
-    TPlayerBomb::List.Add(w);
+    Wave(300.0f, 300.0f, 100.0f);
     auto inLayer = Layer(399.0f, 300.0f, 1);
     auto outLayer = Layer(400.0f, 300.0f, 0);  // a radius equal to the distance does not reach
     auto inMine = Mine(300.0f, 399.0f, 1);
@@ -859,12 +834,9 @@ TEST_F(MineTest, APainFlashDrawsTheSilhouetteOverTheLayer) {
 
 TEST_F(MineTest, MinePatternsAreSymmetricAboutBothMiddleLines) {
     ScriptedRandom rnd;
-    auto attempt = [&rnd](const char* col0, const char* col1, const char* col2) {
-        const char* cols[3] = {col0, col1, col2};
-        for (int c = 0; c < 3; ++c) {
-            for (int r = 0; r < 5; ++r) rnd.Int(0, 1, cols[c][r] == '#' ? 1 : 0);
-            rnd.Int(145, 165, 150 + c);
-        }
+    const int32_t color[3] = {150, 151, 152};
+    auto attempt = [&rnd, &color](const char* col0, const char* col1, const char* col2) {
+        testsupport::ScriptPatternAttempt(rnd, col0, col1, col2, 145, 165, color);
     };
     attempt("#####", "#####", "....."); // 10 cells: drawn again
     attempt("#.#.#", ".#.#.", "..#.."); // 6 cells: drawn again
@@ -874,13 +846,9 @@ TEST_F(MineTest, MinePatternsAreSymmetricAboutBothMiddleLines) {
     EXPECT_EQ(rnd.Overrun(), 0u);
     const plat::Pixmap& px = *TMine::Images[1]->frames.at(0);
     ASSERT_EQ(px.width, 9);
-    std::vector<std::string> rows(5, std::string(5, '.'));
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c)
-            if (plat::PixelA(px.ReadPixel(c + 2, r + 2)) != 0) rows[r][c] = '#';
     // The corners of column 0 are cleared, then rows 0 and 1 mirror onto 4
     // and 3, and columns 0 and 1 onto 4 and 3.
-    EXPECT_EQ(rows, (std::vector<std::string>{"..#..", "#####", "#.#.#", "#####", "..#.."}));
+    EXPECT_EQ(testsupport::PatternCells(TMine::Images[1]), (std::vector<std::string>{"..#..", "#####", "#.#.#", "#####", "..#.."}));
     EXPECT_EQ(px.ReadPixel(4, 2), plat::PackARGB(255, 150, 151, 152));
     EXPECT_EQ(TMine::Colors[1].green, 151);
 }

@@ -21,7 +21,7 @@
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "tests/support/scripted_random.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/enemy_fixture.h"
 #include "world/director.h"
 #include "world/effects/lightning.h"
 #include "world/invader.h"
@@ -273,7 +273,8 @@ TEST_F(CellTest, CellSpritesGrowFromTheirCoreAndDropLoneCells) {
 
 // --- Pestilent invaders ------------------------------------------------------------------
 
-constexpr float kShipX = 500.0f, kShipY = 400.0f;
+using testsupport::kShipX;
+using testsupport::kShipY;
 
 // The bolts fired between two objects (not the scattered ones of a death).
 std::vector<std::shared_ptr<TLightning>> Bolts() {
@@ -284,26 +285,18 @@ std::vector<std::shared_ptr<TLightning>> Bolts() {
     return bolts;
 }
 
-class PestilentTest : public testsupport::WorldTest {
+class PestilentTest : public testsupport::EnemyWorldTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        Muted = 1;
+        EnemyWorldTest::SetUp();
         VirtualWidth = ArenaWidth = 1280;
         VirtualHeight = ArenaHeight = 768;
         TInvader::Generate(2);
         TSpinner::Generate(2);
         TPestilentInvader::Generate(3);
         TPestilence::Generate(1280, 768, 2);
-        ship->X = kShipX;
-        ship->Y = kShipY;
-        ship->XSpeed = ship->YSpeed = 0.0f;
-        ship->HasShield = 0;
-        ship->Invincible = 0;
         ship->Alive = 1;
         Score = 0;
-        Kills = 0;
-        KilledBy.clear();
         ParticleDensity = 1.0f;
         Multiplier = 1;
         BaseMultiplier = 1.0f;
@@ -348,14 +341,6 @@ protected:
         e->SpriteNumber = 1;
         TSpinner::List.Add(e);
         return e;
-    }
-    std::shared_ptr<TShot> Shot(float x, float y) {
-        auto s = std::make_shared<TShot>();
-        s->X = x;
-        s->Y = y;
-        s->Shooter = 1;
-        TShot::List.Add(s);
-        return s;
     }
 };
 
@@ -636,11 +621,7 @@ TEST_F(PestilentTest, AShotKillScores275AndMayDropAnyOfTheElevenKinds) {
     Score = 0;
     Kills = 0;
     auto bombed = Pestilent(800.0f, 300.0f);
-    auto w = std::make_shared<TPlayerBomb>();
-    w->X = 700.0f;
-    w->Y = 300.0f;
-    w->Radius = 101.0f;
-    TPlayerBomb::List.Add(w);
+    Wave(700.0f, 300.0f, 101.0f);
     bombed->Collision();
     EXPECT_FALSE(bombed->InList());
     EXPECT_EQ(Kills, 1);
@@ -665,12 +646,7 @@ TEST_F(PestilentTest, TheShipDiesByItsNameAndAShieldRamsIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearWorld();
-        ship->Alive = 1;
-        ship->Dying = 0;
-        ship->HasShield = c.shield;
-        Kills = 0;
-        KilledBy.clear();
+        ReadyForContact(c.shield);
         auto e = Pestilent(kShipX + c.offset, kShipY);
         e->Name = c.name;
         e->Collision();

@@ -21,7 +21,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "tests/support/scripted_random.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/enemy_fixture.h"
 #include "world/director.h"
 #include "world/effects/lightning.h"
 #include "world/effects/screen_shake.h"
@@ -36,22 +36,15 @@
 
 namespace {
 
-constexpr float kShipX = 500.0f, kShipY = 400.0f;
+using testsupport::kShipX;
+using testsupport::kShipY;
 
-class NodeTest : public testsupport::WorldTest {
+class NodeTest : public testsupport::EnemyWorldTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        Muted = 1;  // no pitch draws
+        EnemyWorldTest::SetUp();
         TPestilenceNode::Generate(3);
         TPestilenceNode::LastSpawnTime = 0;
-        ship->X = kShipX;
-        ship->Y = kShipY;
-        ship->XSpeed = ship->YSpeed = 0.0f;
-        ship->HasShield = 0;
-        ship->Invincible = 0;
-        Kills = 0;
-        KilledBy.clear();
         TPestilenceNode::SetPestilenceObserver([this](const TPestilenceNode::PestilenceCall& c) { calls.push_back(c); });
     }
     void TearDown() override {
@@ -71,22 +64,6 @@ protected:
         }
         TPestilenceNode::List.Add(n);
         return n;
-    }
-    std::shared_ptr<TShot> Shot(float x, float y) {
-        auto s = std::make_shared<TShot>();
-        s->X = x;
-        s->Y = y;
-        s->Shooter = 1;
-        TShot::List.Add(s);
-        return s;
-    }
-    std::shared_ptr<TPlayerBomb> Wave(float x, float y, float radius) {
-        auto w = std::make_shared<TPlayerBomb>();
-        w->X = x;
-        w->Y = y;
-        w->Radius = radius;
-        TPlayerBomb::List.Add(w);
-        return w;
     }
     size_t Seeds() const {
         return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.seed; }));
@@ -339,11 +316,7 @@ TEST_F(NodeTest, TheShipMeetsTheNodeAtItsRadii) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearWorld();
-        ship->Alive = 1;
-        ship->Dying = 0;
-        ship->HasShield = c.shield;
-        KilledBy.clear();
+        ReadyForContact(c.shield);
         auto n = Node(kShipX + c.offset, kShipY);
         n->Transparency = c.transparency;
         n->Collision();

@@ -22,7 +22,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/seed.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/enemy_fixture.h"
 #include "world/director.h"
 #include "world/invader.h"
 #include "world/player_ship.h"
@@ -32,22 +32,16 @@
 
 namespace {
 
-constexpr float kShipX = 500.0f, kShipY = 400.0f;
+using testsupport::kShipX;
+using testsupport::kShipY;
 constexpr double kDeltas[] = {1.0, 0.4};
 
-class RuleTables : public testsupport::WorldTest {
+class RuleTables : public testsupport::EnemyWorldTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        Muted = 1;
+        EnemyWorldTest::SetUp();
         TInvader::Generate(3);
         TSpinner::Generate(3);
-        ship->X = kShipX;
-        ship->Y = kShipY;
-        ship->XSpeed = ship->YSpeed = 0.0f;
-        ship->HasShield = 0;
-        ship->Invincible = 0;
-        Kills = 0;
         Multiplier = 1;
         BaseMultiplier = 1.0f;
         FrenzyUntil = 0;
@@ -55,13 +49,6 @@ protected:
     }
     void Step(double delta) {
         FixedRateLogic->SetDelta(static_cast<float>(delta));
-    }
-    void Shot(float x, float y) {
-        auto s = std::make_shared<TShot>();
-        s->X = x;
-        s->Y = y;
-        s->Shooter = 1;
-        TShot::List.Add(s);
     }
 };
 

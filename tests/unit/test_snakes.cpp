@@ -20,7 +20,7 @@
 #include "shell/text.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/sprite_patterns.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/enemy_fixture.h"
 #include "world/director.h"
 #include "world/player_bomb.h"
 #include "world/player_ship.h"
@@ -32,22 +32,16 @@
 
 namespace {
 
-constexpr float kShipX = 500.0f, kShipY = 400.0f;
+using testsupport::kShipX;
+using testsupport::kShipY;
 
 using SnakePtr = std::shared_ptr<TSnake>;
 
-class SnakeTest : public testsupport::WorldTest {
+class SnakeTest : public testsupport::EnemyWorldTest {
 public:
     void SetUp() override {
-        WorldTest::SetUp();
-        Muted = 1;  // no pitch draws: the scripted tests see only the snakes' draws
+        EnemyWorldTest::SetUp();
         TSnake::Generate(3);
-        ship->X = kShipX;
-        ship->Y = kShipY;
-        ship->XSpeed = ship->YSpeed = 0.0f;
-        ship->HasShield = 0;
-        ship->Invincible = 0;
-        Kills = 0;
         Score = 0;
         BestKillAward = 0;
         Multiplier = 1;
@@ -55,7 +49,6 @@ public:
         FrenzyUntil = 0;
         DropLuck = 0;
         SpeedBonus = 0.0f;
-        KilledBy.clear();
     }
     void TearDown() override {
         FrenzyUntil = 0;
@@ -73,23 +66,6 @@ public:
         e->SpriteNumber = 1;
         TSnake::List.Add(e);
         return e;
-    }
-    static std::shared_ptr<TShot> Shot(float x, float y, bool super = false) {
-        auto s = std::make_shared<TShot>();
-        s->X = x;
-        s->Y = y;
-        s->Shooter = 1;
-        s->SuperShot = super ? 1 : 0;
-        TShot::List.Add(s);
-        return s;
-    }
-    static std::shared_ptr<TPlayerBomb> Wave(float x, float y, float radius) {
-        auto w = std::make_shared<TPlayerBomb>();
-        w->X = x;
-        w->Y = y;
-        w->Radius = radius;
-        TPlayerBomb::List.Add(w);
-        return w;
     }
     // A whole snake of variant 1 made as the spawn queue makes it.
     static SnakePtr Snake(float x, float y) { return TSnake::Spawn(x, y, TSnake::Segments, 3, 0, 0, 1, 1); }
@@ -253,12 +229,7 @@ TEST_F(SnakeTest, HeadAndSegmentMeetTheirContactFatalShotAndBombRadii) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearWorld();
-        ship->Alive = 1;
-        ship->Dying = 0;
-        ship->HasShield = c.shield;
-        KilledBy.clear();
-        Kills = 0;
+        ReadyForContact(c.shield);
         const float ex = kShipX + c.offset, ey = kShipY;
         std::shared_ptr<TShot> shot;
         if (c.shot > 0.0f) shot = Shot(ex + c.shot, ey, c.super);

@@ -1,0 +1,36 @@
+// The arena of the enemy tests, on top of WorldTest: the ship sitting still
+// at a known point, unshielded and not invincible, no kills and no killer,
+// the sound muted so that a scripted generator sees only the enemies' own
+// draws; and the player's shots and bomb waves placed where a test wants them.
+#pragma once
+
+#include <memory>
+
+#include "tests/support/world_fixture.h"
+#include "world/player_bomb.h"
+#include "world/shot.h"
+
+namespace testsupport {
+
+// The ship sits still on whole pixels, so that an enemy d + 0.5 px away
+// counts as d once its position is truncated.
+constexpr float kShipX = 500.0f, kShipY = 400.0f;
+
+// A shot of the player's at (x, y), listed; a super shot when `super`.
+std::shared_ptr<TShot> PlaceShot(float x, float y, bool super = false);
+// A bomb's wave centred on (x, y) with `radius`, listed.
+std::shared_ptr<TPlayerBomb> PlaceWave(float x, float y, float radius);
+
+class EnemyWorldTest : public WorldTest {
+protected:
+    void SetUp() override;
+
+    // The world emptied for one case of a contact table: the ship alive
+    // with `shield` levels, no kills and no killer yet.
+    void ReadyForContact(int shield);
+
+    static std::shared_ptr<TShot> Shot(float x, float y, bool super = false) { return PlaceShot(x, y, super); }
+    static std::shared_ptr<TPlayerBomb> Wave(float x, float y, float radius) { return PlaceWave(x, y, radius); }
+};
+
+}  // namespace testsupport
