@@ -277,7 +277,7 @@ TEST_F(AsteroidTest, BombsAndTheShieldDestroyRocksWithoutFragments) {
             (p.R == 100 && p.G == 100 && p.B == 100 ? grey : other) += 1;
         });
         EXPECT_EQ(grey > 0, c.greyParticles);
-        if (!c.shot) EXPECT_EQ(other, 0u);
+        if (!c.shot) { EXPECT_EQ(other, 0u); }
     }
 }
 

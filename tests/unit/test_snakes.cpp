@@ -107,7 +107,7 @@ TEST_F(SnakeTest, ASpawnBuildsTheChainTailFirstWithItsLinks) {
         EXPECT_EQ(e.SpriteNumber, 1);
         EXPECT_NEAR(e.MaxSpeed, 0.75f + 1.75f * 0.2f, 1e-6);
         EXPECT_EQ(e.Dying, 0);
-        if (i != 20) EXPECT_EQ(SpeedOf(e), 0.0f);
+        if (i != 20) { EXPECT_EQ(SpeedOf(e), 0.0f); }
     }
     EXPECT_GE(SpeedOf(*head), 0.5f);
     EXPECT_LE(SpeedOf(*head), 2.0f);
@@ -141,7 +141,7 @@ TEST_F(SnakeTest, ASpawnDrawsInItsOrder) {
     EXPECT_NEAR(head->YSpeed, 0.5f * SinD(30.0f), 1e-6);
     for (const SnakePtr& e : Chain()) {
         EXPECT_EQ(e->SpriteNumber, 2);
-        if (e != head) EXPECT_EQ(e->Direction, static_cast<float>(100 + e->Length));
+        if (e != head) { EXPECT_EQ(e->Direction, static_cast<float>(100 + e->Length)); }
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(SnakeTest, TheCapCountsSegments) {
         const SnakePtr head = TSnake::Spawn(300.0f, 250.0f, TSnake::Segments, 9, 0, 0, 0, c.counted);
         EXPECT_EQ(head != nullptr, c.made);
         EXPECT_EQ(TSnake::List.Count(), c.live + (c.made ? 21u : 0u));
-        if (!c.made) EXPECT_EQ(rnd.Used(), 0u);
+        if (!c.made) { EXPECT_EQ(rnd.Used(), 0u); }
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(SnakeTest, HeadAndSegmentMeetTheirContactFatalShotAndBombRadii) {
         EXPECT_EQ(ship->HasShield, c.shieldAfter);
         EXPECT_EQ(Kills, c.kills);
         EXPECT_EQ(KilledBy, c.shipLives ? "" : "Digipede");
-        if (shot) EXPECT_EQ(shot->InList(), c.shotLives);
+        if (shot) { EXPECT_EQ(shot->InList(), c.shotLives); }
         EXPECT_EQ(Score, 0);  // nothing pays before a segment explodes
     }
 }
