@@ -323,15 +323,8 @@ int TAsteroid::Update() {
     CollisionPhysics(small ? 24 : 38);
     NearMissCheck(small ? 3.3f : 4.0f);
     Wrap();
-    // Never too fast, never still: below 0.15 it sets off in a new direction.
-    const float s = SpeedOf(*this);
-    if (s > MaxSpeed) {
-        ClampSpeed(*this, MaxSpeed);
-    } else if (s < 0.15f) {
-        Direction += static_cast<float>(irnd(0, 359));
-        XSpeed = CosD(Direction);
-        YSpeed = SinD(Direction);
-    }
+    // Never too fast, never still.
+    KeepMoving(*this, MaxSpeed);
     X += XSpeed * dt;
     Y += YSpeed * dt;
     Direction += 0.45f * dt;

@@ -309,6 +309,17 @@ void ClampSpeed(TObject& e, float limit) {
     }
 }
 
+void KeepMoving(TObject& e, float limit) {
+    const float s = SpeedOf(e);
+    if (s > limit) {
+        ClampSpeed(e, limit);
+    } else if (s < 0.15f) {
+        e.Direction += static_cast<float>(irnd(0, 359));
+        e.XSpeed = CosD(e.Direction);
+        e.YSpeed = SinD(e.Direction);
+    }
+}
+
 void TurnWithTravel(TObject& e, float rate, float& interpolateDir) {
     const float travel = static_cast<float>(std::atan2(e.YSpeed, e.XSpeed) / kDegToRad);
     interpolateDir = (e.Direction + travel + 90.0f) / 2.0f;

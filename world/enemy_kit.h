@@ -140,6 +140,10 @@ bool WallBounce(TObject& e);
 void GetUnstuckAt(TObject& e, float to, float bottomTest);
 // Scales the speed down to `limit` when it is faster.
 void ClampSpeed(TObject& e, float limit);
+// Never too fast, never still: above `limit` the speed is scaled down to it;
+// below 0.15 the enemy turns by irnd(0, 359) degrees and sets off at unit
+// speed along its new heading.
+void KeepMoving(TObject& e, float limit);
 // The speed magnitude.
 inline float SpeedOf(const TObject& e) { return std::sqrt(e.XSpeed * e.XSpeed + e.YSpeed * e.YSpeed); }
 // Turns the heading toward the mean of the heading and the direction of

@@ -369,14 +369,7 @@ void TMineLayer::Steer() {
             Turning = TurnToFaceCenter(X, Y, XSpeed, YSpeed);
     }
     // Never faster than its top speed, never still.
-    const float s = SpeedOf(*this);
-    if (s > MaxSpeed) {
-        ClampSpeed(*this, MaxSpeed);
-    } else if (s < 0.15f) {
-        Direction += static_cast<float>(irnd(0, 359));
-        XSpeed = CosD(Direction);
-        YSpeed = SinD(Direction);
-    }
+    KeepMoving(*this, MaxSpeed);
     X += XSpeed * dt;
     Y += YSpeed * dt;
 }
