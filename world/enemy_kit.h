@@ -107,6 +107,13 @@ void DropRollStep(const TObject& e, const EnemyHitRow& row);
 // The sparks, particles, flash and explosion of a shot kill; the shot ends
 // (a super shot flies on).
 void ShotKillEffects(const EnemyHitSubject& who, const EnemyHitRow& row, TShot& s);
+// The end of those effects, for types with sparks of their own: the shot
+// ends (a super shot flies on), then the row's white flash and explosion
+// (grey where told).
+void ShotKillBlast(const TObject& e, const EnemyHitRow& row, TShot& s, bool grey = false);
+// A second explosion of `size` up to `reach` px off the centre on each axis
+// (the y offset drawn first); grey where told.
+void OffCentreBlast(const TObject& e, int32_t reach, float size, bool grey);
 // The kill award of a shot of the player worth p: a long shot doubles it
 // once, a frenzy doubles a plain kill where the row says so; then the kill
 // count and the best kill award. Returns the award after a long shot's

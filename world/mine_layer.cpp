@@ -258,12 +258,8 @@ void TMineLayer::KilledByShot(TShot& s) {
     ParticleManager::Create(X, Y, row.hitParticles, c.red, c.green, c.blue, 0.0f, 1.2f);
     for (auto [n, k] : {std::pair{10.0f, -93.0f}, {9.0f, -90.0f}, {11.0f, -87.0f}})
         TGlow::MassFire(X, Y, 1.0f, 2.0f, n, s.Direction + k, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-    s.EnemyDestroy(0, 0);
-    TFlash::Fire(Trunc(X), Trunc(Y), row.hitFlashSize, row.hitFlashAge, 255, 255, 255, false, false);
-    TExplosion::Fire(Trunc(X), Trunc(Y), row.explosionSize, false);
-    const int32_t dy = irnd(-5, 5);
-    const int32_t dx = irnd(-5, 5);
-    TExplosion::Fire(Trunc(X + static_cast<float>(dx)), Trunc(Y + static_cast<float>(dy)), 0.45f, false);
+    ShotKillBlast(*this, row, s);
+    OffCentreBlast(*this, 5, 0.45f, false);
     if (s.Shooter == 1) KillAwardStep(*this, p, row);
     Destroy();
 }
