@@ -205,6 +205,8 @@ void LiftColor(CellPattern& p, float below, float addLightness, float addSaturat
 // The opaque colour of the pattern's cells, and the white of a flash
 // silhouette.
 uint32_t PatternARGB(const CellPattern& p);
+// The pattern's colour as its variant keeps it.
+inline EnemyColor PatternColor(const CellPattern& p) { return {p.color[0], p.color[1], p.color[2]}; }
 constexpr uint32_t kFlashWhite = 0xFFFFFFFFu;
 // Paints every set cell (c, r) of a cols x rows grid at pixel (c + ox, r + oy).
 template <class IsSet>

@@ -82,7 +82,7 @@ void TSpinner::GenerateVariant(int32_t index) {
     } else {
         for (auto [x, y] : {std::pair{4, 5}, {4, 3}, {3, 4}, {5, 4}}) pixmap->WritePixel(x, y, Grey(155));
     }
-    Colors[index] = {p.color[0], p.color[1], p.color[2]};
+    Colors[index] = PatternColor(p);
     MakeVariantImages(pixmap, 245, Images[index], GlowImages[index]);
 }
 
