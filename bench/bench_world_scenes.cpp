@@ -387,6 +387,30 @@ PassFigures Pass(Scene& scene, double& tickCarry, bool timed = true) {
     return f;
 }
 
+// A pass of the scenes that time each tick as well: every tick (the scene's
+// step and the world's) goes into tickUs; the processor time of the draw takes
+// in the flip.
+template <class Scene>
+PassFigures TimedPass(Scene& scene, double& tickCarry, std::vector<double>& tickUs) {
+    const auto start = std::chrono::steady_clock::now();
+    tickCarry += kTicksPerFrame;
+    while (tickCarry >= 1.0) {
+        const auto t0 = std::chrono::steady_clock::now();
+        scene.Tick();
+        UpdateWorld();
+        tickUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        tickCarry -= 1.0;
+    }
+    const double fillBefore = Fill();
+    const double cpuBefore = ThreadCpuMs();
+    DrawWorld();
+    plat::Flip(0);
+    PassFigures f{0.0, 0.0, ThreadCpuMs() - cpuBefore};
+    f.fill = Fill() - fillBefore;
+    f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return f;
+}
+
 std::vector<std::string> g_summary;
 int g_worstBombFrame = -1;
 
@@ -689,22 +713,10 @@ void BM_SceneSnakes(benchmark::State& state) {
         segments = TSnake::List.Count();
         double carry = 0;
         for (int f = 0; f < kFrames; ++f) {
-            const auto start = std::chrono::steady_clock::now();
-            carry += kTicksPerFrame;
-            while (carry >= 1.0) {
-                const auto t0 = std::chrono::steady_clock::now();
-                scene.Tick();
-                UpdateWorld();
-                tickUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-                carry -= 1.0;
-            }
-            const double before = Fill();
-            const double cpuBefore = ThreadCpuMs();
-            DrawWorld();
-            plat::Flip(0);
-            cpu.push_back(ThreadCpuMs() - cpuBefore);
-            fill.push_back(Fill() - before);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const PassFigures p = TimedPass(scene, carry, tickUs);
+            ms.push_back(p.ms);
+            fill.push_back(p.fill);
+            cpu.push_back(p.drawCpuMs);
         }
     }
     const double tickP95 = Percentile(tickUs, 0.95);
@@ -941,23 +953,10 @@ void BM_SceneHazards(benchmark::State& state) {
         }
         double carry = 0;
         for (int f = 0; f < kFrames; ++f) {
-            const auto start = std::chrono::steady_clock::now();
-            carry += kTicksPerFrame;
-            while (carry >= 1.0) {
-                const auto t0 = std::chrono::steady_clock::now();
-                scene.Tick();
-                UpdateWorld();
-                tickUs.push_back(
-                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-                carry -= 1.0;
-            }
-            const double fillBefore = Fill();
-            const double cpuBefore = ThreadCpuMs();
-            DrawWorld();
-            plat::Flip(0);
-            cpu.push_back(ThreadCpuMs() - cpuBefore);
-            fill.push_back(Fill() - fillBefore);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const PassFigures p = TimedPass(scene, carry, tickUs);
+            ms.push_back(p.ms);
+            fill.push_back(p.fill);
+            cpu.push_back(p.drawCpuMs);
             rocks += static_cast<double>(TAsteroid::List.Count());
             samples += 1;
             mostRocks = std::max(mostRocks, TAsteroid::List.Count());

@@ -13,8 +13,6 @@
 #include "shell/sound.h"
 #include "world/collision_physics.h"
 #include "world/director.h"
-#include "world/effects/explosion.h"
-#include "world/effects/flash.h"
 #include "world/effects/glow.h"
 #include "world/effects/shock_wave.h"
 #include "world/player_ship.h"
@@ -269,13 +267,9 @@ void TAsteroid::Shatter(TShot& s) {
     const int32_t p = KillPoints(45);
     TGlow::MassFire(X, Y, 2.0f, 2.0f, kLargeRow.hitGlow, 0.0f, c.red, c.green, c.blue, 1, 1, 0, 0, 1);
     TShockWave::Fire(X, Y, 0.5f, 3.0f, false, false);
-    s.EnemyDestroy(0, 0);
-    TFlash::Fire(Trunc(X), Trunc(Y), kLargeRow.hitFlashSize, kLargeRow.hitFlashAge, 255, 255, 255, false, false);
-    TExplosion::Fire(Trunc(X), Trunc(Y), kLargeRow.explosionSize, false);
-    // A grey second blast a little off the centre (its y offset drawn first).
-    const int32_t oy = irnd(-4, 4);
-    const int32_t ox = irnd(-4, 4);
-    TExplosion::Fire(Trunc(X + static_cast<float>(ox)), Trunc(Y + static_cast<float>(oy)), 0.5f, true);
+    ShotKillBlast(*this, kLargeRow, s);
+    // A grey second blast a little off the centre.
+    OffCentreBlast(*this, 4, 0.5f, true);
     if (s.Shooter == 1) KillAwardStep(*this, p, kLargeRow);
 }
 
@@ -289,9 +283,7 @@ void TAsteroid::ShotHitSmall(TShot& s) {
     TGlow::MassFire(X, Y, 1.0f, 2.0f, kSmallRow.hitGlow, 0.0f, c.red, c.green, c.blue, 1, 1, 0, 0, 1);
     CloseEncounterStep(*this);
     if (InDropBand(*this)) DropRollStep(*this, kSmallRow);
-    s.EnemyDestroy(0, 0);
-    TFlash::Fire(Trunc(X), Trunc(Y), kSmallRow.hitFlashSize, kSmallRow.hitFlashAge, 255, 255, 255, false, false);
-    TExplosion::Fire(Trunc(X), Trunc(Y), kSmallRow.explosionSize, true);
+    ShotKillBlast(*this, kSmallRow, s, true);
     Destroy();
     if (s.Shooter == 1) KillAwardStep(*this, p, kSmallRow);
 }
@@ -323,15 +315,8 @@ int TAsteroid::Update() {
     CollisionPhysics(small ? 24 : 38);
     NearMissCheck(small ? 3.3f : 4.0f);
     Wrap();
-    // Never too fast, never still: below 0.15 it sets off in a new direction.
-    const float s = SpeedOf(*this);
-    if (s > MaxSpeed) {
-        ClampSpeed(*this, MaxSpeed);
-    } else if (s < 0.15f) {
-        Direction += static_cast<float>(irnd(0, 359));
-        XSpeed = CosD(Direction);
-        YSpeed = SinD(Direction);
-    }
+    // Never too fast, never still.
+    KeepMoving(*this, MaxSpeed);
     X += XSpeed * dt;
     Y += YSpeed * dt;
     Direction += 0.45f * dt;

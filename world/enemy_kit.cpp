@@ -166,9 +166,19 @@ void ShotKillEffects(const EnemyHitSubject& who, const EnemyHitRow& row, TShot& 
     const EnemyColor& c = who.color;
     TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.hitGlow, s.Direction - 90.0f, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
     ParticleManager::Create(e.X, e.Y, row.hitParticles, c.red, c.green, c.blue, 0.0f, 1.0f);
+    ShotKillBlast(e, row, s);
+}
+
+void ShotKillBlast(const TObject& e, const EnemyHitRow& row, TShot& s, bool grey) {
     s.EnemyDestroy(0, 0);
     TFlash::Fire(Trunc(e.X), Trunc(e.Y), row.hitFlashSize, row.hitFlashAge, 255, 255, 255, false, false);
-    TExplosion::Fire(Trunc(e.X), Trunc(e.Y), row.explosionSize, false);
+    TExplosion::Fire(Trunc(e.X), Trunc(e.Y), row.explosionSize, grey);
+}
+
+void OffCentreBlast(const TObject& e, int32_t reach, float size, bool grey) {
+    const int32_t dy = irnd(-reach, reach);
+    const int32_t dx = irnd(-reach, reach);
+    TExplosion::Fire(Trunc(e.X + static_cast<float>(dx)), Trunc(e.Y + static_cast<float>(dy)), size, grey);
 }
 
 int32_t KillAwardStep(const TObject& e, int32_t p, const EnemyHitRow& row) {
@@ -306,6 +316,17 @@ void ClampSpeed(TObject& e, float limit) {
     if (s > limit) {
         e.XSpeed *= limit / s;
         e.YSpeed *= limit / s;
+    }
+}
+
+void KeepMoving(TObject& e, float limit) {
+    const float s = SpeedOf(e);
+    if (s > limit) {
+        ClampSpeed(e, limit);
+    } else if (s < 0.15f) {
+        e.Direction += static_cast<float>(irnd(0, 359));
+        e.XSpeed = CosD(e.Direction);
+        e.YSpeed = SinD(e.Direction);
     }
 }
 

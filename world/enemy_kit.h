@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -106,6 +107,13 @@ void DropRollStep(const TObject& e, const EnemyHitRow& row);
 // The sparks, particles, flash and explosion of a shot kill; the shot ends
 // (a super shot flies on).
 void ShotKillEffects(const EnemyHitSubject& who, const EnemyHitRow& row, TShot& s);
+// The end of those effects, for types with sparks of their own: the shot
+// ends (a super shot flies on), then the row's white flash and explosion
+// (grey where told).
+void ShotKillBlast(const TObject& e, const EnemyHitRow& row, TShot& s, bool grey = false);
+// A second explosion of `size` up to `reach` px off the centre on each axis
+// (the y offset drawn first); grey where told.
+void OffCentreBlast(const TObject& e, int32_t reach, float size, bool grey);
 // The kill award of a shot of the player worth p: a long shot doubles it
 // once, a frenzy doubles a plain kill where the row says so; then the kill
 // count and the best kill award. Returns the award after a long shot's
@@ -140,6 +148,10 @@ bool WallBounce(TObject& e);
 void GetUnstuckAt(TObject& e, float to, float bottomTest);
 // Scales the speed down to `limit` when it is faster.
 void ClampSpeed(TObject& e, float limit);
+// Never too fast, never still: above `limit` the speed is scaled down to it;
+// below 0.15 the enemy turns by irnd(0, 359) degrees and sets off at unit
+// speed along its new heading.
+void KeepMoving(TObject& e, float limit);
 // The speed magnitude.
 inline float SpeedOf(const TObject& e) { return std::sqrt(e.XSpeed * e.XSpeed + e.YSpeed * e.YSpeed); }
 // Turns the heading toward the mean of the heading and the direction of
@@ -193,6 +205,8 @@ void LiftColor(CellPattern& p, float below, float addLightness, float addSaturat
 // The opaque colour of the pattern's cells, and the white of a flash
 // silhouette.
 uint32_t PatternARGB(const CellPattern& p);
+// The pattern's colour as its variant keeps it.
+inline EnemyColor PatternColor(const CellPattern& p) { return {p.color[0], p.color[1], p.color[2]}; }
 constexpr uint32_t kFlashWhite = 0xFFFFFFFFu;
 // Paints every set cell (c, r) of a cols x rows grid at pixel (c + ox, r + oy).
 template <class IsSet>
@@ -200,6 +214,47 @@ void StampCells(plat::Pixmap& pixmap, int cols, int rows, int ox, int oy, uint32
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows; ++r)
             if (isSet(c, r)) pixmap.WritePixel(c + ox, r + oy, argb);
+}
+// How bright a colour looks: trunc(sqrt(0.241 r^2 + 0.691 g^2 + 0.068 b^2)).
+inline int32_t PerceivedBrightness(int32_t r, int32_t g, int32_t b) {
+    return static_cast<int32_t>(std::sqrt(0.241 * r * r + 0.691 * g * g + 0.068 * b * b));
+}
+// The hull design grids, g[x][y]: 1 a hull cell, 4 an inner one, -1 the
+// outline, 0 empty; other values are the designs' own.
+// One thinning pass over columns 0 to lastX and rows 0 to lastY: a hull cell
+// with no neighbour goes; with `fill`, one with four becomes an inner cell at
+// once (and still counts for the cells after it). A neighbour counts when it
+// is above 0 and lies inside 0 < x < edge, 0 < y < edge.
+template <size_t N>
+void ThinHull(int32_t (&g)[N][N], int lastX, int lastY, int edge, bool fill) {
+    bool remove[N][N] = {};
+    for (int x = 0; x <= lastX; ++x)
+        for (int y = 0; y <= lastY; ++y) {
+            if (g[x][y] != 1) continue;
+            int n = 0;
+            if (x + 1 < edge && g[x + 1][y] > 0) ++n;
+            if (x - 1 > 0 && g[x - 1][y] > 0) ++n;
+            if (y - 1 > 0 && g[x][y - 1] > 0) ++n;
+            if (y + 1 < edge && g[x][y + 1] > 0) ++n;
+            if (n == 0) remove[x][y] = true;
+            if (n == 4 && fill) g[x][y] = 4;
+        }
+    for (int x = 0; x <= lastX; ++x)
+        for (int y = 0; y <= lastY; ++y)
+            if (remove[x][y]) g[x][y] = 0;
+}
+// The outline: every empty cell of columns t + 1 to right - t and rows t to
+// bottom - t beside a filled one (above 0) becomes -1, in that order, so an
+// outline cell made is not filled for the cells after it.
+template <size_t N>
+void OutlineHull(int32_t (&g)[N][N], int32_t t, int right, int bottom) {
+    for (int x = t + 1; x <= right - t; ++x)
+        for (int y = t; y <= bottom - t; ++y) {
+            if (g[x][y] != 0) continue;
+            if (g[x + 1][y] > 0 || (x - 1 >= 0 && g[x - 1][y] > 0) || (y - 1 >= 0 && g[x][y - 1] > 0) ||
+                g[x][y + 1] > 0)
+                g[x][y] = -1;
+        }
 }
 // A cleared w x h pixmap with the pattern's set cells stamped at every
 // offset in `argb` (a 9 x 9 sprite at (2, 2) in the pattern's colour unless

@@ -69,7 +69,7 @@ void TInvader::GenerateVariant(int32_t index) {
     } while (p.sum < 6 || p.sum > 16);
     LiftColor(p, 0.36f, 0.197f, 0.025f);
     MirrorLeftToRight(p);
-    Colors[index] = {p.color[0], p.color[1], p.color[2]};
+    Colors[index] = PatternColor(p);
     MakeVariantImages(StampPattern(p), 255, Images[index], GlowImages[index]);
 }
 

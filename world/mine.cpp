@@ -61,7 +61,7 @@ void TMine::GenerateVariant(int32_t index) {
     p.cell[0][4] = 0;
     MirrorTopToBottom(p);
     MirrorLeftToRight(p);
-    Colors[index] = {p.color[0], p.color[1], p.color[2]};
+    Colors[index] = PatternColor(p);
     MakeVariantImages(StampPattern(p), 245, Images[index], GlowImages[index]);
 }
 

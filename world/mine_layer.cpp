@@ -40,27 +40,6 @@ constexpr int32_t kPlainPoints = 175, kAdvancedPoints = 205;
 // The hull's design grid, indexed [x][y]; x 0 to 8 and y 0 to 9 are used.
 using Grid = int32_t[13][13];
 
-// One thinning pass: a hull cell with no neighbour goes; with `fill`, one
-// with four becomes an inner cell at once (and still counts for the cells
-// after it).
-void Thin(Grid& a, bool fill) {
-    bool remove[13][13] = {};
-    for (int x = 0; x <= 8; ++x)
-        for (int y = 0; y <= 9; ++y) {
-            if (a[x][y] != 1) continue;
-            int n = 0;
-            if (x + 1 < 8 && a[x + 1][y] > 0) ++n;
-            if (x - 1 > 0 && a[x - 1][y] > 0) ++n;
-            if (y - 1 > 0 && a[x][y - 1] > 0) ++n;
-            if (y + 1 < 8 && a[x][y + 1] > 0) ++n;
-            if (n == 0) remove[x][y] = true;
-            if (n == 4 && fill) a[x][y] = 4;
-        }
-    for (int x = 0; x <= 8; ++x)
-        for (int y = 0; y <= 9; ++y)
-            if (remove[x][y]) a[x][y] = 0;
-}
-
 }  // namespace
 
 const EnemyHitRow TMineLayer::kHitRow = [] {
@@ -111,7 +90,7 @@ void TMineLayer::GenerateVariant(int32_t index) {
         c0 = irnd(55, 145);
         c1 = irnd(55, 145);
         c2 = irnd(55, 145);
-        const int32_t l = static_cast<int32_t>(std::sqrt(0.241 * c0 * c0 + 0.691 * c1 * c1 + 0.068 * c2 * c2));
+        const int32_t l = PerceivedBrightness(c0, c1, c2);
         if (l >= 85 && l <= 135) break;
     }
     if (ColorMode != 0) c1 = c2 = c0;
@@ -122,15 +101,10 @@ void TMineLayer::GenerateVariant(int32_t index) {
         a[6][y] = a[2][y];
         a[5][y] = a[3][y];
     }
-    Thin(a, true);
-    Thin(a, false);
-    for (int x = t + 1; x <= 7 - t; ++x)
-        for (int y = t; y <= 9 - t; ++y) {
-            if (a[x][y] != 0) continue;
-            if (a[x + 1][y] > 0 || (x - 1 >= 0 && a[x - 1][y] > 0) || (y - 1 >= 0 && a[x][y - 1] > 0) ||
-                a[x][y + 1] > 0)
-                a[x][y] = -1;
-        }
+    // Rows 8 and 9 lie past the neighbour edge of the thinning.
+    ThinHull(a, 8, 9, 8, true);
+    ThinHull(a, 8, 9, 8, false);
+    OutlineHull(a, t, 7, 9);
 
     plat::PixmapPtr body = plat::CreatePixmap(13, 14, 0);
     plat::PixmapPtr flash = plat::CreatePixmap(13, 14, 0);
@@ -284,12 +258,8 @@ void TMineLayer::KilledByShot(TShot& s) {
     ParticleManager::Create(X, Y, row.hitParticles, c.red, c.green, c.blue, 0.0f, 1.2f);
     for (auto [n, k] : {std::pair{10.0f, -93.0f}, {9.0f, -90.0f}, {11.0f, -87.0f}})
         TGlow::MassFire(X, Y, 1.0f, 2.0f, n, s.Direction + k, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-    s.EnemyDestroy(0, 0);
-    TFlash::Fire(Trunc(X), Trunc(Y), row.hitFlashSize, row.hitFlashAge, 255, 255, 255, false, false);
-    TExplosion::Fire(Trunc(X), Trunc(Y), row.explosionSize, false);
-    const int32_t dy = irnd(-5, 5);
-    const int32_t dx = irnd(-5, 5);
-    TExplosion::Fire(Trunc(X + static_cast<float>(dx)), Trunc(Y + static_cast<float>(dy)), 0.45f, false);
+    ShotKillBlast(*this, row, s);
+    OffCentreBlast(*this, 5, 0.45f, false);
     if (s.Shooter == 1) KillAwardStep(*this, p, row);
     Destroy();
 }
@@ -369,14 +339,7 @@ void TMineLayer::Steer() {
             Turning = TurnToFaceCenter(X, Y, XSpeed, YSpeed);
     }
     // Never faster than its top speed, never still.
-    const float s = SpeedOf(*this);
-    if (s > MaxSpeed) {
-        ClampSpeed(*this, MaxSpeed);
-    } else if (s < 0.15f) {
-        Direction += static_cast<float>(irnd(0, 359));
-        XSpeed = CosD(Direction);
-        YSpeed = SinD(Direction);
-    }
+    KeepMoving(*this, MaxSpeed);
     X += XSpeed * dt;
     Y += YSpeed * dt;
 }

@@ -169,7 +169,7 @@ void TPestilentInvader::GenerateVariant(int32_t index) {
         if (p.cell[4][b] == 0) p.cell[4][b] = p.cell[0][b];
         if (p.cell[3][b] == 0) p.cell[3][b] = p.cell[1][b];
     }
-    Colors[index] = {p.color[0], p.color[1], p.color[2]};
+    Colors[index] = PatternColor(p);
     MakeVariantImages(StampPattern(p), kBodyGlow, Images[index], GlowImages[index]);
 }
 

@@ -16,6 +16,7 @@
 #include "world/seed.h"
 #include "world/effects/blur.h"
 #include "world/effects/maze.h"
+#include "world/enemy_kit.h"
 #include "world/player_ship.h"
 
 namespace {
@@ -32,11 +33,6 @@ namespace {
 
 // One integer draw in [0, 1].
 int32_t Bit() { return irnd(0, 1); }
-
-// How bright a colour looks; both designs accept only mid-bright colours.
-int32_t Brightness(int32_t r, int32_t g, int32_t b) {
-    return static_cast<int32_t>(std::sqrt(0.241 * r * r + 0.691 * g * g + 0.068 * b * b));
-}
 
 int32_t Times(int32_t c, double f) { return static_cast<int32_t>(f * c); }
 
@@ -74,37 +70,6 @@ using AltGrid = int32_t[kAltGrid][kAltGrid];  // [x][y]
 void MirrorAlt(AltGrid& g, int first, int last) {
     for (int y = first; y <= last; ++y)
         for (int x = 1; x <= 5; ++x) g[12 - x][y] = g[x][y];
-}
-
-// Drops body cells with no neighbour; with fours, a body cell surrounded on
-// all four sides becomes an inner cell (4).
-void CleanUpAlt(AltGrid& g, bool fours) {
-    bool marked[kAltGrid][kAltGrid] = {};
-    for (int x = 0; x <= kAltLast; ++x)
-        for (int y = 0; y <= kAltLast; ++y) {
-            if (g[x][y] != 1) continue;
-            int n = 0;
-            if (x + 1 < 12 && g[x + 1][y] >= 1) ++n;
-            if (x - 1 > 0 && g[x - 1][y] >= 1) ++n;
-            if (y - 1 > 0 && g[x][y - 1] >= 1) ++n;
-            if (y + 1 < 12 && g[x][y + 1] >= 1) ++n;
-            if (n == 0) marked[x][y] = true;
-            else if (fours && n == 4) g[x][y] = 4;
-        }
-    for (int x = 0; x < kAltGrid; ++x)
-        for (int y = 0; y < kAltGrid; ++y)
-            if (marked[x][y]) g[x][y] = 0;
-}
-
-// Empty cells next to the hull become its darker outline (-1).
-void OutlineAlt(AltGrid& g, int32_t t) {
-    for (int x = t + 1; x <= 11 - t; ++x)
-        for (int y = t; y <= 12 - t; ++y) {
-            if (g[x][y] != 0) continue;
-            if (g[x + 1][y] > 0 || (x - 1 >= 0 && g[x - 1][y] > 0) || (y - 1 >= 0 && g[x][y - 1] > 0) ||
-                g[x][y + 1] > 0)
-                g[x][y] = -1;
-        }
 }
 
 // How many rows hold as many cells as the row above them: many such rows
@@ -202,7 +167,7 @@ void TPlayerShip::GeneratePlayer() {
         c[0] = irnd(75, 195);
         c[1] = irnd(75, 195);
         c[2] = irnd(75, 195);
-        light = Brightness(c[0], c[1], c[2]);
+        light = PerceivedBrightness(c[0], c[1], c[2]);
     } while (light < 100 || light > 150);
     if (ColorMode != 0) c[1] = c[2] = c[0];
 
@@ -279,15 +244,15 @@ void TPlayerShip::GenerateAlternativePlayer() {
             c[0] = irnd(95, 160);
             c[1] = irnd(95, 160);
             c[2] = irnd(95, 160);
-            light = Brightness(c[0], c[1], c[2]);
+            light = PerceivedBrightness(c[0], c[1], c[2]);
         } while (light < 100 || light > 148);
         if (ColorMode != 0) c[0] = c[2] = c[1];
 
         for (int y = 2; y <= 10; ++y) g[6][y] = 1;
         MirrorAlt(g, 1, 12);
-        CleanUpAlt(g, true);
-        CleanUpAlt(g, false);
-        OutlineAlt(g, t);
+        ThinHull(g, kAltLast, kAltLast, 12, true);
+        ThinHull(g, kAltLast, kAltLast, 12, false);
+        OutlineHull(g, t, 11, 12);
         const int repeats = RowRepeatsAlt(g);
 
         if (irnd(1, 15) < 9) ClearAlt(g, 5, 7, 10, 12);

@@ -112,7 +112,7 @@ void TSnake::GenerateSnakeBody(int32_t index) {
     } while (p.sum < 6 || p.sum > 9);
     Grey(p);
     MirrorLeftToRight(p);
-    BodyColors[index] = {p.color[0], p.color[1], p.color[2]};
+    BodyColors[index] = PatternColor(p);
     MakeVariantImages(StampPattern(p), 255, BodyImages[index], BodyGlowImages[index]);
 }
 
@@ -125,7 +125,7 @@ void TSnake::GenerateSnakeHead(int32_t index) {
     } while (p.sum < 9 || p.sum > 13);
     Grey(p);
     MirrorLeftToRight(p);
-    HeadColors[index] = {p.color[0], p.color[1], p.color[2]};
+    HeadColors[index] = PatternColor(p);
     MakeVariantImages(StampPattern(p), 255, HeadImages[index], HeadGlowImages[index]);
 }
 

@@ -82,7 +82,7 @@ void TSpinner::GenerateVariant(int32_t index) {
     } else {
         for (auto [x, y] : {std::pair{4, 5}, {4, 3}, {3, 4}, {5, 4}}) pixmap->WritePixel(x, y, Grey(155));
     }
-    Colors[index] = {p.color[0], p.color[1], p.color[2]};
+    Colors[index] = PatternColor(p);
     MakeVariantImages(pixmap, 245, Images[index], GlowImages[index]);
 }
 
@@ -143,15 +143,8 @@ int TSpinner::Update() {
     }
     WallBounce(*this);
     GetUnstuck();
-    // Never too fast, never still: below 0.15 it sets off in a new direction.
-    const float s = SpeedOf(*this);
-    if (s > MaxSpeed) {
-        ClampSpeed(*this, MaxSpeed);
-    } else if (s < 0.15f) {
-        Direction += static_cast<float>(irnd(0, 359));
-        XSpeed = CosD(Direction);
-        YSpeed = SinD(Direction);
-    }
+    // Never too fast, never still.
+    KeepMoving(*this, MaxSpeed);
     const float dt = static_cast<float>(Delta);
     X += XSpeed * dt;
     Y += YSpeed * dt;

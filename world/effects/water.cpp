@@ -7,6 +7,7 @@
 #include "platform/core/random.h"
 #include "shell/colors.h"
 #include "shell/game_state.h"
+#include "shell/geometry.h"
 #include "shell/settings.h"
 #include "world/effects/explosion.h"
 #include "world/effects/game_of_life.h"
@@ -30,13 +31,6 @@ constexpr float kShipWakeMax = 1.55f;
 constexpr float kPlainVisible = 0.047f;
 constexpr float kTintedVisible = 0.12f;
 constexpr float kTintedCrest = 0.3f;
-
-// Toward zero; NaN gives 0 and the far ends stop at +-2^30.
-int32_t Trunc(float v) {
-    constexpr float kFar = 1073741824.0f;
-    if (!(v > -kFar)) return v < 0.0f ? -static_cast<int32_t>(kFar) : 0;
-    return v < kFar ? static_cast<int32_t>(v) : static_cast<int32_t>(kFar);
-}
 
 // The truncated HSL results as a colour.
 void TakeConvertedColor(int32_t (&out)[3]) {
