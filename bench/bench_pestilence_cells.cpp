@@ -13,8 +13,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/world_bench.h"
@@ -29,12 +29,6 @@ constexpr int kHeight = 768;
 constexpr int kFrames = 60;
 
 std::vector<std::string> g_summary;
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 const std::string& World() {
     static const std::string error = [] {
@@ -62,18 +56,12 @@ void LightCells(size_t lit) {
     }
 }
 
-// The cells the one-by-one way: rotation 0, scale 4, per lit cell its alpha,
-// its body and then its glow.
+// The cells the one-by-one way: with the sheet set aside, each lit cell
+// draws its own body and glow images.
 void DrawOneByOne() {
-    plat::SetRotation(0.0f);
-    plat::SetScale(TPestilence::DrawScale, TPestilence::DrawScale);
-    TPestilence::List.ForEachObject([](TPestilence& c) {
-        if (c.SpriteNumber == 0 || c.Transparency <= 0.0f) return;
-        plat::SetAlpha(c.Transparency);
-        plat::DrawImage(*TPestilence::Images[c.SpriteNumber], c.X, c.Y);
-        plat::DrawImage(*TPestilence::GlowImages[c.SpriteNumber], c.X, c.Y);
-    });
-    plat::SetAlpha(1.0f);
+    plat::ImagePtr sheet = std::move(TPestilence::Sheet);
+    TPestilence::DrawAll();
+    TPestilence::Sheet = std::move(sheet);
 }
 
 struct Figures {

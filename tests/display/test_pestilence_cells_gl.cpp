@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/pixmap.h"
@@ -50,18 +51,12 @@ protected:
         plat::ShutdownGraphics();
     }
 
-    // Each lit cell as it was always drawn: its alpha, its body image, then
-    // its glow image.
+    // Each lit cell as it was always drawn (the sheet set aside): its
+    // alpha, its body image, then its glow image.
     static void DrawEachImage() {
-        plat::SetRotation(0.0f);
-        plat::SetScale(TPestilence::DrawScale, TPestilence::DrawScale);
-        TPestilence::List.ForEachObject([](TPestilence& c) {
-            if (c.SpriteNumber == 0 || c.Transparency <= 0.0f) return;
-            plat::SetAlpha(c.Transparency);
-            plat::DrawImage(*TPestilence::Images[c.SpriteNumber], c.X, c.Y);
-            plat::DrawImage(*TPestilence::GlowImages[c.SpriteNumber], c.X, c.Y);
-        });
-        plat::SetAlpha(1.0f);
+        plat::ImagePtr sheet = std::move(TPestilence::Sheet);
+        TPestilence::DrawAll();
+        TPestilence::Sheet = std::move(sheet);
     }
 
     // The cells over a coloured floor, on the window or through a 256 x 256
@@ -71,7 +66,9 @@ protected:
         plat::SetBlend(plat::BLEND_ALPHA);
         plat::SetColor(255, 255, 255);
         plat::SetClsColor(40, 70, 100);
-        if (target) EXPECT_TRUE(plat::BeginRenderToImage(*target));
+        if (target) {
+            EXPECT_TRUE(plat::BeginRenderToImage(*target));
+        }
         plat::Cls();
         draw();
         if (!target) return plat::GrabBackBuffer();
