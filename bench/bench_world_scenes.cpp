@@ -135,13 +135,6 @@ constexpr int kSceneFrames = 180;  // 3 s at 60 Hz
 constexpr int kEnemies = 42;
 
 
-// This thread's processor time so far.
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // The world opened as a first run finds it: frames shown before (the
 // loading screen), the controls read (by the title's menu), then the warm-up
 // of the world pass that the run begins with.

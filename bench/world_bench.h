@@ -15,6 +15,8 @@ bool RunDisplayBenchmarks(const char* name, int argc, char** argv, int& status);
 std::string MachineLine();
 // The value at fraction q (0 the least, 1 the most) of the figures; 0 for none.
 double Percentile(std::vector<double> v, double q);
+// This thread's processor time so far, in milliseconds.
+double ThreadCpuMs();
 // data.big: ZARNOK_DATA_BIG when set, else the one the build made beside the game.
 std::string DataBig();
 // The window, the glow target and the effect images; the error text on

@@ -1,5 +1,7 @@
 #include "world/pestilence.h"
 
+#include <algorithm>
+
 #include "platform/core/pixmap.h"
 #include "platform/core/random.h"
 #include "platform/graphics.h"
@@ -28,7 +30,68 @@ void TPestilence::Init() {}
 
 void TPestilence::Generate(int width, int height, int count) {
     GenerateBank(count);
+    MakeSheet();
     MakeCells(width, height);
+}
+
+void TPestilence::ReCache() {
+    TEnemy<TPestilence>::ReCache();
+    if (Sheet) PrecacheImageFrames(*Sheet);
+}
+
+void TPestilence::ReleaseSprites() {
+    TEnemy<TPestilence>::ReleaseSprites();
+    Sheet.reset();
+    Slots.clear();
+}
+
+// Each variant takes a 16 x 16 slot of the sheet: its glow with a border of
+// its own edge pixels (the clamp at the edge of the glow's own image, so the
+// filter reads at the glow's border what it read there before) at (0, 0), and
+// a 3 x 3 patch of its body's colour at (11, 11), whose middle samples to
+// exactly that colour. The sheet's sides are powers of two, so the positions
+// on it are exact fractions.
+void TPestilence::MakeSheet() {
+    Sheet.reset();
+    Slots.assign(static_cast<size_t>(SpriteCount) + 1, SheetSlot{});
+    constexpr int kSlot = 16, kPerRow = 8, kSide = 8;
+    int sheetW = kSlot * kPerRow, sheetH = kSlot;
+    while (sheetH < kSlot * ((SpriteCount + kPerRow - 1) / kPerRow)) sheetH *= 2;
+    plat::PixmapPtr sheet = plat::CreatePixmap(sheetW, sheetH, 0);
+    for (int32_t i = 1; i <= SpriteCount; ++i) {
+        const plat::ImagePtr& body = Images[i];
+        const plat::ImagePtr& glow = GlowImages[i];
+        if (!body || !glow || body->FrameCount() < 1 || glow->FrameCount() < 1) return;
+        const plat::Pixmap& b = *body->frames[0];
+        const plat::Pixmap& g = *glow->frames[0];
+        if (b.width != kSide || b.height != kSide || g.width != kSide || g.height != kSide) return;
+        const int x0 = kSlot * ((i - 1) % kPerRow), y0 = kSlot * ((i - 1) / kPerRow);
+        for (int y = -1; y <= kSide; ++y)
+            for (int x = -1; x <= kSide; ++x)
+                sheet->WritePixel(x0 + 1 + x, y0 + 1 + y,
+                                  g.ReadPixel(std::clamp(x, 0, kSide - 1), std::clamp(y, 0, kSide - 1)));
+        SheetSlot& slot = Slots[i];
+        slot.glowX = static_cast<float>(x0 + 1);
+        slot.glowY = static_cast<float>(y0 + 1);
+        slot.patchX = static_cast<float>(x0 + 12);
+        slot.patchY = static_cast<float>(y0 + 12);
+        uint32_t colour = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const uint32_t p = b.ReadPixel(x, y);
+                if (plat::PixelA(p) == 0) continue;
+                if (colour != 0 && p != colour) return;
+                colour = p;
+                if (x > 0 && b.ReadPixel(x - 1, y) == p)
+                    ++slot.runs.back().length;
+                else
+                    slot.runs.push_back({x, y, 1});
+            }
+        for (int y = 11; y <= 13; ++y)
+            for (int x = 11; x <= 13; ++x) sheet->WritePixel(x0 + x, y0 + y, colour);
+    }
+    Sheet = plat::LoadImage(sheet, plat::IMG_FILTERED);
+    if (Sheet) plat::PrepareImageFrame(*Sheet, 0);
 }
 
 void TPestilence::ReGenerate(int width, int height) {
@@ -178,6 +241,23 @@ void TPestilence::Draw() {
     // A dark cell, or one faded to nothing, shows nothing at all.
     if (SpriteNumber == 0 || Transparency <= 0.0f) return;
     plat::SetAlpha(Transparency);
+    if (Sheet && static_cast<size_t>(SpriteNumber) < Slots.size()) {
+        DrawFromSheet();
+        return;
+    }
     if (plat::ImagePtr image = Body()) plat::DrawImage(*image, X, Y);
     if (plat::ImagePtr image = Glow()) plat::DrawImage(*image, X, Y);
+}
+
+void TPestilence::DrawFromSheet() const {
+    // The body's pixels are 8 x 8 with their handle in the middle; a run
+    // covers exactly the pixels' square at the cells' scale, filled with
+    // the patch's colour as the nearest sample of the body would.
+    const SheetSlot& slot = Slots[static_cast<size_t>(SpriteNumber)];
+    constexpr float kHandle = 4.0f;
+    for (const SheetSlot::Run& run : slot.runs)
+        plat::DrawSubImageRect(*Sheet, X, Y, static_cast<float>(run.length), 1.0f, slot.patchX + 0.25f,
+                               slot.patchY + 0.25f, 0.5f, 0.5f, kHandle - static_cast<float>(run.x),
+                               kHandle - static_cast<float>(run.y));
+    plat::DrawSubImageRect(*Sheet, X, Y, 8.0f, 8.0f, slot.glowX, slot.glowY, 8.0f, 8.0f, kHandle, kHandle);
 }

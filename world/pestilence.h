@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "world/enemy.h"
 
@@ -41,6 +42,10 @@ public:
     static void ReGenerate(int width, int height);
     // Variant `index`: a small grown blob of grey pixels in an 8 x 8 image.
     static void GenerateVariant(int32_t index);
+    // Uploads the sprites and the cells' sheet again (after a seed change).
+    static void ReCache();
+    // Drops the sprites and the sheet, so that the next generation replaces them.
+    static void ReleaseSprites();
     // The cells do not count among the live enemies.
     static int EnemyWeight(bool) { return 0; }
 
@@ -66,7 +71,29 @@ public:
     void Draw() override;
     void DrawGlow() override { Draw(); }
 
+    // One filtered image holding every variant's glow and a patch of its
+    // body's colour, so that a lit cell draws from it without a texture
+    // change: its body as one stretched sample of the patch per run of grey
+    // pixels in a row, then its glow. Null until the sprites are generated
+    // (the cells then draw their own images).
+    static inline plat::ImagePtr Sheet;
+
 private:
+    // Where a variant sits on the sheet and its body's runs of pixels.
+    struct SheetSlot {
+        float glowX = 0, glowY = 0;    // the glow's first pixel on the sheet
+        float patchX = 0, patchY = 0;  // the middle pixel of the colour patch
+        struct Run {
+            int32_t x, y, length;  // body pixels (x .. x + length - 1, y)
+        };
+        std::vector<Run> runs;
+    };
+    static inline std::vector<SheetSlot> Slots;
+    // The sheet of the variants generated; null (and the cells draw their
+    // own images) when a body is not of one colour or an image is missing.
+    static void MakeSheet();
+    void DrawFromSheet() const;
+
     // The cells of a width x height arena, each on the grid, marks cleared.
     static void MakeCells(int width, int height);
     void Tick();

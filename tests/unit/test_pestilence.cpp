@@ -13,6 +13,7 @@
 
 #include "frontend/hud.h"
 #include "platform/core/random.h"
+#include "platform/gfx_backend.h"
 #include "platform/graphics.h"
 #include "shell/colors.h"
 #include "shell/fixed_rate.h"
@@ -218,20 +219,77 @@ TEST_F(CellTest, OnlyLitCellsAreDrawnEachBodyAndGlowAtItsAlpha) {
     TPestilence::Spawn(32, 48);
     TPestilence::Spawn(640, 480);
     Ticks(8);
+    auto first = CellAt(32.0f, 48.0f);
+    const plat::Pixmap& body = *TPestilence::Images[first->SpriteNumber]->frames.at(0);
+    int visible = 0;
+    for (uint32_t p : body.pixels) visible += plat::PixelA(p) != 0;
+    ASSERT_GT(visible, 0);
+    // Drawn from the sheet: every draw from the one image, the body's runs
+    // of pixels first and then the glow, per cell.
+    ASSERT_TRUE(TPestilence::Sheet);
     plat::ClearDrawRecords();
     plat::SetRotation(30.0f);
     TPestilence::DrawAll();
+    std::vector<plat::DrawRecord> draws;
+    std::vector<plat::gfx::DrawCall> calls;
+    for (size_t i = 0; i < plat::DrawRecords().size(); ++i) {
+        const plat::DrawRecord& r = plat::DrawRecords()[i];
+        if (r.op != plat::DrawRecord::SubImageRect && r.op != plat::DrawRecord::Image) continue;
+        draws.push_back(r);
+        calls.push_back(plat::gfx::RecordedDrawCalls()[i]);
+    }
+    std::vector<size_t> glows;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const plat::DrawRecord& r = draws[i];
+        EXPECT_EQ(r.op, plat::DrawRecord::SubImageRect);
+        EXPECT_EQ(r.image, TPestilence::Sheet.get());
+        EXPECT_NEAR(r.alpha, 0.2f, 0.001f);
+        EXPECT_EQ(r.rotation, 0.0f);
+        EXPECT_EQ(r.scaleX, 4.0f);
+        EXPECT_EQ(r.scaleY, 4.0f);
+        if (r.w == 8.0f && r.h == 8.0f) glows.push_back(i);
+    }
+    ASSERT_EQ(glows.size(), 2u) << "one glow per lit cell";
+    ASSERT_EQ(glows.back(), draws.size() - 1) << "each cell ends with its glow";
+    // The glow covers the whole 32 x 32 square about the cell, as its own
+    // image did; the runs before it cover exactly the body's visible pixels
+    // at four times their size.
+    const auto& glowQuad = calls[glows[0]].vertices;
+    EXPECT_FLOAT_EQ(glowQuad[0].x, 16.0f);
+    EXPECT_FLOAT_EQ(glowQuad[0].y, 32.0f);
+    EXPECT_FLOAT_EQ(glowQuad[2].x, 48.0f);
+    EXPECT_FLOAT_EQ(glowQuad[2].y, 64.0f);
+    float area = 0;
+    for (size_t i = 0; i < glows[0]; ++i) {
+        const auto& v = calls[i].vertices;
+        area += (v[2].x - v[0].x) * (v[2].y - v[0].y);
+    }
+    EXPECT_FLOAT_EQ(area, 16.0f * static_cast<float>(visible));
+    for (int py = 0; py < 8; ++py)
+        for (int px = 0; px < 8; ++px) {
+            const float x = 32.0f + (static_cast<float>(px) - 3.5f) * 4.0f;
+            const float y = 48.0f + (static_cast<float>(py) - 3.5f) * 4.0f;
+            int covering = 0;
+            for (size_t i = 0; i < glows[0]; ++i) {
+                const auto& v = calls[i].vertices;
+                covering += x > v[0].x && x < v[2].x && y > v[0].y && y < v[2].y;
+            }
+            EXPECT_EQ(covering, plat::PixelA(body.ReadPixel(px, py)) != 0 ? 1 : 0) << px << "," << py;
+        }
+
+    // Without the sheet each cell draws its own body and glow images.
+    plat::ImagePtr sheet = std::move(TPestilence::Sheet);
+    plat::ClearDrawRecords();
+    TPestilence::DrawAll();
+    TPestilence::Sheet = sheet;
     std::vector<plat::DrawRecord> images;
     for (const plat::DrawRecord& r : plat::DrawRecords())
         if (r.op == plat::DrawRecord::Image) images.push_back(r);
     ASSERT_EQ(images.size(), 4u);
     for (const plat::DrawRecord& r : images) {
         EXPECT_NEAR(r.alpha, 0.2f, 0.001f);
-        EXPECT_EQ(r.rotation, 0.0f);
         EXPECT_EQ(r.scaleX, 4.0f);
-        EXPECT_EQ(r.scaleY, 4.0f);
     }
-    auto first = CellAt(32.0f, 48.0f);
     EXPECT_EQ(images[0].image, TPestilence::Images[first->SpriteNumber].get());
     EXPECT_EQ(images[1].image, TPestilence::GlowImages[first->SpriteNumber].get());
 }
