@@ -38,6 +38,7 @@ done
 # The same scenes with draw batching on, against the default (off) above.
 export LP_NUM_THREADS=8
 ZARNOK_DRAW_BATCHING=1 MESA_SHADER_CACHE_DISABLE=true run "real scenes, 8 rasteriser threads, draw batching on" "$bench/bench_world_scenes"
+MESA_SHADER_CACHE_DISABLE=true run "lit Pestilence cells: one by one against the sheet, 8 rasteriser threads" "$bench/bench_pestilence_cells"
 unset LP_NUM_THREADS
 run "the world tick as the arena fills (headless)" "$bench/bench_arena_growth"
 run "particles" "$bench/bench_particles" --benchmark_min_time=0.2
