@@ -59,7 +59,10 @@ TEST(Program, StartsRunsAndEndsCleanlyOnCloseRequest) {
     StoreSeed(install);
     testsupport::GameProcess game(install);
     ASSERT_TRUE(game.WaitForShown("main loop", 60000)) << game.Stderr();
-    ASSERT_TRUE(testsupport::WindowExists("Zarnok")) << game.Stderr();
+    // The window list is read while other tests open and close windows on
+    // the same display; a read that met a window closing mid-walk is
+    // incomplete, so it is read again until it shows the game's.
+    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 20000)) << game.Stderr();
 
     // A second copy stops with the instance notice; the first keeps running.
     testsupport::GameProcess second(install);
@@ -135,7 +138,7 @@ TEST(Program, FirstRunShowsTheSeedScreenAndACloseRequestSavesNothing) {
     testsupport::GameProcess game(install);
     // The seed screen is drawn and shown, in the game's window, before anything else.
     ASSERT_TRUE(game.WaitForShown("seed screen", 60000)) << game.Stderr();
-    ASSERT_TRUE(testsupport::WindowExists("Zarnok")) << game.Stderr();
+    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 20000)) << game.Stderr();
     EXPECT_EQ(game.Stderr().find("Zarnok: shown: main loop"), std::string::npos) << game.Stderr();
     EXPECT_NE(game.Stderr().find("Settings.ini - File could not be found, restoring default settings."),
               std::string::npos);
