@@ -336,6 +336,33 @@ void TurnWithTravel(TObject& e, float rate, float& interpolateDir) {
     e.Direction = TurnTowards(e.Direction, interpolateDir, rate * static_cast<float>(Delta));
 }
 
+void TurnStep(TObject& e, float& pendingTurn) {
+    if (pendingTurn == 0.0f) return;
+    const float s = SignOf(pendingTurn);
+    e.Direction += s * static_cast<float>(Delta);
+    pendingTurn -= s;
+}
+
+void ThrustOrBrake(TObject& e, bool turningHard, float brake) {
+    const float d = static_cast<float>(Delta);
+    const float hx = CosD(e.Direction);
+    const float hy = SinD(e.Direction);
+    if (!turningHard) {
+        e.XSpeed += hx * d;
+        e.YSpeed += hy * d;
+        return;
+    }
+    const float f = std::pow(brake, d);
+    e.XSpeed = (e.XSpeed + hx * d) * f;
+    e.YSpeed = (e.YSpeed + hy * d) * f;
+}
+
+void ScaleSpeedPerTick(TObject& e, float factor) {
+    const float f = std::pow(factor, static_cast<float>(Delta));
+    e.XSpeed *= f;
+    e.YSpeed *= f;
+}
+
 void Wobble(float& wavy) {
     wavy += static_cast<float>(Delta);
     if (std::cos(wavy * kDegToRad) == 1.0) wavy = 0.0f;

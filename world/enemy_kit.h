@@ -157,6 +157,16 @@ inline float SpeedOf(const TObject& e) { return std::sqrt(e.XSpeed * e.XSpeed + 
 // Turns the heading toward the mean of the heading and the direction of
 // travel, at most rate x Delta degrees.
 void TurnWithTravel(TObject& e, float rate, float& interpolateDir);
+// One degree of a pending turn per tick: the heading moves by Delta toward the
+// sign of `pendingTurn`, which loses one degree (the chasers' and thieves'
+// turn debt).
+void TurnStep(TObject& e, float& pendingTurn);
+// Thrust along the heading. While turning hard the enemy brakes instead:
+// v = (v + heading x Delta) x brake^Delta, which is the old (v + heading) x
+// brake at Delta 1 without nearly stopping on every fractional tick.
+void ThrustOrBrake(TObject& e, bool turningHard, float brake);
+// v x factor^Delta: a per-tick speed-up or slow-down at any tick length.
+void ScaleSpeedPerTick(TObject& e, float factor);
 // The wobble phase of the invaders' body.
 void Wobble(float& wavy);
 // An after-image every `every` ticks (divided by the motion blur factor).
