@@ -361,6 +361,11 @@ void ExpectFixedDraws(const World& w) {
         {"backdrop style", 1},
     };
     for (const auto& f : fixed) EXPECT_EQ(w.DrawsOf(f.step), f.draws) << f.step << "\n" << Describe(w);
+    // The chasers draw their variants in whole attempts (three columns of
+    // seven cells and a colour each), at least one for each of the 55.
+    const uint64_t chasers = w.DrawsOf("TChaser.Generate");
+    EXPECT_EQ(chasers % 24, 0u) << Describe(w);
+    EXPECT_GE(chasers, 55u * 24u) << Describe(w);
 }
 
 TEST_F(SeedContract, SameSeedSameWorldOnEveryPath) {
