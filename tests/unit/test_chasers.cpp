@@ -281,15 +281,7 @@ TEST_F(ChaserTest, AKillIsWorth295AndAFrenzyDoesNotDoubleIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearWorld();
-        Multiplier = 3;
-        BaseMultiplier = 1.25f;
-        Score = 0;
-        Kills = 0;
-        BestKillAward = 0;
-        FrenzyUntil = c.frenzy ? 1 : 0;
-        ship->PrevShotFired = 1000;
-        ship->LastShotFired = c.longShot ? 1576 : 1575;
+        ReadyForKillAward(c.longShot, c.frenzy);
         // Beyond 305 px from the ship, hit from behind.
         auto e = Chaser(kShipX + 320.0f, kShipY);
         PlaceShot(e->X - 10.0f, e->Y);
@@ -410,12 +402,7 @@ TEST_F(ChaserTest, ASpawnAvoidsTheLastVariantAndTakesTheSpeedBonus) {
 }
 
 TEST_F(ChaserTest, SpawnCode14PlacesAChaserAtWholePixels) {
-    auto entry = std::make_shared<TSpawnQueue>();
-    entry->X = 100.7f;
-    entry->Y = 650.2f;
-    entry->SpawnType = SPAWN_CHASER;
-    entry->Interval = now - 1;
-    TSpawnQueue::List.Add(entry);
+    testsupport::QueueDueEntry(SPAWN_CHASER, 100.7f, 650.2f, now);
     ScriptedRandom rnd;
     rnd.Int(1, 9, 9);
     rnd.Fill(false);

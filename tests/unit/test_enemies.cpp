@@ -243,15 +243,7 @@ TEST_F(EnemyTest, AWeaverKillIsWorth940AndDoublesOnlyOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearWorld();
-        Multiplier = 3;
-        BaseMultiplier = 1.25f;
-        Score = 0;
-        BestKillAward = 0;
-        Kills = 0;
-        FrenzyUntil = c.frenzy ? 1 : 0;
-        ship->PrevShotFired = 1000;
-        ship->LastShotFired = c.longShot ? 1576 : 1575;  // more than 575 ms apart makes a long shot
+        ReadyForKillAward(c.longShot, c.frenzy);
         auto e = Invader(kShipX + 320.0f, kShipY, TInvader::WEAVER);  // beyond 305 px
         Shot(e->X + 5.0f, e->Y);
         e->Collision();
