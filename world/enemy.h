@@ -106,6 +106,14 @@ public:
         if (markSize > 0.0f) SpawnMark(e->X, e->Y, markSize, e->VariantColor());
         return e;
     }
+    // A variant for a new enemy that is not `last` (the type's previous
+    // one): irnd(1, SpriteCount), drawn again while it equals `last`, eight
+    // draws at most (the eighth is kept whatever it is).
+    static int32_t VariantOtherThan(int32_t last) {
+        int32_t sprite = irnd(1, SpriteCount);
+        for (int draws = 1; sprite == last && draws < 8; ++draws) sprite = irnd(1, SpriteCount);
+        return sprite;
+    }
     // Sets off at half a pixel per tick along `direction`.
     void SetOff(float direction) {
         XSpeed += CosD(direction) / 2.0f;

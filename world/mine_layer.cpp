@@ -156,10 +156,7 @@ int TMineLayer::Spawn(int32_t x, int32_t y, int32_t advanced) {
 
     auto e = std::make_shared<TMineLayer>();
     List.Add(e);
-    // Not the variant of the last layer, unless eight draws insist.
-    int32_t sprite = irnd(1, SpriteCount);
-    for (int draws = 1; sprite == LastSprite && draws < 8; ++draws) sprite = irnd(1, SpriteCount);
-    e->SpriteNumber = LastSprite = sprite;
+    e->SpriteNumber = LastSprite = VariantOtherThan(LastSprite);
     e->X = static_cast<float>(x);
     e->Y = static_cast<float>(y);
     e->CoolDown = kFirstMine;

@@ -48,6 +48,7 @@
 #include "world/effects/up_rising.h"
 #include "platform/graphics.h"
 #include "world/asteroid.h"
+#include "world/chaser.h"
 #include "world/effects/world_renderer.h"
 #include "world/invader.h"
 #include "world/mine.h"
@@ -90,9 +91,9 @@ constexpr int kPestilenceTick = 4200;
 // and its grid fades for the rest of the run.
 constexpr int kNodeTick = 4800;
 
-// Groups queued on top of the director's, at a tick: mine layers of both
-// kinds, which the director brings only late in a run, and invaders, whose
-// waves the director may leave out of a run this short.
+// Groups queued on top of the director's, in tick order: mine layers of both
+// kinds and chasers, which the director brings only late in a run, and
+// invaders, whose waves the director may leave out of a run this short.
 struct QueueStep {
     int tick;
     int32_t spawnType;
@@ -104,6 +105,7 @@ const QueueStep kQueued[] = {
     {1500, SPAWN_MINE_LAYER, 2},
     {2500, SPAWN_WEAVER, 6},
     {3200, SPAWN_ADVANCED_MINE_LAYER, 3},
+    {4300, SPAWN_CHASER, 4},
 };
 
 // Where a run ends up.
@@ -120,6 +122,8 @@ struct Outcome {
     std::vector<std::string> nodes;               // kind, variant, position, instability, death
     std::vector<std::string> layers, mines;       // the same, by kind, and each mine's link
     size_t mostLayers = 0, mostFences = 0;
+    std::vector<std::string> chasers;             // turn left, variant, position, heading of each
+    size_t mostChasers = 0;
     size_t mostNodes = 0;
     bool nodeBurst = false;                       // a node was seen dead after its burst
     int32_t shipAlive = 0;
@@ -128,7 +132,7 @@ struct Outcome {
 bool operator==(const Outcome& a, const Outcome& b) {
     return a.score == b.score && a.kills == b.kills && a.level == b.level && a.gameState == b.gameState &&
            a.invaders == b.invaders && a.spinners == b.spinners && a.pestilent == b.pestilent &&
-           a.litCells == b.litCells && a.nodes == b.nodes && a.layers == b.layers && a.mines == b.mines &&
+           a.litCells == b.litCells && a.nodes == b.nodes && a.layers == b.layers && a.mines == b.mines && a.chasers == b.chasers &&
            a.shipAlive == b.shipAlive;
 }
 
@@ -136,7 +140,8 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
     os << "score " << o.score << ", kills " << o.kills << ", level " << o.level << ", state " << o.gameState
        << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size() << ", Pestilent invaders "
        << o.pestilent.size() << " (most " << o.mostPestilent << "), lit cells " << o.litCells << ", nodes "
-       << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size();
+       << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size() << ", chasers "
+       << o.chasers.size() << " (most " << o.mostChasers << ")";
     return os;
 }
 
@@ -179,11 +184,15 @@ protected:
         TPestilence::Generate(VirtualWidth, VirtualHeight, 35);
         TMineLayer::Generate(30);
         TMine::Generate(30);
+        TChaser::Generate(55);
         // What the types keep from the run before, on a clock this test
-        // rewinds: the panic mark, the last layer's time and variant.
+        // rewinds: the panic mark, the last layer's and chaser's time and
+        // variant.
         TInvader::PanicUntil = 0;
         TMineLayer::LastSpawnTime = 0;
         TMineLayer::LastSprite = 0;
+        TChaser::LastSpawnTime = 0;
+        TChaser::LastSprite = 0;
         TPestilenceNode::LastSpawnTime = 0;
         ResetGame(1);
         Player->Alive = 1;
@@ -240,6 +249,7 @@ protected:
             out.mostPestilent = std::max(out.mostPestilent, TPestilentInvader::List.Count());
             out.mostNodes = std::max(out.mostNodes, TPestilenceNode::List.Count());
             out.mostLayers = std::max(out.mostLayers, TMineLayer::List.Count());
+            out.mostChasers = std::max(out.mostChasers, TChaser::List.Count());
             size_t fences = 0;
             TMine::List.ForEach([&fences](const std::shared_ptr<TMine>& m) { fences += m->Linked() ? 1 : 0; });
             out.mostFences = std::max(out.mostFences, fences);
@@ -274,6 +284,9 @@ protected:
             out.mines.push_back(Describe(*m, m->Connected) + " " + std::to_string(m->ConnectX) + "," +
                                 std::to_string(m->ConnectY));
         });
+        TChaser::List.ForEach([&](const std::shared_ptr<TChaser>& e) {
+            out.chasers.push_back(Describe(*e, static_cast<int>(e->PlayerDirection)));
+        });
         return out;
     }
 };
@@ -285,6 +298,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_GT(first.mostSpinners, 0u) << first;
     EXPECT_GT(first.mostLayers, 0u) << first;
     EXPECT_GT(first.mostFences, 0u) << first;
+    EXPECT_GT(first.mostChasers, 0u) << first;
     // The node came and burst.
     EXPECT_EQ(first.mostNodes, 1u) << first;
     EXPECT_TRUE(first.nodeBurst) << first;
@@ -304,6 +318,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first.nodes, second.nodes);
     EXPECT_EQ(first.layers, second.layers);
     EXPECT_EQ(first.mines, second.mines);
+    EXPECT_EQ(first.chasers, second.chasers);
 
     // Another seed plays another run.
     const Outcome third = Run(20261216);
@@ -556,6 +571,15 @@ protected:
                                          {kAimLeft, 0},   {kAimLeft, kAimUp}};
     static constexpr int32_t kMoveEveryMs = 1700, kAimEveryMs = 230, kBombEveryMs = 20000;
 
+    // Groups of the types the director brings only past the levels a run of
+    // ten minutes reaches, queued in a corner every `everyMs` from `firstMs`.
+    struct LateGroup {
+        int32_t spawnType, count, firstMs, everyMs;
+    };
+    static constexpr LateGroup kLateGroups[] = {
+        {SPAWN_CHASER, 3, 45000, 45000},
+    };
+
     // The heading of the nearest invader, spinner or rock, as a player aims;
     // the sweep's heading when there is none.
     static int AimAtNearest(int sweep) {
@@ -592,7 +616,8 @@ protected:
     // time, the fixed-rate logic measures it and the main loop's ticks follow,
     // whole ones and the fractional rest. The ship fires all the time, aims
     // at the nearest enemy, moves along the eight headings in turn, drops a bomb
-    // every 20 s and has its shield renewed each frame, so that it lives
+    // every 20 s (the late groups come in a corner on their own clock) and
+    // has its shield renewed each frame, so that it lives
     // through the level rises; it is also held invincible, because a snake's
     // segments wear a shield down by a level every tick and kill within a
     // frame.
@@ -602,6 +627,7 @@ protected:
         size_t bigGroups = 0;     // ticks that queued 12 or more
         int placed[kSpawnCodes] = {};  // entries placed so far, by spawn code
         size_t mostSnakeSegments = 0;  // the most snake segments alive at once
+        size_t mostAlive[kSpawnCodes] = {};  // the most alive at once of each late group's type
     };
     Run Play(uint32_t seed, const Schedule& schedule) {
         StartRun(seed);
@@ -628,6 +654,8 @@ protected:
         Bindings[kBindShootBomb] = kBomb;
         int move = -1, aim = -1;
         int32_t bombAt = kBombEveryMs;
+        std::vector<int32_t> lateAt;
+        for (const LateGroup& g : kLateGroups) lateAt.push_back(g.firstMs);
         plat::InjectKey(kFire, true);
         Run run;
         SetSpawnPlacementObserver([&run](const TSpawnQueue& entry) {
@@ -644,6 +672,11 @@ protected:
                 plat::InjectKey(kBomb, true);
                 plat::InjectKey(kBomb, false);
                 bombAt += kBombEveryMs;
+            }
+            for (size_t g = 0; g < std::size(kLateGroups); ++g) {
+                if (elapsed < lateAt[g]) continue;
+                TSpawnQueue::Add(FORMATION_ONE_CORNER, kLateGroups[g].spawnType, kLateGroups[g].count, 4000);
+                lateAt[g] += kLateGroups[g].everyMs;
             }
             FixedRateLogic->Calc();
             const double ticks = FixedRateLogic->NumTicks;
@@ -672,6 +705,9 @@ protected:
         if (GameState != STATE_PAUSED) ++TickCount;
         const size_t after = TSpawnQueue::List.Count();
         run.mostSnakeSegments = std::max(run.mostSnakeSegments, TSnake::List.Count());
+        for (const LateGroup& g : kLateGroups)
+            if (const WorldType* type = FindWorldType(FindSpawnCode(g.spawnType)->type))
+                run.mostAlive[g.spawnType] = std::max(run.mostAlive[g.spawnType], type->fingerprint().count);
         if (after > queued) {
             run.biggestGroup = std::max(run.biggestGroup, after - queued);
             if (after - queued >= 12) ++run.bigGroups;
@@ -694,6 +730,8 @@ TEST_P(GoldenReplay, CheckpointsMatchTheStoredRows) {
         EXPECT_EQ(Player->Alive, 1) << schedule.name;
         // A whole snake came out of the queue and lived.
         EXPECT_GE(run.mostSnakeSegments, 21u) << schedule.name;
+        // Every late type came into the arena.
+        for (const LateGroup& g : kLateGroups) EXPECT_GT(run.mostAlive[g.spawnType], 0u) << g.spawnType;
 
         const std::string path = GoldenPath(seed, TestName(schedule));
         if (write) {

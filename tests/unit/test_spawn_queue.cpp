@@ -14,6 +14,7 @@
 #include "platform/core/clock.h"
 #include "tests/support/scripted_random.h"
 #include "world/asteroid.h"
+#include "world/chaser.h"
 #include "world/invader.h"
 #include "world/pestilence_node.h"
 #include "world/mine_layer.h"
@@ -326,8 +327,9 @@ TEST_F(SpawnQueueTest, DueEntriesNearTheShipAreHeldBack) {
 }
 
 TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
-    // Every type refuses (invaders, spinners, rocks, snakes, mine layers and
-    // Pestilence nodes at their caps, the types still to come always); the entries leave the queue anyway, in order,
+    // Every type refuses (invaders, spinners, rocks, snakes, mine layers,
+    // chasers and Pestilence nodes at their caps, the types still to come
+    // always); the entries leave the queue anyway, in order,
     // at their whole-pixel positions.
     const int32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17};
     for (int32_t code : codes) Entry(code, 700.9f, 100.2f, 5);
@@ -335,6 +337,7 @@ TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
     for (int i = 0; i < 35; ++i) TSpinner::List.Add(std::make_shared<TSpinner>());
     for (int i = 0; i < 140; ++i) TSnake::List.Add(std::make_shared<TSnake>());
     for (int i = 0; i < 3; ++i) TMineLayer::List.Add(std::make_shared<TMineLayer>());
+    for (int i = 0; i < 3; ++i) TChaser::List.Add(std::make_shared<TChaser>());
     for (int i = 0; i < 2; ++i) TPestilenceNode::List.Add(std::make_shared<TPestilenceNode>());
     for (int i = 0; i < 15; ++i) TAsteroid::List.Add(std::make_shared<TAsteroid>());
     ScriptedRandom rnd;
