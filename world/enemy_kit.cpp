@@ -114,7 +114,7 @@ void BombWavesStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitR
     TObject& e = *who.enemy;
     TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
         if (Distance(Trunc(e.X), Trunc(e.Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        PointlessKill(who, row.bombGlow, row.bombParticles, AngleTo(e.X, e.Y, w->X, w->Y), 0.3f, 25);
+        PointlessKill(who, row.bombGlow, row.bombParticles, AngleTo(e.X, e.Y, w->X, w->Y), row.bombFlashSize, 25);
         ++result.bombKills;
     });
 }
@@ -165,7 +165,7 @@ void ShotKillEffects(const EnemyHitSubject& who, const EnemyHitRow& row, TShot& 
     const TObject& e = *who.enemy;
     const EnemyColor& c = who.color;
     TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.hitGlow, s.Direction - 90.0f, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-    ParticleManager::Create(e.X, e.Y, row.hitParticles, c.red, c.green, c.blue, 0.0f, 1.0f);
+    ParticleManager::Create(e.X, e.Y, row.hitParticles, c.red, c.green, c.blue, 0.0f, row.hitParticleSpeed);
     ShotKillBlast(e, row, s);
 }
 

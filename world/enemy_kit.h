@@ -35,16 +35,18 @@ struct EnemyHitRow {
     bool frenzyDoubles = true;   // a frenzy doubles a plain kill award
     bool countsKill = true;      // a kill by a shot counts in Kills
     // Effects: sparks (glow count) and particles of a shield kill, a bomb
-    // kill and a shot kill; the shield kill's flash, and the shot kill's
-    // flash and explosion.
+    // kill and a shot kill; the flashes of the shield and bomb kills, the
+    // speed of the shot kill's particles, and its flash and explosion.
     float shieldGlow = 15.0f;
     int32_t shieldParticles = 25;
     float shieldFlashSize = 0.3f;
     int32_t shieldFlashAge = 25;
     float bombGlow = 7.0f;
     int32_t bombParticles = 15;
+    float bombFlashSize = 0.3f;
     float hitGlow = 25.0f;
     int32_t hitParticles = 30;
+    float hitParticleSpeed = 1.0f;
     float hitFlashSize = 0.6f;
     int32_t hitFlashAge = 13;
     float explosionSize = 0.55f;

@@ -48,6 +48,7 @@
 #include "world/effects/up_rising.h"
 #include "platform/graphics.h"
 #include "world/asteroid.h"
+#include "world/boid.h"
 #include "world/effects/world_renderer.h"
 #include "world/invader.h"
 #include "world/mine.h"
@@ -91,8 +92,8 @@ constexpr int kPestilenceTick = 4200;
 constexpr int kNodeTick = 4800;
 
 // Groups queued on top of the director's, at a tick: mine layers of both
-// kinds, which the director brings only late in a run, and invaders, whose
-// waves the director may leave out of a run this short.
+// kinds and boids, which the director brings only late in a run, and
+// invaders, whose waves the director may leave out of a run this short.
 struct QueueStep {
     int tick;
     int32_t spawnType;
@@ -104,6 +105,7 @@ const QueueStep kQueued[] = {
     {1500, SPAWN_MINE_LAYER, 2},
     {2500, SPAWN_WEAVER, 6},
     {3200, SPAWN_ADVANCED_MINE_LAYER, 3},
+    {3400, SPAWN_BOID, 12},
 };
 
 // Where a run ends up.
@@ -121,6 +123,8 @@ struct Outcome {
     std::vector<std::string> layers, mines;       // the same, by kind, and each mine's link
     size_t mostLayers = 0, mostFences = 0;
     size_t mostNodes = 0;
+    std::vector<std::string> boids;               // flock, variant, position, heading and hits of each
+    size_t mostBoids = 0;
     bool nodeBurst = false;                       // a node was seen dead after its burst
     int32_t shipAlive = 0;
 };
@@ -128,7 +132,7 @@ struct Outcome {
 bool operator==(const Outcome& a, const Outcome& b) {
     return a.score == b.score && a.kills == b.kills && a.level == b.level && a.gameState == b.gameState &&
            a.invaders == b.invaders && a.spinners == b.spinners && a.pestilent == b.pestilent &&
-           a.litCells == b.litCells && a.nodes == b.nodes && a.layers == b.layers && a.mines == b.mines &&
+           a.litCells == b.litCells && a.nodes == b.nodes && a.layers == b.layers && a.mines == b.mines && a.boids == b.boids &&
            a.shipAlive == b.shipAlive;
 }
 
@@ -136,7 +140,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
     os << "score " << o.score << ", kills " << o.kills << ", level " << o.level << ", state " << o.gameState
        << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size() << ", Pestilent invaders "
        << o.pestilent.size() << " (most " << o.mostPestilent << "), lit cells " << o.litCells << ", nodes "
-       << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size();
+       << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size() << ", boids " << o.boids.size() << " (most " << o.mostBoids << ")";
     return os;
 }
 
@@ -179,12 +183,14 @@ protected:
         TPestilence::Generate(VirtualWidth, VirtualHeight, 35);
         TMineLayer::Generate(30);
         TMine::Generate(30);
+        TBoid::Generate(40);
         // What the types keep from the run before, on a clock this test
         // rewinds: the panic mark, the last layer's time and variant.
         TInvader::PanicUntil = 0;
         TMineLayer::LastSpawnTime = 0;
         TMineLayer::LastSprite = 0;
         TPestilenceNode::LastSpawnTime = 0;
+        TBoid::ScatterUntil = TBoid::CohesionPauseUntil = 0;
         ResetGame(1);
         Player->Alive = 1;
         Player->HasShield = 2;
@@ -240,6 +246,7 @@ protected:
             out.mostPestilent = std::max(out.mostPestilent, TPestilentInvader::List.Count());
             out.mostNodes = std::max(out.mostNodes, TPestilenceNode::List.Count());
             out.mostLayers = std::max(out.mostLayers, TMineLayer::List.Count());
+            out.mostBoids = std::max(out.mostBoids, TBoid::List.Count());
             size_t fences = 0;
             TMine::List.ForEach([&fences](const std::shared_ptr<TMine>& m) { fences += m->Linked() ? 1 : 0; });
             out.mostFences = std::max(out.mostFences, fences);
@@ -274,6 +281,9 @@ protected:
             out.mines.push_back(Describe(*m, m->Connected) + " " + std::to_string(m->ConnectX) + "," +
                                 std::to_string(m->ConnectY));
         });
+        TBoid::List.ForEach([&](const std::shared_ptr<TBoid>& e) {
+            out.boids.push_back(Describe(*e, e->FlockId) + " " + std::to_string(e->Hurt));
+        });
         return out;
     }
 };
@@ -285,6 +295,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_GT(first.mostSpinners, 0u) << first;
     EXPECT_GT(first.mostLayers, 0u) << first;
     EXPECT_GT(first.mostFences, 0u) << first;
+    EXPECT_GT(first.mostBoids, 0u) << first;
     // The node came and burst.
     EXPECT_EQ(first.mostNodes, 1u) << first;
     EXPECT_TRUE(first.nodeBurst) << first;
@@ -304,6 +315,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first.nodes, second.nodes);
     EXPECT_EQ(first.layers, second.layers);
     EXPECT_EQ(first.mines, second.mines);
+    EXPECT_EQ(first.boids, second.boids);
 
     // Another seed plays another run.
     const Outcome third = Run(20261216);
