@@ -472,6 +472,18 @@ std::string TestName(const Schedule& schedule) {
 }
 
 constexpr int32_t kGoldenLengthMs = 600000;  // ten minutes
+
+// Groups queued on top of the director's, at a time into the run: the types
+// the director brings only past the levels ten minutes reach.
+struct GoldenQueueStep {
+    int32_t atMs;
+    int32_t spawnType;
+    int32_t count;
+};
+const GoldenQueueStep kGoldenQueued[] = {
+    {235000, SPAWN_BOID, 10},
+    {475000, SPAWN_BOID, 10},
+};
 constexpr int32_t kCheckpointEveryMs = 30000;
 constexpr int kSpawnCodes = SPAWN_ADVANCED_THIEF + 1;
 
@@ -614,6 +626,7 @@ protected:
         size_t bigGroups = 0;     // ticks that queued 12 or more
         int placed[kSpawnCodes] = {};  // entries placed so far, by spawn code
         size_t mostSnakeSegments = 0;  // the most snake segments alive at once
+        size_t mostBoids = 0;          // the most boids alive at once
     };
     Run Play(uint32_t seed, const Schedule& schedule) {
         StartRun(seed);
@@ -646,10 +659,14 @@ protected:
             if (entry.SpawnType >= 0 && entry.SpawnType < kSpawnCodes) ++run.placed[entry.SpawnType];
         });
         int32_t nextCheckpoint = kCheckpointEveryMs;
+        size_t nextQueued = 0;
         for (int64_t frame = 1;; ++frame) {
             now = start + static_cast<int32_t>(std::floor(static_cast<double>(frame) * schedule.frameMs));
             const int32_t elapsed = now - start;
             if (elapsed > kGoldenLengthMs) break;
+            for (; nextQueued < std::size(kGoldenQueued) && kGoldenQueued[nextQueued].atMs <= elapsed; ++nextQueued)
+                TSpawnQueue::Add(FORMATION_ANYWHERE, kGoldenQueued[nextQueued].spawnType,
+                                 kGoldenQueued[nextQueued].count, 3000);
             move = Hold(kMoveKeys, move, (elapsed / kMoveEveryMs) % 8);
             aim = Hold(kAimKeys, aim, AimAtNearest((elapsed / kAimEveryMs) % 8));
             if (elapsed >= bombAt) {
@@ -684,6 +701,7 @@ protected:
         if (GameState != STATE_PAUSED) ++TickCount;
         const size_t after = TSpawnQueue::List.Count();
         run.mostSnakeSegments = std::max(run.mostSnakeSegments, TSnake::List.Count());
+        run.mostBoids = std::max(run.mostBoids, TBoid::List.Count());
         if (after > queued) {
             run.biggestGroup = std::max(run.biggestGroup, after - queued);
             if (after - queued >= 12) ++run.bigGroups;
@@ -706,6 +724,8 @@ TEST_P(GoldenReplay, CheckpointsMatchTheStoredRows) {
         EXPECT_EQ(Player->Alive, 1) << schedule.name;
         // A whole snake came out of the queue and lived.
         EXPECT_GE(run.mostSnakeSegments, 21u) << schedule.name;
+        // A swarm came and flocked.
+        EXPECT_GE(run.mostBoids, 5u) << schedule.name;
 
         const std::string path = GoldenPath(seed, TestName(schedule));
         if (write) {
