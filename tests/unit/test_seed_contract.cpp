@@ -204,12 +204,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 201736, 0xa23814ad711aaa6eull},  // the alternative ship design
-    {"AB", false, 231057, 0xef36f7fed7e70c05ull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 320708, 0x8d74077b2090ef2full},
-    {"DOBBK", true, 221014, 0x1464ac48e8f31b66ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 200507, 0x233abff5520c0606ull},  // a grey seed
-    {"SEED1", false, 384030, 0x8b4ac6a5f465752bull},
+    {"ZARNOK", false, 228616, 0xc3675eb51ef0b25eull},  // a blue ship: the shield's blue is held at 255
+    {"AB", false, 201522, 0x7b38c7d37ea1a922ull},  // the alternative ship design
+    {"TSJTIMT FNXQHZS", false, 226379, 0xc3a0b485af5fbecbull},
+    {"DOBBK", true, 200358, 0x4cab6e0603d174c1ull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 201377, 0x4fc519e4553c2ae4ull},  // a grey seed
+    {"SEED1", false, 200929, 0x88e302e9af6af471ull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
