@@ -109,7 +109,7 @@ int TBoid::Spawn(int32_t x, int32_t y) {
 
 // --- the flocking rules --------------------------------------------------------------
 // Every boid looks at every other in each rule, so the type's tick grows with
-// the square of its count (at most 14 boids, 28 at twice the cap): the walks
+// the square of its count (at most 14 boids): the walks
 // take no reference per visit.
 
 namespace {
@@ -248,21 +248,17 @@ void TBoid::Home(int flock) {
 
 void TBoid::Walls() {
     // The step off a wall is a whole tick's, whatever Delta is.
-    const float w = static_cast<float>(ArenaWidth), h = static_cast<float>(ArenaHeight);
-    if (X < kWall) {
-        XSpeed = std::fabs(XSpeed);
-        X += XSpeed;
-    } else if (X > w - kWall) {
-        XSpeed = -std::fabs(XSpeed);
-        X += XSpeed;
-    }
-    if (Y < kWall) {
-        YSpeed = std::fabs(YSpeed);
-        Y += YSpeed;
-    } else if (Y > h - kWall) {
-        YSpeed = -std::fabs(YSpeed);
-        Y += YSpeed;
-    }
+    auto axis = [](float& p, float& v, int32_t size) {
+        if (p < kWall) {
+            v = std::fabs(v);
+            p += v;
+        } else if (p > static_cast<float>(size) - kWall) {
+            v = -std::fabs(v);
+            p += v;
+        }
+    };
+    axis(X, XSpeed, ArenaWidth);
+    axis(Y, YSpeed, ArenaHeight);
 }
 
 int TBoid::Update() {

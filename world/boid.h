@@ -4,7 +4,7 @@
 // the others' mean velocity (alignment). A flock of five or more homes on the
 // ship; smaller groups gather at a home point near one corner. A shot kill
 // scatters the whole swarm for a while, and a pause without cohesion follows.
-// Each boid takes two shots: the first only makes it flash white.
+// Each boid takes two shots: the first only hurts it.
 #pragma once
 
 #include <cstdint>
