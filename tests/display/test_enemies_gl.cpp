@@ -2,7 +2,7 @@
 // screen on the plain and the glow path, where they are, and nothing shows
 // between them: invaders, spinners and rocks of both sizes, Pestilent
 // invaders and the lit cells of the Pestilence, snake heads and segments, the sliced bodies and
-// grids of Pestilence nodes, and chasers with their front shield.
+// grids of Pestilence nodes, chasers with their front shield, and boids.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "shell/fixed_rate.h"
 #include "world/asteroid.h"
 #include "world/chaser.h"
+#include "world/boid.h"
 #include "world/director.h"
 #include "world/invader.h"
 #include "world/pestilence.h"
@@ -188,6 +189,31 @@ TEST_F(EnemiesGL, ChasersShowOnBothPathsWithTheirShieldOnlyOnCourse) {
                 EXPECT_EQ(ahead, 0) << "no shield on the turning chaser at " << xs[i];
         }
         EXPECT_EQ(LitAround(frame, 300, 400, 20), 0) << "nothing between them";
+    });
+}
+
+// A row of boids, the two on the right just hit (their flash is drawn under
+// the body).
+TEST_F(EnemiesGL, BoidsShowOnBothPaths) {
+    plat::SeedRnd(77);
+    TBoid::Generate(4);
+    const int xs[] = {200, 400, 600, 800};
+    for (int i = 0; i < 4; ++i) {
+        auto e = std::make_shared<TBoid>();
+        e->X = static_cast<float>(xs[i]);
+        e->Y = 380.0f;
+        e->SpriteNumber = i + 1;
+        e->PainFlash = i >= 2 ? 1.0f : 0.0f;
+        TBoid::List.Add(e);
+    }
+    OnBothPaths("boids", [&](const plat::Pixmap& frame) {
+        for (int x : xs) {
+            EXPECT_GT(LitAround(frame, x, 380, 16), 60) << "boid at " << x;
+            // The three stamped copies, 52 x 36 px at scale 4, are brighter
+            // than their glow alone would be.
+            EXPECT_GT(LitAround(frame, x, 380, 26, 400), 300) << "body of the boid at " << x;
+        }
+        EXPECT_EQ(LitAround(frame, 300, 200, 20), 0) << "nothing between them";
     });
 }
 

@@ -1,5 +1,5 @@
 // Invaders and spinners through the shared enemy kit: the hit test at its
-// radii for every enemy row (the rocks' and the chasers' too), the kill award with its doublings, the drop
+// radii for every enemy row (the rocks', the chasers' and the boids' too), the kill award with its doublings, the drop
 // roll, the near-miss machine on a fake clock, the kinds' behaviour, the
 // generated sprite patterns on a scripted generator, and the spawn rules.
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "tests/support/enemy_fixture.h"
 #include "world/asteroid.h"
 #include "world/chaser.h"
+#include "world/boid.h"
 #include "world/director.h"
 #include "world/enemy_kit.h"
 #include "world/invader.h"
@@ -146,6 +147,19 @@ TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
              return e->InList();
          },
          60.0f, 50.0f, 22.0f},
+        // A boid once hurt: its second shot kills.
+        {"boid", "NET MIND",
+         [](EnemyTest&, float x, float y) {
+             auto e = std::make_shared<TBoid>();
+             e->X = x;
+             e->Y = y;
+             e->SpriteNumber = 1;
+             e->Hurt = 1;
+             TBoid::List.Add(e);
+             e->Collision();
+             return e->InList();
+         },
+         52.0f, 42.0f, 30.0f},
         {"large rock", "Data Fragment",
          [](EnemyTest& t, float x, float y) { return RockCollides(t, TAsteroid::LARGE, x, y); }, 50.0f, 40.0f,
          34.0f},

@@ -49,6 +49,7 @@
 #include "platform/graphics.h"
 #include "world/asteroid.h"
 #include "world/chaser.h"
+#include "world/boid.h"
 #include "world/effects/world_renderer.h"
 #include "world/invader.h"
 #include "world/mine.h"
@@ -92,7 +93,7 @@ constexpr int kPestilenceTick = 4200;
 constexpr int kNodeTick = 4800;
 
 // Groups queued on top of the director's, in tick order: mine layers of both
-// kinds and chasers, which the director brings only late in a run, and
+// kinds, chasers and boids, which the director brings only late in a run, and
 // invaders, whose waves the director may leave out of a run this short.
 struct QueueStep {
     int tick;
@@ -105,6 +106,7 @@ const QueueStep kQueued[] = {
     {1500, SPAWN_MINE_LAYER, 2},
     {2500, SPAWN_WEAVER, 6},
     {3200, SPAWN_ADVANCED_MINE_LAYER, 3},
+    {3400, SPAWN_BOID, 12},
     {4300, SPAWN_CHASER, 4},
 };
 
@@ -125,6 +127,8 @@ struct Outcome {
     std::vector<std::string> chasers;             // turn left, variant, position, heading of each
     size_t mostChasers = 0;
     size_t mostNodes = 0;
+    std::vector<std::string> boids;               // flock, variant, position, heading and hits of each
+    size_t mostBoids = 0;
     bool nodeBurst = false;                       // a node was seen dead after its burst
     int32_t shipAlive = 0;
 };
@@ -133,6 +137,7 @@ bool operator==(const Outcome& a, const Outcome& b) {
     return a.score == b.score && a.kills == b.kills && a.level == b.level && a.gameState == b.gameState &&
            a.invaders == b.invaders && a.spinners == b.spinners && a.pestilent == b.pestilent &&
            a.litCells == b.litCells && a.nodes == b.nodes && a.layers == b.layers && a.mines == b.mines && a.chasers == b.chasers &&
+           a.boids == b.boids &&
            a.shipAlive == b.shipAlive;
 }
 
@@ -141,7 +146,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
        << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size() << ", Pestilent invaders "
        << o.pestilent.size() << " (most " << o.mostPestilent << "), lit cells " << o.litCells << ", nodes "
        << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size() << ", chasers "
-       << o.chasers.size() << " (most " << o.mostChasers << ")";
+       << o.chasers.size() << " (most " << o.mostChasers << "), boids " << o.boids.size() << " (most " << o.mostBoids << ")";
     return os;
 }
 
@@ -185,6 +190,7 @@ protected:
         TMineLayer::Generate(30);
         TMine::Generate(30);
         TChaser::Generate(55);
+        TBoid::Generate(40);
         // What the types keep from the run before, on a clock this test
         // rewinds: the panic mark, the last layer's and chaser's time and
         // variant.
@@ -194,6 +200,7 @@ protected:
         TChaser::LastSpawnTime = 0;
         TChaser::LastSprite = 0;
         TPestilenceNode::LastSpawnTime = 0;
+        TBoid::ScatterUntil = TBoid::CohesionPauseUntil = 0;
         ResetGame(1);
         Player->Alive = 1;
         Player->HasShield = 2;
@@ -250,6 +257,7 @@ protected:
             out.mostNodes = std::max(out.mostNodes, TPestilenceNode::List.Count());
             out.mostLayers = std::max(out.mostLayers, TMineLayer::List.Count());
             out.mostChasers = std::max(out.mostChasers, TChaser::List.Count());
+            out.mostBoids = std::max(out.mostBoids, TBoid::List.Count());
             size_t fences = 0;
             TMine::List.ForEach([&fences](const std::shared_ptr<TMine>& m) { fences += m->Linked() ? 1 : 0; });
             out.mostFences = std::max(out.mostFences, fences);
@@ -287,6 +295,9 @@ protected:
         TChaser::List.ForEach([&](const std::shared_ptr<TChaser>& e) {
             out.chasers.push_back(Describe(*e, static_cast<int>(e->PlayerDirection)));
         });
+        TBoid::List.ForEach([&](const std::shared_ptr<TBoid>& e) {
+            out.boids.push_back(Describe(*e, e->FlockId) + " " + std::to_string(e->Hurt));
+        });
         return out;
     }
 };
@@ -299,6 +310,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_GT(first.mostLayers, 0u) << first;
     EXPECT_GT(first.mostFences, 0u) << first;
     EXPECT_GT(first.mostChasers, 0u) << first;
+    EXPECT_GT(first.mostBoids, 0u) << first;
     // The node came and burst.
     EXPECT_EQ(first.mostNodes, 1u) << first;
     EXPECT_TRUE(first.nodeBurst) << first;
@@ -319,6 +331,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first.layers, second.layers);
     EXPECT_EQ(first.mines, second.mines);
     EXPECT_EQ(first.chasers, second.chasers);
+    EXPECT_EQ(first.boids, second.boids);
 
     // Another seed plays another run.
     const Outcome third = Run(20261216);
@@ -578,6 +591,7 @@ protected:
     };
     static constexpr LateGroup kLateGroups[] = {
         {SPAWN_CHASER, 3, 45000, 45000},
+        {SPAWN_BOID, 10, 235000, 240000},
     };
 
     // The heading of the nearest invader, spinner or rock, as a player aims;
@@ -732,6 +746,8 @@ TEST_P(GoldenReplay, CheckpointsMatchTheStoredRows) {
         EXPECT_GE(run.mostSnakeSegments, 21u) << schedule.name;
         // Every late type came into the arena.
         for (const LateGroup& g : kLateGroups) EXPECT_GT(run.mostAlive[g.spawnType], 0u) << g.spawnType;
+        // A swarm came and flocked.
+        EXPECT_GE(run.mostAlive[SPAWN_BOID], 5u) << schedule.name;
 
         const std::string path = GoldenPath(seed, TestName(schedule));
         if (write) {

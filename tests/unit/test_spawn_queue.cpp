@@ -15,6 +15,7 @@
 #include "tests/support/scripted_random.h"
 #include "world/asteroid.h"
 #include "world/chaser.h"
+#include "world/boid.h"
 #include "world/invader.h"
 #include "world/pestilence_node.h"
 #include "world/mine_layer.h"
@@ -328,7 +329,7 @@ TEST_F(SpawnQueueTest, DueEntriesNearTheShipAreHeldBack) {
 
 TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
     // Every type refuses (invaders, spinners, rocks, snakes, mine layers,
-    // chasers and Pestilence nodes at their caps, the types still to come
+    // chasers, Pestilence nodes and boids at their caps, the types still to come
     // always); the entries leave the queue anyway, in order,
     // at their whole-pixel positions.
     const int32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17};
@@ -340,6 +341,7 @@ TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
     for (int i = 0; i < 3; ++i) TChaser::List.Add(std::make_shared<TChaser>());
     for (int i = 0; i < 2; ++i) TPestilenceNode::List.Add(std::make_shared<TPestilenceNode>());
     for (int i = 0; i < 15; ++i) TAsteroid::List.Add(std::make_shared<TAsteroid>());
+    for (int i = 0; i < 14; ++i) TBoid::List.Add(std::make_shared<TBoid>());
     ScriptedRandom rnd;
     TSpawnQueue::UpdateAll();
     EXPECT_TRUE(TSpawnQueue::List.Empty());
@@ -390,6 +392,16 @@ TEST_F(SpawnQueueTest, EachCodePlacesItsTypeAndKind) {
     }
     EXPECT_EQ(FindSpawnCode(9), nullptr);
     EXPECT_EQ(FindSpawnCode(13), nullptr);
+
+    // The boid's code places a boid at the entry's whole-pixel position.
+    TBoid::Generate(2);
+    ScriptedRandom rnd;
+    rnd.Int(0, 5, 5);  // the boid's chance lets it in
+    Entry(SPAWN_BOID, 300.7f, 200.2f, 5);
+    TSpawnQueue::UpdateAll();
+    ASSERT_EQ(TBoid::List.Count(), 1u);
+    EXPECT_EQ(TBoid::List.First()->X, 300.0f);
+    EXPECT_EQ(TBoid::List.First()->Y, 200.0f);
 }
 
 TEST_F(SpawnQueueTest, NotYetDueEntriesWaitAndUnplaceableOnesStay) {
