@@ -80,12 +80,12 @@ namespace {
 
 // A kill without points (the shield's ram, a bomb wave): sparks and
 // particles flying along `direction`, a white flash, Destroy, one kill.
-void PointlessKill(const EnemyHitSubject& who, float glow, int32_t particles, float direction, float flashSize,
-                   int32_t flashAge) {
+void PointlessKill(const EnemyHitSubject& who, float glow, int32_t particles, float speed, float direction,
+                   float flashSize, int32_t flashAge) {
     TObject& e = *who.enemy;
     const EnemyColor& c = who.color;
     TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, glow, direction, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-    ParticleManager::Create(e.X, e.Y, particles, c.red, c.green, c.blue, direction, 1.2f);
+    ParticleManager::Create(e.X, e.Y, particles, c.red, c.green, c.blue, direction, speed);
     TFlash::Fire(Trunc(e.X), Trunc(e.Y), flashSize, flashAge, 255, 255, 255, false, false);
     e.Destroy();
     Kills += 1;
@@ -98,8 +98,8 @@ void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHi
     TObject& e = *who.enemy;
     const float d = DistanceToPlayer(Trunc(e.X), Trunc(e.Y));
     if (d < row.shieldContact && Player->HasShield > 0) {
-        PointlessKill(who, row.shieldGlow, row.shieldParticles, AngleTo(e.X, e.Y, Player->X, Player->Y),
-                      row.shieldFlashSize, row.shieldFlashAge);
+        PointlessKill(who, row.shieldGlow, row.shieldParticles, row.shieldParticleSpeed,
+                      AngleTo(e.X, e.Y, Player->X, Player->Y), row.shieldFlashSize, row.shieldFlashAge);
         Player->HasShield -= 1;
         PlaySfx(SndPlayerShieldDie, e.X, e.Y, 1, 1, 0);
         ++result.shieldKills;
@@ -114,7 +114,7 @@ void BombWavesStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitR
     TObject& e = *who.enemy;
     TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
         if (Distance(Trunc(e.X), Trunc(e.Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        PointlessKill(who, row.bombGlow, row.bombParticles, AngleTo(e.X, e.Y, w->X, w->Y), 0.3f, 25);
+        PointlessKill(who, row.bombGlow, row.bombParticles, 1.2f, AngleTo(e.X, e.Y, w->X, w->Y), 0.3f, 25);
         ++result.bombKills;
     });
 }
@@ -275,26 +275,26 @@ void SteerAtShip(TObject& e) {
     SteerAt(e, Player->X, Player->Y, DistanceToPlayer(Trunc(e.X), Trunc(e.Y)), 0.02f);
 }
 
-bool WallBounce(TObject& e) {
+bool WallBounce(TObject& e, float margin) {
     const float dt = static_cast<float>(Delta);
     bool bounced = false;
-    if (e.X < 8.0f) {
+    if (e.X < margin) {
         e.XSpeed = std::fabs(e.XSpeed);
         e.X += e.XSpeed * dt;
         e.Direction += 90.0f;
         bounced = true;
-    } else if (e.X > static_cast<float>(ArenaWidth) - 8.0f) {
+    } else if (e.X > static_cast<float>(ArenaWidth) - margin) {
         e.XSpeed = -std::fabs(e.XSpeed);
         e.X += e.XSpeed * dt;
         e.Direction += 90.0f;
         bounced = true;
     }
-    if (e.Y < 8.0f) {
+    if (e.Y < margin) {
         e.YSpeed = std::fabs(e.YSpeed);
         e.Y += e.YSpeed * dt;
         e.Direction += 90.0f;
         bounced = true;
-    } else if (e.Y > static_cast<float>(ArenaHeight) - 8.0f) {
+    } else if (e.Y > static_cast<float>(ArenaHeight) - margin) {
         e.YSpeed = -std::fabs(e.YSpeed);
         e.Y += e.YSpeed * dt;
         e.Direction += 90.0f;
@@ -361,6 +361,16 @@ void ScaleSpeedPerTick(TObject& e, float factor) {
     const float f = std::pow(factor, static_cast<float>(Delta));
     e.XSpeed *= f;
     e.YSpeed *= f;
+}
+
+void PainFlashStep(float& painFlash, uint8_t& flashOnce) {
+    const float dt = static_cast<float>(Delta);
+    if (painFlash < 1.0f && flashOnce == 0)
+        painFlash += 0.225f * dt;
+    else if (painFlash >= 1.0f && flashOnce == 0)
+        flashOnce = 1;
+    else if (flashOnce == 1 && painFlash >= 0.0f)
+        painFlash -= 0.05f * dt;
 }
 
 void Wobble(float& wavy) {

@@ -264,17 +264,6 @@ void TMineLayer::KilledByShot(TShot& s) {
     Destroy();
 }
 
-void TMineLayer::PainFlashStep() {
-    if (Hurt <= 0) return;
-    const float dt = static_cast<float>(Delta);
-    // The flash peaks once it reaches 1, so that it cannot stay there.
-    if (PainFlash < 1.0f && FlashOnce == 0)
-        PainFlash += 0.225f * dt;
-    else if (PainFlash >= 1.0f && FlashOnce == 0)
-        FlashOnce = 1;
-    else if (FlashOnce == 1 && PainFlash >= 0.0f)
-        PainFlash -= 0.05f * dt;
-}
 
 void TMineLayer::HurtSparks() {
     HurtSteps += static_cast<float>(Delta);
@@ -346,7 +335,7 @@ void TMineLayer::Steer() {
 
 int TMineLayer::Update() {
     Collision();
-    PainFlashStep();
+    if (Hurt > 0) PainFlashStep(PainFlash, FlashOnce);
     HurtSparks();
     Steer();
     const float dt = static_cast<float>(Delta);
