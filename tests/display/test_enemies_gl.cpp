@@ -1,8 +1,8 @@
 // Enemies on a real X display: their generated bodies and glows reach the
 // screen on the plain and the glow path, where they are, and nothing shows
 // between them: invaders, spinners and rocks of both sizes, Pestilent
-// invaders and the lit cells of the Pestilence, snake heads and segments, and the sliced bodies and
-// grids of Pestilence nodes.
+// invaders and the lit cells of the Pestilence, snake heads and segments, the sliced bodies and
+// grids of Pestilence nodes, and thieves with the loot they carry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "world/pestilence_node.h"
 #include "world/snake.h"
 #include "world/spinner.h"
+#include "world/thief.h"
 #include "tests/support/gl_arena.h"
 
 namespace {
@@ -157,6 +158,32 @@ TEST_F(EnemiesGL, SnakeHeadsAndSegmentsShowOnBothPaths) {
                     << (i == 20 ? "head" : "segment " + std::to_string(i)) << " at " << x << "," << y;
             }
         EXPECT_EQ(LitAround(frame, 500, 385, 20), 0) << "nothing between the chains";
+    });
+}
+
+// Three thieves facing up; the middle one carries a bomb, whose icon shows
+// above it (beyond its glow) on both paths.
+TEST_F(EnemiesGL, ThievesAndTheLootTheyCarryShowOnBothPaths) {
+    plat::SeedRnd(77);
+    TThief::Generate(4);
+    const int xs[] = {250, 500, 750};
+    for (int i = 0; i < 3; ++i) {
+        auto e = std::make_shared<TThief>();
+        e->X = static_cast<float>(xs[i]);
+        e->Y = 400.0f;
+        e->Direction = -90.0f;
+        e->SpriteNumber = i + 1;
+        if (i == 1) {
+            e->GotExtra = 1;
+            e->ExtraType = TThief::BOMB;
+        }
+        TThief::List.Add(e);
+    }
+    OnBothPaths("thieves", [&](const plat::Pixmap& frame) {
+        for (int x : xs) EXPECT_GT(LitAround(frame, x, 400, 14), 60) << "thief at " << x;
+        EXPECT_GT(LitAround(frame, 500, 355, 8), 40) << "the loot above the carrier";
+        EXPECT_EQ(LitAround(frame, 250, 355, 8), 0) << "nothing above a thief without loot";
+        EXPECT_EQ(LitAround(frame, 375, 400, 20), 0) << "nothing between them";
     });
 }
 

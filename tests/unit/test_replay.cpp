@@ -60,6 +60,7 @@
 #include "world/shot.h"
 #include "world/snake.h"
 #include "world/spinner.h"
+#include "world/thief.h"
 #include "world/power_up.h"
 #include "world/spawn_queue.h"
 #include "world/world_types.h"
@@ -90,9 +91,9 @@ constexpr int kPestilenceTick = 4200;
 // and its grid fades for the rest of the run.
 constexpr int kNodeTick = 4800;
 
-// Groups queued on top of the director's, at a tick: mine layers of both
-// kinds, which the director brings only late in a run, and invaders, whose
-// waves the director may leave out of a run this short.
+// Groups queued on top of the director's, at a tick: mine layers and thieves
+// of both kinds, which the director brings only late in a run, and invaders,
+// whose waves the director may leave out of a run this short.
 struct QueueStep {
     int tick;
     int32_t spawnType;
@@ -101,8 +102,10 @@ struct QueueStep {
 const QueueStep kQueued[] = {
     {100, SPAWN_FOLLOWER, 6},
     {200, SPAWN_ADVANCED_MINE_LAYER, 3},
+    {600, SPAWN_THIEF, 8},
     {1500, SPAWN_MINE_LAYER, 2},
     {2500, SPAWN_WEAVER, 6},
+    {3000, SPAWN_ADVANCED_THIEF, 8},
     {3200, SPAWN_ADVANCED_MINE_LAYER, 3},
 };
 
@@ -120,6 +123,9 @@ struct Outcome {
     std::vector<std::string> nodes;               // kind, variant, position, instability, death
     std::vector<std::string> layers, mines;       // the same, by kind, and each mine's link
     size_t mostLayers = 0, mostFences = 0;
+    std::vector<std::string> thieves;             // kind, variant, position, heading, loot of each
+    size_t thiefSpawns = 0;                       // thieves that came, one at a time
+    bool sawLoot = false;                         // a thief was seen carrying a level
     size_t mostNodes = 0;
     bool nodeBurst = false;                       // a node was seen dead after its burst
     int32_t shipAlive = 0;
@@ -129,6 +135,7 @@ bool operator==(const Outcome& a, const Outcome& b) {
     return a.score == b.score && a.kills == b.kills && a.level == b.level && a.gameState == b.gameState &&
            a.invaders == b.invaders && a.spinners == b.spinners && a.pestilent == b.pestilent &&
            a.litCells == b.litCells && a.nodes == b.nodes && a.layers == b.layers && a.mines == b.mines &&
+           a.thieves == b.thieves && a.thiefSpawns == b.thiefSpawns && a.sawLoot == b.sawLoot &&
            a.shipAlive == b.shipAlive;
 }
 
@@ -136,7 +143,8 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
     os << "score " << o.score << ", kills " << o.kills << ", level " << o.level << ", state " << o.gameState
        << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size() << ", Pestilent invaders "
        << o.pestilent.size() << " (most " << o.mostPestilent << "), lit cells " << o.litCells << ", nodes "
-       << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size();
+       << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size() << ", thieves "
+       << o.thiefSpawns << (o.sawLoot ? " (one with loot)" : "");
     return os;
 }
 
@@ -179,11 +187,15 @@ protected:
         TPestilence::Generate(VirtualWidth, VirtualHeight, 35);
         TMineLayer::Generate(30);
         TMine::Generate(30);
+        TThief::Generate(55);
         // What the types keep from the run before, on a clock this test
-        // rewinds: the panic mark, the last layer's time and variant.
+        // rewinds: the panic mark, the last layer's and thief's time and
+        // variant.
         TInvader::PanicUntil = 0;
         TMineLayer::LastSpawnTime = 0;
         TMineLayer::LastSprite = 0;
+        TThief::LastSpawnTime = 0;
+        TThief::LastSprite = 0;
         TPestilenceNode::LastSpawnTime = 0;
         ResetGame(1);
         Player->Alive = 1;
@@ -212,6 +224,7 @@ protected:
     Outcome Play(const std::function<void(int tick)>& afterTick) {
         Outcome out;
         size_t next = 0, nextQueued = 0;
+        std::shared_ptr<TThief> lastThief;
         for (int tick = 0; tick < kTicks; ++tick) {
             while (nextQueued < std::size(kQueued) && kQueued[nextQueued].tick == tick) {
                 TSpawnQueue::Add(FORMATION_ANYWHERE, kQueued[nextQueued].spawnType, kQueued[nextQueued].count, 4000);
@@ -240,6 +253,11 @@ protected:
             out.mostPestilent = std::max(out.mostPestilent, TPestilentInvader::List.Count());
             out.mostNodes = std::max(out.mostNodes, TPestilenceNode::List.Count());
             out.mostLayers = std::max(out.mostLayers, TMineLayer::List.Count());
+            TThief::List.ForEach([&](const std::shared_ptr<TThief>& e) {
+                if (e != lastThief) ++out.thiefSpawns;
+                lastThief = e;
+                out.sawLoot = out.sawLoot || e->GotExtra != 0;
+            });
             size_t fences = 0;
             TMine::List.ForEach([&fences](const std::shared_ptr<TMine>& m) { fences += m->Linked() ? 1 : 0; });
             out.mostFences = std::max(out.mostFences, fences);
@@ -274,6 +292,9 @@ protected:
             out.mines.push_back(Describe(*m, m->Connected) + " " + std::to_string(m->ConnectX) + "," +
                                 std::to_string(m->ConnectY));
         });
+        TThief::List.ForEach([&](const std::shared_ptr<TThief>& e) {
+            out.thieves.push_back(Describe(*e, e->Fearless) + " " + std::to_string(e->ExtraType));
+        });
         return out;
     }
 };
@@ -285,6 +306,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_GT(first.mostSpinners, 0u) << first;
     EXPECT_GT(first.mostLayers, 0u) << first;
     EXPECT_GT(first.mostFences, 0u) << first;
+    EXPECT_GT(first.thiefSpawns, 0u) << first;
     // The node came and burst.
     EXPECT_EQ(first.mostNodes, 1u) << first;
     EXPECT_TRUE(first.nodeBurst) << first;
@@ -304,6 +326,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first.nodes, second.nodes);
     EXPECT_EQ(first.layers, second.layers);
     EXPECT_EQ(first.mines, second.mines);
+    EXPECT_EQ(first.thieves, second.thieves);
 
     // Another seed plays another run.
     const Outcome third = Run(20261216);
