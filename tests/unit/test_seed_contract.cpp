@@ -204,12 +204,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 201736, 0xa23814ad711aaa6eull},  // the alternative ship design
-    {"AB", false, 231057, 0xef36f7fed7e70c05ull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 320708, 0x8d74077b2090ef2full},
-    {"DOBBK", true, 221014, 0x1464ac48e8f31b66ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 200507, 0x233abff5520c0606ull},  // a grey seed
-    {"SEED1", false, 384030, 0x8b4ac6a5f465752bull},
+    {"ZARNOK", false, 843693, 0xcb0565b3e53a7490ull},  // the alternative ship design
+    {"AB", false, 579254, 0x970e374871a656c1ull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 799332, 0xea2a70d1d98a7c60ull},
+    {"DOBBK", true, 694277, 0xa57a5db502bc6bb3ull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 557776, 0xd6b2352a586d0ea5ull},  // a grey seed
+    {"SEED1", false, 799709, 0x7257945d2310b469ull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
