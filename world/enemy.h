@@ -106,6 +106,20 @@ public:
         if (markSize > 0.0f) SpawnMark(e->X, e->Y, markSize, e->VariantColor());
         return e;
     }
+    // The start of a spawn that avoids the variant of the type's last one: a
+    // new enemy at (x, y) appended to the list, its variant irnd(1,
+    // SpriteCount) drawn again while it equals `lastSprite`, at most eight
+    // draws in all; `lastSprite` becomes it.
+    static std::shared_ptr<T> SpawnAvoiding(int32_t x, int32_t y, int32_t& lastSprite) {
+        auto e = std::make_shared<T>();
+        List.Add(e);
+        int32_t sprite = irnd(1, SpriteCount);
+        for (int draws = 1; sprite == lastSprite && draws < 8; ++draws) sprite = irnd(1, SpriteCount);
+        e->SpriteNumber = lastSprite = sprite;
+        e->X = static_cast<float>(x);
+        e->Y = static_cast<float>(y);
+        return e;
+    }
     // Sets off at half a pixel per tick along `direction`.
     void SetOff(float direction) {
         XSpeed += CosD(direction) / 2.0f;

@@ -154,14 +154,8 @@ int TMineLayer::Spawn(int32_t x, int32_t y, int32_t advanced) {
     if (now - LastSpawnTime < kSpawnSpacingMs) return 0;
     if (irnd(0, 15) < (advanced != 0 ? 9 : 6)) return 0;
 
-    auto e = std::make_shared<TMineLayer>();
-    List.Add(e);
     // Not the variant of the last layer, unless eight draws insist.
-    int32_t sprite = irnd(1, SpriteCount);
-    for (int draws = 1; sprite == LastSprite && draws < 8; ++draws) sprite = irnd(1, SpriteCount);
-    e->SpriteNumber = LastSprite = sprite;
-    e->X = static_cast<float>(x);
-    e->Y = static_cast<float>(y);
+    auto e = SpawnAvoiding(x, y, LastSprite);
     e->CoolDown = kFirstMine;
     e->AdvancedMineLayer = static_cast<float>(advanced);
     SpawnMark(e->X, e->Y, 1.0f, e->VariantColor());

@@ -146,14 +146,8 @@ int TThief::Spawn(int32_t x, int32_t y, int32_t fearless) {
     if (!List.Empty()) return 0;
     if (irnd(1, 9) < 8) return 0;
 
-    auto e = std::make_shared<TThief>();
-    List.Add(e);
     // Not the variant of the last thief, unless eight draws insist.
-    int32_t sprite = irnd(1, SpriteCount);
-    for (int draws = 1; sprite == LastSprite && draws < 8; ++draws) sprite = irnd(1, SpriteCount);
-    e->SpriteNumber = LastSprite = sprite;
-    e->X = static_cast<float>(x);
-    e->Y = static_cast<float>(y);
+    auto e = SpawnAvoiding(x, y, LastSprite);
     e->GotExtra = 0;
     e->ExtraType = -1;
     SpawnMark(e->X, e->Y, 0.9f, e->VariantColor());
