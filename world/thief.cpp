@@ -238,9 +238,14 @@ void TThief::ChoseCorner() {
 
 void TThief::DropLoot() {
     if (GotExtra == 0 || ExtraType < 0 || LootDropped != 0) return;
-    // The drop is sure to be placed: a stolen power-up is never refused.
     LootDropped = 1;
-    TPowerUp::Spawn(Trunc(X + CosD(Direction) * 25.0f), Trunc(Y + SinD(Direction) * 25.0f), ExtraType, 1);
+    // The drop is sure to be placed (a stolen power-up is never refused), and
+    // lands inside the walls the thief bounces off, where the ship can reach
+    // it: a thief at a wall facing out would throw it beyond the arena.
+    const float w = static_cast<float>(ArenaWidth), h = static_cast<float>(ArenaHeight);
+    const float x = std::clamp(X + CosD(Direction) * 25.0f, kWallMargin, w - kWallMargin);
+    const float y = std::clamp(Y + SinD(Direction) * 25.0f, kWallMargin, h - kWallMargin);
+    TPowerUp::Spawn(Trunc(x), Trunc(y), ExtraType, 1);
 }
 
 // --- the hit test ----------------------------------------------------------------------

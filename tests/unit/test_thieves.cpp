@@ -434,6 +434,21 @@ TEST_F(ThiefTest, EveryKillGivesTheLevelBackOnceEvenBesideALivePowerUp) {
         EXPECT_EQ(drops[0]->Y, static_cast<float>(dropY));
     }
 
+    // A thief at a wall facing out drops it inside the walls, where the ship
+    // can still reach it.
+    for (float direction : {180.0f, 270.0f}) {
+        SCOPED_TRACE(direction);
+        ClearWorld();
+        auto e = Carrier(14.0f, 13.0f, TThief::SHOT);
+        e->Direction = direction;
+        PlaceWave(e->X, e->Y, 50.0f);
+        e->Collision();
+        const auto drops = StolenDrops();
+        ASSERT_EQ(drops.size(), 1u);
+        EXPECT_EQ(drops[0]->X, direction == 180.0f ? 12.0f : 14.0f);
+        EXPECT_EQ(drops[0]->Y, direction == 180.0f ? 13.0f : 12.0f);
+    }
+
     // The ship picks it up again as its own level, with the reclaim text.
     ClearWorld();
     ship->HasBomb = 1;
