@@ -144,7 +144,9 @@ void StartReadAhead() {
     TreeLogo::ReadAhead();
     for (const char* font : {kTitleFontFile, kPopupFontFile, kScoreFontFile}) TBitmapFont::ReadAhead(DataPath(font));
     for (const ShellImage& entry : kShellImages) ReadAheadImages({entry.file});
-    // What the first run reset loads; the explosion sheets follow.
+    // What the generation loads, then what the first run reset loads; the
+    // explosion sheets follow.
+    TThief::ReadAhead();
     TPlayerShip::ReadAhead();
     TBombHud::ReadAhead();
     ParticleManager::ReadAhead();

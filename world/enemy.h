@@ -114,6 +114,17 @@ public:
         for (int draws = 1; sprite == last && draws < 8; ++draws) sprite = irnd(1, SpriteCount);
         return sprite;
     }
+    // The start of a spawn that avoids the variant of the type's last one: a
+    // new enemy at (x, y) appended to the list, its variant
+    // VariantOtherThan(lastSprite); `lastSprite` becomes it.
+    static std::shared_ptr<T> SpawnAvoiding(int32_t x, int32_t y, int32_t& lastSprite) {
+        auto e = std::make_shared<T>();
+        List.Add(e);
+        e->SpriteNumber = lastSprite = VariantOtherThan(lastSprite);
+        e->X = static_cast<float>(x);
+        e->Y = static_cast<float>(y);
+        return e;
+    }
     // Sets off at half a pixel per tick along `direction`.
     void SetOff(float direction) {
         XSpeed += CosD(direction) / 2.0f;

@@ -272,26 +272,26 @@ void SteerAtShip(TObject& e) {
     SteerAt(e, Player->X, Player->Y, DistanceToPlayer(Trunc(e.X), Trunc(e.Y)), 0.02f);
 }
 
-bool WallBounce(TObject& e) {
+bool WallBounce(TObject& e, float margin) {
     const float dt = static_cast<float>(Delta);
     bool bounced = false;
-    if (e.X < 8.0f) {
+    if (e.X < margin) {
         e.XSpeed = std::fabs(e.XSpeed);
         e.X += e.XSpeed * dt;
         e.Direction += 90.0f;
         bounced = true;
-    } else if (e.X > static_cast<float>(ArenaWidth) - 8.0f) {
+    } else if (e.X > static_cast<float>(ArenaWidth) - margin) {
         e.XSpeed = -std::fabs(e.XSpeed);
         e.X += e.XSpeed * dt;
         e.Direction += 90.0f;
         bounced = true;
     }
-    if (e.Y < 8.0f) {
+    if (e.Y < margin) {
         e.YSpeed = std::fabs(e.YSpeed);
         e.Y += e.YSpeed * dt;
         e.Direction += 90.0f;
         bounced = true;
-    } else if (e.Y > static_cast<float>(ArenaHeight) - 8.0f) {
+    } else if (e.Y > static_cast<float>(ArenaHeight) - margin) {
         e.YSpeed = -std::fabs(e.YSpeed);
         e.Y += e.YSpeed * dt;
         e.Direction += 90.0f;
@@ -358,6 +358,16 @@ void ScaleSpeedPerTick(TObject& e, float factor) {
     const float f = std::pow(factor, static_cast<float>(Delta));
     e.XSpeed *= f;
     e.YSpeed *= f;
+}
+
+void PainFlashStep(float& painFlash, uint8_t& flashOnce) {
+    const float dt = static_cast<float>(Delta);
+    if (painFlash < 1.0f && flashOnce == 0)
+        painFlash += 0.225f * dt;
+    else if (painFlash >= 1.0f && flashOnce == 0)
+        flashOnce = 1;
+    else if (flashOnce == 1 && painFlash >= 0.0f)
+        painFlash -= 0.05f * dt;
 }
 
 void Wobble(float& wavy) {

@@ -147,9 +147,9 @@ void EnemyNearMiss(TObject& enemy, const std::string& missId, int32_t& nearMissT
 void SteerAt(TObject& e, float px, float py, float d, float eps);
 // Steers at the live ship (d from the whole-pixel distance, e = 0.02).
 void SteerAtShip(TObject& e);
-// Reverses the speed off an edge nearer than 8 px, steps once, turns 90
-// degrees; true when it bounced on either axis.
-bool WallBounce(TObject& e);
+// Reverses the speed off an edge nearer than `margin` px, steps once, turns
+// 90 degrees; true when it bounced on either axis.
+bool WallBounce(TObject& e, float margin = 8.0f);
 // Puts an enemy that crossed the 8-px margin back at `to` px from the edge
 // (the bottom test of the invader's looks at `bottomTest` px).
 void GetUnstuckAt(TObject& e, float to, float bottomTest);
@@ -174,6 +174,10 @@ void TurnStep(TObject& e, float& pendingTurn);
 void ThrustOrBrake(TObject& e, bool turningHard, float brake);
 // v x factor^Delta: a per-tick speed-up or slow-down at any tick length.
 void ScaleSpeedPerTick(TObject& e, float factor);
+// One tick of the white pain flash of a hurt enemy: up by 0.225 x Delta
+// until it reaches 1, where it peaks (flashOnce; at exactly 1 too, so that
+// it cannot stay there), then down by 0.05 x Delta until it is below 0.
+void PainFlashStep(float& painFlash, uint8_t& flashOnce);
 // The wobble phase of the invaders' body.
 void Wobble(float& wavy);
 // An after-image every `every` ticks (divided by the motion blur factor).

@@ -154,11 +154,8 @@ int TMineLayer::Spawn(int32_t x, int32_t y, int32_t advanced) {
     if (now - LastSpawnTime < kSpawnSpacingMs) return 0;
     if (irnd(0, 15) < (advanced != 0 ? 9 : 6)) return 0;
 
-    auto e = std::make_shared<TMineLayer>();
-    List.Add(e);
-    e->SpriteNumber = LastSprite = VariantOtherThan(LastSprite);
-    e->X = static_cast<float>(x);
-    e->Y = static_cast<float>(y);
+    // Not the variant of the last layer, unless eight draws insist.
+    auto e = SpawnAvoiding(x, y, LastSprite);
     e->CoolDown = kFirstMine;
     e->AdvancedMineLayer = static_cast<float>(advanced);
     SpawnMark(e->X, e->Y, 1.0f, e->VariantColor());
@@ -261,17 +258,6 @@ void TMineLayer::KilledByShot(TShot& s) {
     Destroy();
 }
 
-void TMineLayer::PainFlashStep() {
-    if (Hurt <= 0) return;
-    const float dt = static_cast<float>(Delta);
-    // The flash peaks once it reaches 1, so that it cannot stay there.
-    if (PainFlash < 1.0f && FlashOnce == 0)
-        PainFlash += 0.225f * dt;
-    else if (PainFlash >= 1.0f && FlashOnce == 0)
-        FlashOnce = 1;
-    else if (FlashOnce == 1 && PainFlash >= 0.0f)
-        PainFlash -= 0.05f * dt;
-}
 
 void TMineLayer::HurtSparks() {
     HurtSteps += static_cast<float>(Delta);
@@ -343,7 +329,7 @@ void TMineLayer::Steer() {
 
 int TMineLayer::Update() {
     Collision();
-    PainFlashStep();
+    if (Hurt > 0) PainFlashStep(PainFlash, FlashOnce);
     HurtSparks();
     Steer();
     const float dt = static_cast<float>(Delta);

@@ -74,7 +74,6 @@ private:
     // A kill without points (a bomb wave, the shield's ram): sparks and
     // particles along `direction`, a white flash, Destroy, one kill.
     void PointlessKill(float glow, int32_t particles, float flashSize, float direction);
-    void PainFlashStep();
     void HurtSparks();
     void Steer();
     void KilledByShot(TShot& s);

@@ -2,7 +2,8 @@
 // screen on the plain and the glow path, where they are, and nothing shows
 // between them: invaders, spinners and rocks of both sizes, Pestilent
 // invaders and the lit cells of the Pestilence, snake heads and segments, the sliced bodies and
-// grids of Pestilence nodes, chasers with their front shield, and boids.
+// grids of Pestilence nodes, chasers with their front shield, boids, and
+// thieves with the loot they carry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "world/pestilence_node.h"
 #include "world/snake.h"
 #include "world/spinner.h"
+#include "world/thief.h"
 #include "tests/support/gl_arena.h"
 
 namespace {
@@ -214,6 +216,32 @@ TEST_F(EnemiesGL, BoidsShowOnBothPaths) {
             EXPECT_GT(LitAround(frame, x, 380, 26, 400), 300) << "body of the boid at " << x;
         }
         EXPECT_EQ(LitAround(frame, 300, 200, 20), 0) << "nothing between them";
+    });
+}
+
+// Three thieves facing up; the middle one carries a bomb, whose icon shows
+// above it (beyond its glow) on both paths.
+TEST_F(EnemiesGL, ThievesAndTheLootTheyCarryShowOnBothPaths) {
+    plat::SeedRnd(77);
+    TThief::Generate(4);
+    const int xs[] = {250, 500, 750};
+    for (int i = 0; i < 3; ++i) {
+        auto e = std::make_shared<TThief>();
+        e->X = static_cast<float>(xs[i]);
+        e->Y = 400.0f;
+        e->Direction = -90.0f;
+        e->SpriteNumber = i + 1;
+        if (i == 1) {
+            e->GotExtra = 1;
+            e->ExtraType = TThief::BOMB;
+        }
+        TThief::List.Add(e);
+    }
+    OnBothPaths("thieves", [&](const plat::Pixmap& frame) {
+        for (int x : xs) EXPECT_GT(LitAround(frame, x, 400, 14), 60) << "thief at " << x;
+        EXPECT_GT(LitAround(frame, 500, 355, 8), 40) << "the loot above the carrier";
+        EXPECT_EQ(LitAround(frame, 250, 355, 8), 0) << "nothing above a thief without loot";
+        EXPECT_EQ(LitAround(frame, 375, 400, 20), 0) << "nothing between them";
     });
 }
 

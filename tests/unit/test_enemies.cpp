@@ -1,5 +1,5 @@
 // Invaders and spinners through the shared enemy kit: the hit test at its
-// radii for every enemy row (the rocks', the chasers' and the boids' too), the kill award with its doublings, the drop
+// radii for every enemy row (the rocks', the chasers', the boids' and the thieves' too), the kill award with its doublings, the drop
 // roll, the near-miss machine on a fake clock, the kinds' behaviour, the
 // generated sprite patterns on a scripted generator, and the spawn rules.
 #include <gtest/gtest.h>
@@ -32,6 +32,7 @@
 #include "world/seed.h"
 #include "world/shot.h"
 #include "world/spinner.h"
+#include "world/thief.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ public:
         TSpinner::Generate(3);
         TAsteroid::Generate(3);
         TChaser::Generate(3);
+        TThief::Generate(3);
         ship->BounceTime = 0;
         BestKillAward = 0;
         NearMissID.clear();
@@ -90,6 +92,22 @@ struct EnemyRowUnderTest {
     // Its reaches: a shielded ship rams it, an unshielded ship dies, a shot hits.
     float shield = 42.0f, fatal = 30.0f, shot = 18.0f;
 };
+
+// A thief of either kind, hurt once and over its pain flash, so that a shot
+// in reach kills it.
+bool ThiefCollides(uint8_t fearless, float x, float y) {
+    auto e = std::make_shared<TThief>();
+    e->X = x;
+    e->Y = y;
+    e->SpriteNumber = 1;
+    e->Fearless = fearless;
+    e->Hurt = 1;
+    e->FlashOnce = 1;
+    e->PainFlash = -0.01f;
+    TThief::List.Add(e);
+    e->Collision();
+    return e->InList();
+}
 
 // A rock of one size, settled (its shot immunity long over).
 bool RockCollides(EnemyTest& t, int32_t kind, float x, float y) {
@@ -166,6 +184,9 @@ TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
         {"small rock", "Small Data Fragment",
          [](EnemyTest& t, float x, float y) { return RockCollides(t, TAsteroid::SMALL, x, y); }, 38.0f, 28.0f,
          19.5f},
+        {"thief", "Thief", [](EnemyTest&, float x, float y) { return ThiefCollides(0, x, y); }, 60.0f, 40.0f, 25.0f},
+        {"advanced thief", "Advanced Thief", [](EnemyTest&, float x, float y) { return ThiefCollides(1, x, y); },
+         60.0f, 40.0f, 25.0f},
     };
     // Distances half a pixel either side of a row's reach.
     enum Reach { kShield, kFatal, kFarAway };

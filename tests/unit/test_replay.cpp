@@ -62,6 +62,7 @@
 #include "world/shot.h"
 #include "world/snake.h"
 #include "world/spinner.h"
+#include "world/thief.h"
 #include "world/power_up.h"
 #include "world/spawn_queue.h"
 #include "world/world_types.h"
@@ -92,9 +93,10 @@ constexpr int kPestilenceTick = 4200;
 // and its grid fades for the rest of the run.
 constexpr int kNodeTick = 4800;
 
-// Groups queued on top of the director's, in tick order: mine layers of both
-// kinds, chasers and boids, which the director brings only late in a run, and
-// invaders, whose waves the director may leave out of a run this short.
+// Groups queued on top of the director's, in tick order: mine layers and
+// thieves of both kinds, chasers and boids, which the director brings only
+// late in a run, and invaders, whose waves the director may leave out of a
+// run this short.
 struct QueueStep {
     int tick;
     int32_t spawnType;
@@ -103,8 +105,10 @@ struct QueueStep {
 const QueueStep kQueued[] = {
     {100, SPAWN_FOLLOWER, 6},
     {200, SPAWN_ADVANCED_MINE_LAYER, 3},
+    {600, SPAWN_THIEF, 8},
     {1500, SPAWN_MINE_LAYER, 2},
     {2500, SPAWN_WEAVER, 6},
+    {3000, SPAWN_ADVANCED_THIEF, 8},
     {3200, SPAWN_ADVANCED_MINE_LAYER, 3},
     {3400, SPAWN_BOID, 12},
     {4300, SPAWN_CHASER, 4},
@@ -126,6 +130,9 @@ struct Outcome {
     size_t mostLayers = 0, mostFences = 0;
     std::vector<std::string> chasers;             // turn left, variant, position, heading of each
     size_t mostChasers = 0;
+    std::vector<std::string> thieves;             // kind, variant, position, heading, loot of each
+    size_t thiefSpawns = 0;                       // thieves that came, one at a time
+    bool sawLoot = false;                         // a thief was seen carrying a level
     size_t mostNodes = 0;
     std::vector<std::string> boids;               // flock, variant, position, heading and hits of each
     size_t mostBoids = 0;
@@ -138,6 +145,7 @@ bool operator==(const Outcome& a, const Outcome& b) {
            a.invaders == b.invaders && a.spinners == b.spinners && a.pestilent == b.pestilent &&
            a.litCells == b.litCells && a.nodes == b.nodes && a.layers == b.layers && a.mines == b.mines && a.chasers == b.chasers &&
            a.boids == b.boids &&
+           a.thieves == b.thieves && a.thiefSpawns == b.thiefSpawns && a.sawLoot == b.sawLoot &&
            a.shipAlive == b.shipAlive;
 }
 
@@ -146,7 +154,8 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
        << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size() << ", Pestilent invaders "
        << o.pestilent.size() << " (most " << o.mostPestilent << "), lit cells " << o.litCells << ", nodes "
        << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size() << ", chasers "
-       << o.chasers.size() << " (most " << o.mostChasers << "), boids " << o.boids.size() << " (most " << o.mostBoids << ")";
+       << o.chasers.size() << " (most " << o.mostChasers << "), boids " << o.boids.size() << " (most " << o.mostBoids << "), thieves "
+       << o.thiefSpawns << (o.sawLoot ? " (one with loot)" : "");
     return os;
 }
 
@@ -191,14 +200,17 @@ protected:
         TMine::Generate(30);
         TChaser::Generate(55);
         TBoid::Generate(40);
+        TThief::Generate(55);
         // What the types keep from the run before, on a clock this test
-        // rewinds: the panic mark, the last layer's and chaser's time and
+        // rewinds: the panic mark, the last layer's, chaser's and thief's time and
         // variant.
         TInvader::PanicUntil = 0;
         TMineLayer::LastSpawnTime = 0;
         TMineLayer::LastSprite = 0;
         TChaser::LastSpawnTime = 0;
         TChaser::LastSprite = 0;
+        TThief::LastSpawnTime = 0;
+        TThief::LastSprite = 0;
         TPestilenceNode::LastSpawnTime = 0;
         TBoid::ScatterUntil = TBoid::CohesionPauseUntil = 0;
         ResetGame(1);
@@ -228,6 +240,7 @@ protected:
     Outcome Play(const std::function<void(int tick)>& afterTick) {
         Outcome out;
         size_t next = 0, nextQueued = 0;
+        std::shared_ptr<TThief> lastThief;
         for (int tick = 0; tick < kTicks; ++tick) {
             while (nextQueued < std::size(kQueued) && kQueued[nextQueued].tick == tick) {
                 TSpawnQueue::Add(FORMATION_ANYWHERE, kQueued[nextQueued].spawnType, kQueued[nextQueued].count, 4000);
@@ -258,6 +271,11 @@ protected:
             out.mostLayers = std::max(out.mostLayers, TMineLayer::List.Count());
             out.mostChasers = std::max(out.mostChasers, TChaser::List.Count());
             out.mostBoids = std::max(out.mostBoids, TBoid::List.Count());
+            TThief::List.ForEach([&](const std::shared_ptr<TThief>& e) {
+                if (e != lastThief) ++out.thiefSpawns;
+                lastThief = e;
+                out.sawLoot = out.sawLoot || e->GotExtra != 0;
+            });
             size_t fences = 0;
             TMine::List.ForEach([&fences](const std::shared_ptr<TMine>& m) { fences += m->Linked() ? 1 : 0; });
             out.mostFences = std::max(out.mostFences, fences);
@@ -298,6 +316,9 @@ protected:
         TBoid::List.ForEach([&](const std::shared_ptr<TBoid>& e) {
             out.boids.push_back(Describe(*e, e->FlockId) + " " + std::to_string(e->Hurt));
         });
+        TThief::List.ForEach([&](const std::shared_ptr<TThief>& e) {
+            out.thieves.push_back(Describe(*e, e->Fearless) + " " + std::to_string(e->ExtraType));
+        });
         return out;
     }
 };
@@ -311,6 +332,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_GT(first.mostFences, 0u) << first;
     EXPECT_GT(first.mostChasers, 0u) << first;
     EXPECT_GT(first.mostBoids, 0u) << first;
+    EXPECT_GT(first.thiefSpawns, 0u) << first;
     // The node came and burst.
     EXPECT_EQ(first.mostNodes, 1u) << first;
     EXPECT_TRUE(first.nodeBurst) << first;
@@ -332,6 +354,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first.mines, second.mines);
     EXPECT_EQ(first.chasers, second.chasers);
     EXPECT_EQ(first.boids, second.boids);
+    EXPECT_EQ(first.thieves, second.thieves);
 
     // Another seed plays another run.
     const Outcome third = Run(20261216);

@@ -21,6 +21,7 @@
 #include "world/mine_layer.h"
 #include "world/snake.h"
 #include "world/spawn_queue.h"
+#include "world/thief.h"
 #include "world/spinner.h"
 #include "world/world_types.h"
 
@@ -329,8 +330,8 @@ TEST_F(SpawnQueueTest, DueEntriesNearTheShipAreHeldBack) {
 
 TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
     // Every type refuses (invaders, spinners, rocks, snakes, mine layers,
-    // chasers, Pestilence nodes and boids at their caps, the types still to come
-    // always); the entries leave the queue anyway, in order,
+    // chasers, Pestilence nodes, boids and thieves at their caps, the types
+    // still to come always); the entries leave the queue anyway, in order,
     // at their whole-pixel positions.
     const int32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17};
     for (int32_t code : codes) Entry(code, 700.9f, 100.2f, 5);
@@ -342,6 +343,7 @@ TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
     for (int i = 0; i < 2; ++i) TPestilenceNode::List.Add(std::make_shared<TPestilenceNode>());
     for (int i = 0; i < 15; ++i) TAsteroid::List.Add(std::make_shared<TAsteroid>());
     for (int i = 0; i < 14; ++i) TBoid::List.Add(std::make_shared<TBoid>());
+    TThief::List.Add(std::make_shared<TThief>());
     ScriptedRandom rnd;
     TSpawnQueue::UpdateAll();
     EXPECT_TRUE(TSpawnQueue::List.Empty());
