@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@
 #include "world/effects/thrust.h"
 #include "world/effects/warm_up.h"
 #include "world/effects/world_renderer.h"
+#include "world/invader.h"
+#include "world/mine.h"
 #include "world/world_types.h"
 
 namespace {
@@ -760,6 +763,63 @@ TEST_F(WorldPassWithEffects, TheWarmUpDrawsTheEffectsInRunsOfTwoShades) {
     for (const auto& [state, run] : inRun)
         EXPECT_TRUE(run) << "blend " << std::get<1>(state) << (std::get<2>(state) ? " into the glow texture" : " on screen")
                          << ": drawn only alone";
+}
+
+// An enemy's images are drawn in states of their own: its body blended and
+// its glow added on the screen, its glow blended into the glow texture, one
+// enemy after another in its own shade. A renderer may build code for each
+// kind of image (its size and flags) in each such state when first drawn,
+// which made the first frame of a crowd of enemies 100-400 ms. The warm-up
+// draws every kind of generated enemy image of the type table so, each in a
+// run of two shades.
+TEST_F(WorldPassWithEffects, TheWarmUpDrawsEveryKindOfEnemyImageAsTheArenaDrawsEnemies) {
+    TInvader::Generate(2);
+    TMine::Generate(2);
+    using Kind = std::tuple<int, int, int>;
+    std::map<const plat::Image*, Kind> kindOf;
+    std::set<Kind> kinds;
+    for (const WorldType* row : WorldTypes()) {
+        if (!row->enemy || !row->spriteTables) continue;
+        for (std::vector<plat::ImagePtr>* table : row->spriteTables())
+            for (const plat::ImagePtr& image : *table)
+                if (image) {
+                    kindOf[image.get()] = {image->width, image->height, image->flags};
+                    kinds.insert(kindOf[image.get()]);
+                }
+    }
+    ASSERT_GE(kinds.size(), 2u) << "the fixture needs enemy images of more than one kind";
+    BackbufferEnable = 1;
+    plat::ClearDrawRecords();
+    WarmUpWorldPass();
+    // Per kind, blend mode and render target: whether a draw of an image
+    // followed one of the same image in another shade.
+    using State = std::tuple<Kind, int, bool>;
+    std::map<State, bool> inRun;
+    bool intoTarget = false;
+    const DrawRecord* last = nullptr;
+    for (const DrawRecord& r : plat::DrawRecords()) {
+        if (r.op == DrawRecord::Prepare) continue;
+        if (r.op == DrawRecord::Target) intoTarget = r.image != nullptr;
+        const auto kind = kindOf.find(r.image);
+        if (r.op != DrawRecord::Image || kind == kindOf.end()) {
+            last = nullptr;
+            continue;
+        }
+        bool& run = inRun[{kind->second, r.blend, intoTarget}];
+        if (last && last->image == r.image && last->blend == r.blend && (last->alpha != r.alpha || last->r != r.r))
+            run = true;
+        last = &r;
+    }
+    for (const Kind& kind : kinds)
+        for (const auto& [blend, target] : {std::pair{plat::BLEND_ALPHA, true}, std::pair{plat::BLEND_ALPHA, false},
+                                            std::pair{plat::BLEND_LIGHT, false}})
+            EXPECT_TRUE((inRun[State{kind, blend, target}]))
+                << std::get<0>(kind) << "x" << std::get<1>(kind) << " flags " << std::get<2>(kind) << ", blend "
+                << blend << (target ? " into the glow texture" : " on screen") << ": not drawn in a run of two shades";
+    TInvader::ReleaseSprites();
+    TMine::ReleaseSprites();
+    TInvader::SpriteCount = 0;
+    TMine::SpriteCount = 0;
 }
 
 TEST_F(WorldPassWithEffects, FlashesShowOnlyThroughTheTextureOnTheGlowPath) {
