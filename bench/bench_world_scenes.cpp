@@ -47,7 +47,12 @@
 //          table), the ship circling the middle so the backdrops that follow
 //          it react; each style's p95 pass, its fill against the 16.7 ms, and
 //          what its tick costs; the most expensive style is named.
-// The world is set up as a first run finds it, the warm-up included. Each
+//   house: the full house, every enemy type of the type table at once,
+//          each placed through its spawn code up to its cap, as a late level
+//          has them (see the scene below); its p95 tick against the 5 ms of
+//          a tick, its p95 frame against the 16.7 ms and its worst pass.
+// The world is set up as a first run finds it: every sprite bank generated
+// as start-up generates them, then the warm-up. Each
 // prints p50, p95 and the worst pass (against the p95, and which pass it
 // was), the first pass (where a first use of a drawing state shows), and
 // the fill drawn per frame (the pixels the draw calls covered), with the
@@ -135,13 +140,24 @@ constexpr int kSceneFrames = 180;  // 3 s at 60 Hz
 constexpr int kEnemies = 42;
 
 
-// The world opened as a first run finds it: frames shown before (the
-// loading screen), the controls read (by the title's menu), then the warm-up
-// of the world pass that the run begins with.
+// Every enemy type's sprite bank and the shot's, generated through the type
+// table as start-up generates them before the first run.
+void GenerateBanks() {
+    plat::SeedRnd(20261216);
+    for (const WorldType* row : WorldTypes())
+        if ((row->enemy || std::string(row->name) == "TShot") && row->generate.run) row->generate.run();
+    // The scenes that want the cells' lattice make it.
+    TPestilence::ReGenerate(0, -1);
+}
+
+// The world opened as a first run finds it: the sprite banks generated and
+// frames shown before (the loading screen), the controls read (by the
+// title's menu), then the warm-up of the world pass that the run begins with.
 const std::string& World() {
     static const std::string error = [] {
         std::string e = OpenWorld(kWidth, kHeight, 512, 1);
         if (!e.empty()) return e;
+        GenerateBanks();
         plat::Cls();
         plat::Flip(0);
         plat::InitInput();
@@ -232,7 +248,6 @@ struct CalmScene {
 class SnakeScene {
 public:
     SnakeScene() {
-        if (TSnake::SpriteCount == 0) TSnake::Generate(65);
         Player->X = kWidth / 2.0f;
         Player->Y = kHeight / 2.0f;
         Player->Alive = 1;
@@ -271,16 +286,6 @@ void PlaceCode(int32_t code, float x, float y) {
 size_t LiveCount(const char* type) {
     const WorldType* row = FindWorldType(type);
     return row && row->fingerprint ? row->fingerprint().count : 0;
-}
-
-// The sprite banks of the scene's types (and the shot's), once.
-void GenerateEnemyBanks() {
-    static const bool done = [] {
-        for (const char* type : {"TShot", "TSnake", "TMineLayer", "TMine", "TAsteroid"})
-            if (const WorldType* row = FindWorldType(type); row && row->generate.run) row->generate.run();
-        return true;
-    }();
-    (void)done;
 }
 
 // Large rocks on a ring around the ship, two snakes and six mine layers,
@@ -532,12 +537,8 @@ class OutbreakScene {
 public:
     OutbreakScene() {
         plat::SetClockSource([this] { return now_; });
-        TInvader::Generate(150);
-        TSpinner::Generate(150);
-        TShot::Generate();
-        TPestilence::Generate(kWidth, kHeight, 35);
-        TPestilenceNode::Generate(23);
-        TPestilentInvader::Generate(55);
+        // Every cell of the lattice goes back to dark before it is marked.
+        TPestilence::ReGenerate(kWidth, kHeight);
         Player->X = kWidth / 2.0f;
         Player->Y = kHeight / 2.0f;
         Player->Alive = 1;
@@ -731,12 +732,6 @@ BENCHMARK(BM_SceneSnakes)->Iterations(2)->Unit(benchmark::kMillisecond)->UseReal
 class FenceScene {
 public:
     FenceScene() {
-        static const bool generated = [] {
-            TMineLayer::Generate(30);
-            TMine::Generate(30);
-            return true;
-        }();
-        (void)generated;
         // The ship between two rows of fences, 43 px from each.
         Player->X = kWidth / 2.0f;
         Player->Y = 427.0f;
@@ -931,7 +926,6 @@ void BM_SceneHazards(benchmark::State& state) {
         state.SkipWithError(World().c_str());
         return;
     }
-    GenerateEnemyBanks();
     constexpr int kLeadInTicks = 400, kFrames = 300;
     std::vector<double> cpu;
     std::vector<double> ms, fill, tickUs;
@@ -973,6 +967,113 @@ void BM_SceneHazards(benchmark::State& state) {
     g_summary.push_back(line);
 }
 BENCHMARK(BM_SceneHazards)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The full house: every enemy type of the type table at once, as a late
+// level has them. Every spawn code of the spawn-code table places its enemy
+// where the queue would (anywhere, away from the ship) through the code's own
+// row, tried again every 20 ticks, so each type fills to its cap by its own
+// rules: gates, caps and spacing. A type whose code places nothing yet is
+// absent and joins when it places something. The ship, shielded and
+// invincible, sweeps shots round the arena, so that kills, their effects and
+// refills go on. On its own clock, 5 ms a tick; 20 s of ticks lead in (not
+// timed) so that the slow types come: mine layers lay their mines, nodes
+// pass their gate and infect, the stains light the cells.
+class FullHouseScene {
+public:
+    FullHouseScene() {
+        plat::SetClockSource([this] { return now_; });
+        Muted = 1;
+        Player->X = kWidth / 2.0f;
+        Player->Y = kHeight / 2.0f;
+        Player->Alive = 1;
+        Player->Invincible = 1;
+        Player->HasShield = 3;
+        TPestilence::ReGenerate(kWidth, kHeight);
+        for (int32_t code = 0; code < 64; ++code)
+            if (FindSpawnCode(code)) codes_.push_back(code);
+        // A frame after each refill: a run draws each enemy from the frame it
+        // appears in, and the first draw of a texture costs more than later
+        // ones, so the first timed frame must not be the first to show them.
+        for (int i = 0; i < kLeadInTicks; ++i) {
+            Tick();
+            UpdateWorld();
+            if (ticks_ % 20 == 1) {
+                DrawWorld();
+                plat::Flip(0);
+            }
+        }
+    }
+    ~FullHouseScene() { plat::SetClockSource(nullptr); }
+
+    void Tick() {
+        now_ += 5;
+        ++ticks_;
+        Player->HasShield = 3;
+        if (ticks_ % 20 == 1)
+            for (const int32_t code : codes_) {
+                const int32_t x = irnd(60, kWidth - 60), y = irnd(60, kHeight - 60);
+                if (Distance(x, y, kWidth / 2, kHeight / 2) > 150) PlaceCode(code, static_cast<float>(x), static_cast<float>(y));
+            }
+        if (ticks_ % 6 == 0)
+            TShot::Fire(static_cast<int32_t>(Player->X), static_cast<int32_t>(Player->Y), (ticks_ * 7) % 360, 0, 0, 1,
+                        7.0f, 0);
+    }
+    size_t Codes() const { return codes_.size(); }
+
+private:
+    static constexpr int kLeadInTicks = 4000;
+    // Past any clock an earlier scene left in the spawn gates.
+    int32_t now_ = 50000000;
+    int64_t ticks_ = 0;
+    std::vector<int32_t> codes_;
+};
+
+void BM_SceneFullHouse(benchmark::State& state) {
+    if (!World().empty()) {
+        state.SkipWithError(World().c_str());
+        return;
+    }
+    constexpr int kFrames = 300;
+    std::vector<double> ms, fill, cpu, tickUs;
+    std::vector<std::pair<const WorldType*, size_t>> most;
+    for (const WorldType* row : WorldTypes())
+        if (row->enemy && row->fingerprint && row->name != std::string("TPestilence")) most.emplace_back(row, 0);
+    size_t codes = 0, lit = 0;
+    for (auto _ : state) {
+        ResetArena();
+        FullHouseScene scene;
+        codes = scene.Codes();
+        double carry = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            const PassFigures p = TimedPass(scene, carry, tickUs);
+            ms.push_back(p.ms);
+            fill.push_back(p.fill);
+            cpu.push_back(p.drawCpuMs);
+            for (auto& [row, n] : most) n = std::max(n, row->fingerprint().count);
+            size_t litNow = 0;
+            TPestilence::List.ForEachObject([&litNow](const TPestilence& c) { litNow += c.SpriteNumber != 0; });
+            lit = std::max(lit, litNow);
+        }
+    }
+    Report(state, "house", ms, fill, cpu);
+    const double tickP95 = Percentile(tickUs, 0.95), frameP95 = Percentile(ms, 0.95);
+    state.counters["tick_p95_us"] = tickP95;
+    state.counters["tick_p95_of_5ms"] = tickP95 / 5000.0;
+    state.counters["frame_p95_of_16.7ms"] = frameP95 / kFrameBudgetMs;
+    std::string types;
+    for (const auto& [row, n] : most) types += " " + std::string(row->name + 1) + " " + std::to_string(n);
+    char line[900];
+    std::snprintf(line, sizeof line,
+                  "full house tick p50 %7.1f us  p95 %7.1f us (%.3f x the 5 ms tick)  worst %7.1f us; frame p95 %6.2f "
+                  "ms (%.2f x 16.7 ms), worst %6.2f ms; %zu spawn codes; most alive:%s; Pestilence cells lit %zu",
+                  Percentile(tickUs, 0.5), tickP95, tickP95 / 5000.0, Percentile(tickUs, 1.0), frameP95,
+                  frameP95 / kFrameBudgetMs, Percentile(ms, 1.0), codes, types.c_str(), lit);
+    g_summary.push_back(line);
+    ResetArena();
+    TPestilence::ReGenerate(0, -1);
+    Player->Invincible = 0;
+}
+BENCHMARK(BM_SceneFullHouse)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
