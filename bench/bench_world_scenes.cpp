@@ -172,6 +172,13 @@ const std::string& World() {
     return error;
 }
 
+// Whether the world opened; a benchmark without it is skipped with the reason.
+bool WorldOpen(benchmark::State& state) {
+    if (World().empty()) return true;
+    state.SkipWithError(World().c_str());
+    return false;
+}
+
 double Fill() {
     plat::gfx::Backend* b = plat::gfx::Active();
     return b ? b->FillPixels() : 0.0;
@@ -449,10 +456,7 @@ void Report(benchmark::State& state, const char* scene, const std::vector<double
 
 // The whole bomb scene, frame by frame; each benchmark iteration plays it once.
 void BM_SceneBomb(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     std::vector<double> ms, fill, cpu;
     std::vector<double> fillPerFrame(kSceneFrames, 0.0);
     for (auto _ : state) {
@@ -477,10 +481,7 @@ void BM_SceneBomb(benchmark::State& state) {
 BENCHMARK(BM_SceneBomb)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SceneCalm(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     std::vector<double> ms, fill, cpu;
     for (auto _ : state) {
         ResetArena();
@@ -499,10 +500,7 @@ BENCHMARK(BM_SceneCalm)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTi
 
 // The bomb scene's heaviest frame: played up to, then drawn again and again.
 void BM_SceneWorstFrame(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     const int frame = g_worstBombFrame >= 0 ? g_worstBombFrame : 30;
     ResetArena();
     BombScene scene;
@@ -532,11 +530,22 @@ void BM_SceneWorstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneWorstFrame)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The Pestilence at its height (see the top of the file).
-class OutbreakScene {
+// A scene on its own millisecond clock, which it moves on itself.
+class OwnClock {
 public:
-    OutbreakScene() {
-        plat::SetClockSource([this] { return now_; });
+    explicit OwnClock(int32_t start) : now_(start) { plat::SetClockSource([this] { return now_; }); }
+    ~OwnClock() { plat::SetClockSource(nullptr); }
+    OwnClock(const OwnClock&) = delete;
+    OwnClock& operator=(const OwnClock&) = delete;
+
+protected:
+    int32_t now_;
+};
+
+// The Pestilence at its height (see the top of the file).
+class OutbreakScene : OwnClock {
+public:
+    OutbreakScene() : OwnClock(10000000) {
         // Every cell of the lattice goes back to dark before it is marked.
         TPestilence::ReGenerate(kWidth, kHeight);
         Player->X = kWidth / 2.0f;
@@ -563,7 +572,6 @@ public:
             for (int y = 0; y <= kHeight; y += 16) TPestilence::Spawn(x, y);
         Refill();
     }
-    ~OutbreakScene() { plat::SetClockSource(nullptr); }
 
     void Tick() {
         now_ += 5;
@@ -590,7 +598,6 @@ private:
             if (!TPestilentInvader::Spawn(x, y, 1, "PESTILENT FOLLOWER")) break;
         }
     }
-    int32_t now_ = 10000000;
     int ticks_ = 0;
     int seat_ = 0;
     size_t nodes_ = 0;
@@ -598,10 +605,7 @@ private:
 };
 
 void BM_SceneOutbreak(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     std::vector<double> cpu;
     std::vector<double> ms, fill, tickUs;
     size_t most = 0, nodes = 0, lit = 0;
@@ -653,10 +657,7 @@ BENCHMARK(BM_SceneOutbreak)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRe
 
 // The calm arena with and without the dark lattice, interleaved.
 void BM_DarkLattice(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     ResetArena();
     if (TPestilence::SpriteCount == 0) TPestilence::Generate(kWidth, kHeight, 35);
     std::vector<double> tick[2], draw[2];
@@ -693,10 +694,7 @@ BENCHMARK(BM_DarkLattice)->Iterations(3)->Unit(benchmark::kMillisecond)->UseReal
 
 // The snake scene: each tick timed on its own as well as each whole pass.
 void BM_SceneSnakes(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     constexpr int kFrames = 240;  // 4 s: the two chains die in about 2.6 s
     std::vector<double> cpu;
     std::vector<double> ms, fill, tickUs;
@@ -763,10 +761,7 @@ private:
 };
 
 void BM_SceneFences(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     std::vector<double> cpu;
     std::vector<double> tickUs, frameMs, fill;
     size_t mines = 0, fences = 0;
@@ -859,10 +854,7 @@ struct StyleFigures {
 std::vector<StyleFigures> g_styles;
 
 void BM_SceneCalmByStyle(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     BuildBackdrops();
     const auto style = static_cast<int32_t>(state.range(0));
     const int32_t savedType = BackgroundType;
@@ -922,10 +914,7 @@ void ReportStyles() {
 // The rocks, snakes and fences scene: 2 s of ticks to let the layers lay their mines, then
 // 5 s of passes with every tick timed on its own.
 void BM_SceneHazards(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     constexpr int kLeadInTicks = 400, kFrames = 300;
     std::vector<double> cpu;
     std::vector<double> ms, fill, tickUs;
@@ -978,10 +967,11 @@ BENCHMARK(BM_SceneHazards)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRea
 // refills go on. On its own clock, 5 ms a tick; 20 s of ticks lead in (not
 // timed) so that the slow types come: mine layers lay their mines, nodes
 // pass their gate and infect, the stains light the cells.
-class FullHouseScene {
+class FullHouseScene : OwnClock {
 public:
-    FullHouseScene() {
-        plat::SetClockSource([this] { return now_; });
+    // The clock starts past any clock an earlier scene left in the spawn
+    // gates.
+    FullHouseScene() : OwnClock(50000000) {
         Muted = 1;
         Player->X = kWidth / 2.0f;
         Player->Y = kHeight / 2.0f;
@@ -1003,7 +993,6 @@ public:
             }
         }
     }
-    ~FullHouseScene() { plat::SetClockSource(nullptr); }
 
     void Tick() {
         now_ += 5;
@@ -1022,17 +1011,12 @@ public:
 
 private:
     static constexpr int kLeadInTicks = 4000;
-    // Past any clock an earlier scene left in the spawn gates.
-    int32_t now_ = 50000000;
     int64_t ticks_ = 0;
     std::vector<int32_t> codes_;
 };
 
 void BM_SceneFullHouse(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     constexpr int kFrames = 300;
     std::vector<double> ms, fill, cpu, tickUs;
     std::vector<std::pair<const WorldType*, size_t>> most;

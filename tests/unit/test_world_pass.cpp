@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <type_traits>
 #include <set>
 #include <tuple>
 #include <string>
@@ -683,6 +685,34 @@ protected:
         EXPECT_EQ(plat::GetAlpha(), 1.0f);
     }
 
+    // The draws since the records were cleared, per (what `keyOf` makes of
+    // the image, blend mode, into the glow texture): whether some draw of an
+    // image followed one of the same image and blend in another shade.
+    // `keyOf` returns nothing for images not looked at.
+    template <class KeyOf>
+    static auto RunsOfTwoShades(KeyOf keyOf) {
+        using Key = typename std::invoke_result_t<KeyOf, const plat::Image*>::value_type;
+        std::map<std::tuple<Key, int, bool>, bool> inRun;
+        bool intoTarget = false;
+        const DrawRecord* last = nullptr;
+        for (const DrawRecord& r : plat::DrawRecords()) {
+            if (r.op == DrawRecord::Prepare) continue;
+            if (r.op == DrawRecord::Target) intoTarget = r.image != nullptr;
+            const bool imageDraw = r.op == DrawRecord::Image || r.op == DrawRecord::ImageRect;
+            const auto key = imageDraw ? keyOf(r.image) : std::nullopt;
+            if (!key) {
+                last = nullptr;
+                continue;
+            }
+            bool& run = inRun[{*key, r.blend, intoTarget}];
+            if (last && last->image == r.image && last->blend == r.blend &&
+                (last->r != r.r || last->g != r.g || last->b != r.b || last->alpha != r.alpha))
+                run = true;
+            last = &r;
+        }
+        return inRun;
+    }
+
     std::string savedBase_;
     bool loaded_ = false;
 };
@@ -734,27 +764,10 @@ TEST_F(WorldPassWithEffects, TheWarmUpDrawsTheEffectsInRunsOfTwoShades) {
     const std::vector<const plat::Image*> effects = {TThrust::Image.get(), TFlash::Image.get(),
                                                      TFlash::DistortedImage.get(), TGlow::Image.get(),
                                                      ParticleManager::Image.get()};
-    // Per image, blend mode and render target: whether some draw followed
-    // one of the same in another shade.
-    using State = std::tuple<const plat::Image*, int, bool>;
-    std::map<State, bool> inRun;
-    bool intoTarget = false;
-    const DrawRecord* last = nullptr;
-    for (const DrawRecord& r : plat::DrawRecords()) {
-        if (r.op == DrawRecord::Prepare) continue;
-        if (r.op == DrawRecord::Target) intoTarget = r.image != nullptr;
-        const bool imageDraw = r.op == DrawRecord::Image || r.op == DrawRecord::ImageRect;
-        if (!imageDraw || std::find(effects.begin(), effects.end(), r.image) == effects.end()) {
-            last = nullptr;
-            continue;
-        }
-        const State state{r.image, r.blend, intoTarget};
-        bool& run = inRun[state];
-        if (last && last->image == r.image && last->blend == r.blend &&
-            (last->r != r.r || last->g != r.g || last->b != r.b || last->alpha != r.alpha))
-            run = true;
-        last = &r;
-    }
+    const auto inRun = RunsOfTwoShades([&effects](const plat::Image* image) -> std::optional<const plat::Image*> {
+        if (std::find(effects.begin(), effects.end(), image) == effects.end()) return std::nullopt;
+        return image;
+    });
     for (const plat::Image* image : effects) {
         const bool drawn = std::any_of(inRun.begin(), inRun.end(),
                                        [image](const auto& e) { return std::get<0>(e.first) == image; });
@@ -791,29 +804,15 @@ TEST_F(WorldPassWithEffects, TheWarmUpDrawsEveryKindOfEnemyImageAsTheArenaDrawsE
     BackbufferEnable = 1;
     plat::ClearDrawRecords();
     WarmUpWorldPass();
-    // Per kind, blend mode and render target: whether a draw of an image
-    // followed one of the same image in another shade.
-    using State = std::tuple<Kind, int, bool>;
-    std::map<State, bool> inRun;
-    bool intoTarget = false;
-    const DrawRecord* last = nullptr;
-    for (const DrawRecord& r : plat::DrawRecords()) {
-        if (r.op == DrawRecord::Prepare) continue;
-        if (r.op == DrawRecord::Target) intoTarget = r.image != nullptr;
-        const auto kind = kindOf.find(r.image);
-        if (r.op != DrawRecord::Image || kind == kindOf.end()) {
-            last = nullptr;
-            continue;
-        }
-        bool& run = inRun[{kind->second, r.blend, intoTarget}];
-        if (last && last->image == r.image && last->blend == r.blend && (last->alpha != r.alpha || last->r != r.r))
-            run = true;
-        last = &r;
-    }
+    auto inRun = RunsOfTwoShades([&kindOf](const plat::Image* image) -> std::optional<Kind> {
+        const auto kind = kindOf.find(image);
+        if (kind == kindOf.end()) return std::nullopt;
+        return kind->second;
+    });
     for (const Kind& kind : kinds)
         for (const auto& [blend, target] : {std::pair{plat::BLEND_ALPHA, true}, std::pair{plat::BLEND_ALPHA, false},
                                             std::pair{plat::BLEND_LIGHT, false}})
-            EXPECT_TRUE((inRun[State{kind, blend, target}]))
+            EXPECT_TRUE((inRun[{kind, blend, target}]))
                 << std::get<0>(kind) << "x" << std::get<1>(kind) << " flags " << std::get<2>(kind) << ", blend "
                 << blend << (target ? " into the glow texture" : " on screen") << ": not drawn in a run of two shades";
     TInvader::ReleaseSprites();
