@@ -416,6 +416,20 @@ PassFigures TimedPass(Scene& scene, double& tickCarry, std::vector<double>& tick
     return f;
 }
 
+// A pass's time, fill and draw time go onto the scene's lists.
+void Keep(const PassFigures& p, std::vector<double>& ms, std::vector<double>& fill, std::vector<double>& cpu) {
+    ms.push_back(p.ms);
+    fill.push_back(p.fill);
+    cpu.push_back(p.drawCpuMs);
+}
+
+// The cells of the lattice that are lit now.
+size_t LitCells() {
+    size_t lit = 0;
+    TPestilence::List.ForEachObject([&lit](const TPestilence& c) { lit += c.SpriteNumber != 0; });
+    return lit;
+}
+
 std::vector<std::string> g_summary;
 int g_worstBombFrame = -1;
 
@@ -465,9 +479,7 @@ void BM_SceneBomb(benchmark::State& state) {
         double carry = 0;
         for (int f = 0; f < kSceneFrames; ++f) {
             const PassFigures p = Pass(scene, carry);
-            ms.push_back(p.ms);
-            fill.push_back(p.fill);
-            cpu.push_back(p.drawCpuMs);
+            Keep(p, ms, fill, cpu);
             fillPerFrame[static_cast<size_t>(f)] = p.fill;
         }
     }
@@ -489,9 +501,7 @@ void BM_SceneCalm(benchmark::State& state) {
         double carry = 0;
         for (int f = 0; f < kSceneFrames; ++f) {
             const PassFigures p = Pass(scene, carry);
-            ms.push_back(p.ms);
-            fill.push_back(p.fill);
-            cpu.push_back(p.drawCpuMs);
+            Keep(p, ms, fill, cpu);
         }
     }
     Report(state, "calm", ms, fill, cpu);
@@ -634,8 +644,7 @@ void BM_SceneOutbreak(benchmark::State& state) {
             fill.push_back(Fill() - fillBefore);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
-        lit = 0;
-        TPestilence::List.ForEach([&lit](const std::shared_ptr<TPestilence>& c) { lit += c->SpriteNumber != 0; });
+        lit = LitCells();
     }
     const double p95Tick = Percentile(tickUs, 0.95);
     state.counters["tick_p95_us"] = p95Tick;
@@ -706,9 +715,7 @@ void BM_SceneSnakes(benchmark::State& state) {
         double carry = 0;
         for (int f = 0; f < kFrames; ++f) {
             const PassFigures p = TimedPass(scene, carry, tickUs);
-            ms.push_back(p.ms);
-            fill.push_back(p.fill);
-            cpu.push_back(p.drawCpuMs);
+            Keep(p, ms, fill, cpu);
         }
     }
     const double tickP95 = Percentile(tickUs, 0.95);
@@ -930,9 +937,7 @@ void BM_SceneHazards(benchmark::State& state) {
         double carry = 0;
         for (int f = 0; f < kFrames; ++f) {
             const PassFigures p = TimedPass(scene, carry, tickUs);
-            ms.push_back(p.ms);
-            fill.push_back(p.fill);
-            cpu.push_back(p.drawCpuMs);
+            Keep(p, ms, fill, cpu);
             rocks += static_cast<double>(TAsteroid::List.Count());
             samples += 1;
             mostRocks = std::max(mostRocks, TAsteroid::List.Count());
@@ -1030,13 +1035,9 @@ void BM_SceneFullHouse(benchmark::State& state) {
         double carry = 0;
         for (int f = 0; f < kFrames; ++f) {
             const PassFigures p = TimedPass(scene, carry, tickUs);
-            ms.push_back(p.ms);
-            fill.push_back(p.fill);
-            cpu.push_back(p.drawCpuMs);
+            Keep(p, ms, fill, cpu);
             for (auto& [row, n] : most) n = std::max(n, row->fingerprint().count);
-            size_t litNow = 0;
-            TPestilence::List.ForEachObject([&litNow](const TPestilence& c) { litNow += c.SpriteNumber != 0; });
-            lit = std::max(lit, litNow);
+            lit = std::max(lit, LitCells());
         }
     }
     Report(state, "house", ms, fill, cpu);
