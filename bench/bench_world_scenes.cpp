@@ -1058,7 +1058,7 @@ void BM_SceneFullHouse(benchmark::State& state) {
     TPestilence::ReGenerate(0, -1);
     Player->Invincible = 0;
 }
-BENCHMARK(BM_SceneFullHouse)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneFullHouse)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
