@@ -968,8 +968,9 @@ BENCHMARK(BM_SceneHazards)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRea
 // row, tried again every 20 ticks, so each type fills to its cap by its own
 // rules: gates, caps and spacing. A type whose code places nothing yet is
 // absent and joins when it places something. The ship, shielded and
-// invincible, sweeps shots round the arena, so that kills, their effects and
-// refills go on. On its own clock, 5 ms a tick; 20 s of ticks lead in (not
+// invincible, sweeps shots round the arena and shoots at a Pestilence node,
+// so that kills, their effects and refills go on, and nodes burst into the
+// seeds that turn invaders and spinners into Pestilent invaders. On its own clock, 5 ms a tick; 20 s of ticks lead in (not
 // timed) so that the slow types come: mine layers lay their mines, nodes
 // pass their gate and infect, the stains light the cells.
 class FullHouseScene : OwnClock {
@@ -1008,14 +1009,20 @@ public:
                 const int32_t x = irnd(60, kWidth - 60), y = irnd(60, kHeight - 60);
                 if (Distance(x, y, kWidth / 2, kHeight / 2) > 150) PlaceCode(code, static_cast<float>(x), static_cast<float>(y));
             }
-        if (ticks_ % 6 == 0)
-            TShot::Fire(static_cast<int32_t>(Player->X), static_cast<int32_t>(Player->Y), (ticks_ * 7) % 360, 0, 0, 1,
-                        7.0f, 0);
+        if (ticks_ % 6 == 0) FireAt(static_cast<int32_t>(ticks_ * 7) % 360);
+        // A node is shot at too, until it bursts into its seeds.
+        if (ticks_ % 12 == 0 && !TPestilenceNode::List.Empty()) {
+            const auto node = TPestilenceNode::List.First();
+            FireAt(static_cast<int32_t>(std::lround(Atan2D(node->Y - Player->Y, node->X - Player->X))));
+        }
     }
     size_t Codes() const { return codes_.size(); }
 
 private:
     static constexpr int kLeadInTicks = 4000;
+    void FireAt(int32_t angle) {
+        TShot::Fire(static_cast<int32_t>(Player->X), static_cast<int32_t>(Player->Y), angle, 0, 0, 1, 7.0f, 0);
+    }
     int64_t ticks_ = 0;
     std::vector<int32_t> codes_;
 };
