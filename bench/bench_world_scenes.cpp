@@ -47,7 +47,12 @@
 //          table), the ship circling the middle so the backdrops that follow
 //          it react; each style's p95 pass, its fill against the 16.7 ms, and
 //          what its tick costs; the most expensive style is named.
-// The world is set up as a first run finds it, the warm-up included. Each
+//   house: the full house, every enemy type of the type table at once,
+//          each placed through its spawn code up to its cap, as a late level
+//          has them (see the scene below); its p95 tick against the 5 ms of
+//          a tick, its p95 frame against the 16.7 ms and its worst pass.
+// The world is set up as a first run finds it: every sprite bank generated
+// as start-up generates them, then the warm-up. Each
 // prints p50, p95 and the worst pass (against the p95, and which pass it
 // was), the first pass (where a first use of a drawing state shows), and
 // the fill drawn per frame (the pixels the draw calls covered), with the
@@ -135,13 +140,24 @@ constexpr int kSceneFrames = 180;  // 3 s at 60 Hz
 constexpr int kEnemies = 42;
 
 
-// The world opened as a first run finds it: frames shown before (the
-// loading screen), the controls read (by the title's menu), then the warm-up
-// of the world pass that the run begins with.
+// Every enemy type's sprite bank and the shot's, generated through the type
+// table as start-up generates them before the first run.
+void GenerateBanks() {
+    plat::SeedRnd(20261216);
+    for (const WorldType* row : WorldTypes())
+        if ((row->enemy || std::string(row->name) == "TShot") && row->generate.run) row->generate.run();
+    // The scenes that want the cells' lattice make it.
+    TPestilence::ReGenerate(0, -1);
+}
+
+// The world opened as a first run finds it: the sprite banks generated and
+// frames shown before (the loading screen), the controls read (by the
+// title's menu), then the warm-up of the world pass that the run begins with.
 const std::string& World() {
     static const std::string error = [] {
         std::string e = OpenWorld(kWidth, kHeight, 512, 1);
         if (!e.empty()) return e;
+        GenerateBanks();
         plat::Cls();
         plat::Flip(0);
         plat::InitInput();
@@ -154,6 +170,13 @@ const std::string& World() {
         return e;
     }();
     return error;
+}
+
+// Whether the world opened; a benchmark without it is skipped with the reason.
+bool WorldOpen(benchmark::State& state) {
+    if (World().empty()) return true;
+    state.SkipWithError(World().c_str());
+    return false;
 }
 
 double Fill() {
@@ -232,7 +255,6 @@ struct CalmScene {
 class SnakeScene {
 public:
     SnakeScene() {
-        if (TSnake::SpriteCount == 0) TSnake::Generate(65);
         Player->X = kWidth / 2.0f;
         Player->Y = kHeight / 2.0f;
         Player->Alive = 1;
@@ -271,16 +293,6 @@ void PlaceCode(int32_t code, float x, float y) {
 size_t LiveCount(const char* type) {
     const WorldType* row = FindWorldType(type);
     return row && row->fingerprint ? row->fingerprint().count : 0;
-}
-
-// The sprite banks of the scene's types (and the shot's), once.
-void GenerateEnemyBanks() {
-    static const bool done = [] {
-        for (const char* type : {"TShot", "TSnake", "TMineLayer", "TMine", "TAsteroid"})
-            if (const WorldType* row = FindWorldType(type); row && row->generate.run) row->generate.run();
-        return true;
-    }();
-    (void)done;
 }
 
 // Large rocks on a ring around the ship, two snakes and six mine layers,
@@ -404,6 +416,20 @@ PassFigures TimedPass(Scene& scene, double& tickCarry, std::vector<double>& tick
     return f;
 }
 
+// A pass's time, fill and draw time go onto the scene's lists.
+void Keep(const PassFigures& p, std::vector<double>& ms, std::vector<double>& fill, std::vector<double>& cpu) {
+    ms.push_back(p.ms);
+    fill.push_back(p.fill);
+    cpu.push_back(p.drawCpuMs);
+}
+
+// The cells of the lattice that are lit now.
+size_t LitCells() {
+    size_t lit = 0;
+    TPestilence::List.ForEachObject([&lit](const TPestilence& c) { lit += c.SpriteNumber != 0; });
+    return lit;
+}
+
 std::vector<std::string> g_summary;
 int g_worstBombFrame = -1;
 
@@ -444,10 +470,7 @@ void Report(benchmark::State& state, const char* scene, const std::vector<double
 
 // The whole bomb scene, frame by frame; each benchmark iteration plays it once.
 void BM_SceneBomb(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     std::vector<double> ms, fill, cpu;
     std::vector<double> fillPerFrame(kSceneFrames, 0.0);
     for (auto _ : state) {
@@ -456,9 +479,7 @@ void BM_SceneBomb(benchmark::State& state) {
         double carry = 0;
         for (int f = 0; f < kSceneFrames; ++f) {
             const PassFigures p = Pass(scene, carry);
-            ms.push_back(p.ms);
-            fill.push_back(p.fill);
-            cpu.push_back(p.drawCpuMs);
+            Keep(p, ms, fill, cpu);
             fillPerFrame[static_cast<size_t>(f)] = p.fill;
         }
     }
@@ -472,10 +493,7 @@ void BM_SceneBomb(benchmark::State& state) {
 BENCHMARK(BM_SceneBomb)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SceneCalm(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     std::vector<double> ms, fill, cpu;
     for (auto _ : state) {
         ResetArena();
@@ -483,9 +501,7 @@ void BM_SceneCalm(benchmark::State& state) {
         double carry = 0;
         for (int f = 0; f < kSceneFrames; ++f) {
             const PassFigures p = Pass(scene, carry);
-            ms.push_back(p.ms);
-            fill.push_back(p.fill);
-            cpu.push_back(p.drawCpuMs);
+            Keep(p, ms, fill, cpu);
         }
     }
     Report(state, "calm", ms, fill, cpu);
@@ -494,10 +510,7 @@ BENCHMARK(BM_SceneCalm)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTi
 
 // The bomb scene's heaviest frame: played up to, then drawn again and again.
 void BM_SceneWorstFrame(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     const int frame = g_worstBombFrame >= 0 ? g_worstBombFrame : 30;
     ResetArena();
     BombScene scene;
@@ -527,17 +540,24 @@ void BM_SceneWorstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneWorstFrame)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The Pestilence at its height (see the top of the file).
-class OutbreakScene {
+// A scene on its own millisecond clock, which it moves on itself.
+class OwnClock {
 public:
-    OutbreakScene() {
-        plat::SetClockSource([this] { return now_; });
-        TInvader::Generate(150);
-        TSpinner::Generate(150);
-        TShot::Generate();
-        TPestilence::Generate(kWidth, kHeight, 35);
-        TPestilenceNode::Generate(23);
-        TPestilentInvader::Generate(55);
+    explicit OwnClock(int32_t start) : now_(start) { plat::SetClockSource([this] { return now_; }); }
+    ~OwnClock() { plat::SetClockSource(nullptr); }
+    OwnClock(const OwnClock&) = delete;
+    OwnClock& operator=(const OwnClock&) = delete;
+
+protected:
+    int32_t now_;
+};
+
+// The Pestilence at its height (see the top of the file).
+class OutbreakScene : OwnClock {
+public:
+    OutbreakScene() : OwnClock(10000000) {
+        // Every cell of the lattice goes back to dark before it is marked.
+        TPestilence::ReGenerate(kWidth, kHeight);
         Player->X = kWidth / 2.0f;
         Player->Y = kHeight / 2.0f;
         Player->Alive = 1;
@@ -562,7 +582,6 @@ public:
             for (int y = 0; y <= kHeight; y += 16) TPestilence::Spawn(x, y);
         Refill();
     }
-    ~OutbreakScene() { plat::SetClockSource(nullptr); }
 
     void Tick() {
         now_ += 5;
@@ -589,7 +608,6 @@ private:
             if (!TPestilentInvader::Spawn(x, y, 1, "PESTILENT FOLLOWER")) break;
         }
     }
-    int32_t now_ = 10000000;
     int ticks_ = 0;
     int seat_ = 0;
     size_t nodes_ = 0;
@@ -597,10 +615,7 @@ private:
 };
 
 void BM_SceneOutbreak(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     std::vector<double> cpu;
     std::vector<double> ms, fill, tickUs;
     size_t most = 0, nodes = 0, lit = 0;
@@ -629,8 +644,7 @@ void BM_SceneOutbreak(benchmark::State& state) {
             fill.push_back(Fill() - fillBefore);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
-        lit = 0;
-        TPestilence::List.ForEach([&lit](const std::shared_ptr<TPestilence>& c) { lit += c->SpriteNumber != 0; });
+        lit = LitCells();
     }
     const double p95Tick = Percentile(tickUs, 0.95);
     state.counters["tick_p95_us"] = p95Tick;
@@ -652,10 +666,7 @@ BENCHMARK(BM_SceneOutbreak)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRe
 
 // The calm arena with and without the dark lattice, interleaved.
 void BM_DarkLattice(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     ResetArena();
     if (TPestilence::SpriteCount == 0) TPestilence::Generate(kWidth, kHeight, 35);
     std::vector<double> tick[2], draw[2];
@@ -692,10 +703,7 @@ BENCHMARK(BM_DarkLattice)->Iterations(3)->Unit(benchmark::kMillisecond)->UseReal
 
 // The snake scene: each tick timed on its own as well as each whole pass.
 void BM_SceneSnakes(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     constexpr int kFrames = 240;  // 4 s: the two chains die in about 2.6 s
     std::vector<double> cpu;
     std::vector<double> ms, fill, tickUs;
@@ -707,9 +715,7 @@ void BM_SceneSnakes(benchmark::State& state) {
         double carry = 0;
         for (int f = 0; f < kFrames; ++f) {
             const PassFigures p = TimedPass(scene, carry, tickUs);
-            ms.push_back(p.ms);
-            fill.push_back(p.fill);
-            cpu.push_back(p.drawCpuMs);
+            Keep(p, ms, fill, cpu);
         }
     }
     const double tickP95 = Percentile(tickUs, 0.95);
@@ -731,12 +737,6 @@ BENCHMARK(BM_SceneSnakes)->Iterations(2)->Unit(benchmark::kMillisecond)->UseReal
 class FenceScene {
 public:
     FenceScene() {
-        static const bool generated = [] {
-            TMineLayer::Generate(30);
-            TMine::Generate(30);
-            return true;
-        }();
-        (void)generated;
         // The ship between two rows of fences, 43 px from each.
         Player->X = kWidth / 2.0f;
         Player->Y = 427.0f;
@@ -768,10 +768,7 @@ private:
 };
 
 void BM_SceneFences(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     std::vector<double> cpu;
     std::vector<double> tickUs, frameMs, fill;
     size_t mines = 0, fences = 0;
@@ -864,10 +861,7 @@ struct StyleFigures {
 std::vector<StyleFigures> g_styles;
 
 void BM_SceneCalmByStyle(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
+    if (!WorldOpen(state)) return;
     BuildBackdrops();
     const auto style = static_cast<int32_t>(state.range(0));
     const int32_t savedType = BackgroundType;
@@ -927,11 +921,7 @@ void ReportStyles() {
 // The rocks, snakes and fences scene: 2 s of ticks to let the layers lay their mines, then
 // 5 s of passes with every tick timed on its own.
 void BM_SceneHazards(benchmark::State& state) {
-    if (!World().empty()) {
-        state.SkipWithError(World().c_str());
-        return;
-    }
-    GenerateEnemyBanks();
+    if (!WorldOpen(state)) return;
     constexpr int kLeadInTicks = 400, kFrames = 300;
     std::vector<double> cpu;
     std::vector<double> ms, fill, tickUs;
@@ -947,9 +937,7 @@ void BM_SceneHazards(benchmark::State& state) {
         double carry = 0;
         for (int f = 0; f < kFrames; ++f) {
             const PassFigures p = TimedPass(scene, carry, tickUs);
-            ms.push_back(p.ms);
-            fill.push_back(p.fill);
-            cpu.push_back(p.drawCpuMs);
+            Keep(p, ms, fill, cpu);
             rocks += static_cast<double>(TAsteroid::List.Count());
             samples += 1;
             mostRocks = std::max(mostRocks, TAsteroid::List.Count());
@@ -973,6 +961,111 @@ void BM_SceneHazards(benchmark::State& state) {
     g_summary.push_back(line);
 }
 BENCHMARK(BM_SceneHazards)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The full house: every enemy type of the type table at once, as a late
+// level has them. Every spawn code of the spawn-code table places its enemy
+// where the queue would (anywhere, away from the ship) through the code's own
+// row, tried again every 20 ticks, so each type fills to its cap by its own
+// rules: gates, caps and spacing. A type whose code places nothing yet is
+// absent and joins when it places something. The ship, shielded and
+// invincible, sweeps shots round the arena and shoots at a Pestilence node,
+// so that kills, their effects and refills go on, and nodes burst into the
+// seeds that turn invaders and spinners into Pestilent invaders. On its own clock, 5 ms a tick; 20 s of ticks lead in (not
+// timed) so that the slow types come: mine layers lay their mines, nodes
+// pass their gate and infect, the stains light the cells.
+class FullHouseScene : OwnClock {
+public:
+    // The clock starts past any clock an earlier scene left in the spawn
+    // gates.
+    FullHouseScene() : OwnClock(50000000) {
+        Muted = 1;
+        Player->X = kWidth / 2.0f;
+        Player->Y = kHeight / 2.0f;
+        Player->Alive = 1;
+        Player->Invincible = 1;
+        Player->HasShield = 3;
+        TPestilence::ReGenerate(kWidth, kHeight);
+        for (int32_t code = 0; code < 64; ++code)
+            if (FindSpawnCode(code)) codes_.push_back(code);
+        // A frame after each refill: a run draws each enemy from the frame it
+        // appears in, and the first draw of a texture costs more than later
+        // ones, so the first timed frame must not be the first to show them.
+        for (int i = 0; i < kLeadInTicks; ++i) {
+            Tick();
+            UpdateWorld();
+            if (ticks_ % 20 == 1) {
+                DrawWorld();
+                plat::Flip(0);
+            }
+        }
+    }
+
+    void Tick() {
+        now_ += 5;
+        ++ticks_;
+        Player->HasShield = 3;
+        if (ticks_ % 20 == 1)
+            for (const int32_t code : codes_) {
+                const int32_t x = irnd(60, kWidth - 60), y = irnd(60, kHeight - 60);
+                if (Distance(x, y, kWidth / 2, kHeight / 2) > 150) PlaceCode(code, static_cast<float>(x), static_cast<float>(y));
+            }
+        if (ticks_ % 6 == 0) FireAt(static_cast<int32_t>(ticks_ * 7) % 360);
+        // A node is shot at too, until it bursts into its seeds.
+        if (ticks_ % 12 == 0 && !TPestilenceNode::List.Empty()) {
+            const auto node = TPestilenceNode::List.First();
+            FireAt(static_cast<int32_t>(std::lround(Atan2D(node->Y - Player->Y, node->X - Player->X))));
+        }
+    }
+    size_t Codes() const { return codes_.size(); }
+
+private:
+    static constexpr int kLeadInTicks = 4000;
+    void FireAt(int32_t angle) {
+        TShot::Fire(static_cast<int32_t>(Player->X), static_cast<int32_t>(Player->Y), angle, 0, 0, 1, 7.0f, 0);
+    }
+    int64_t ticks_ = 0;
+    std::vector<int32_t> codes_;
+};
+
+void BM_SceneFullHouse(benchmark::State& state) {
+    if (!WorldOpen(state)) return;
+    constexpr int kFrames = 300;
+    std::vector<double> ms, fill, cpu, tickUs;
+    std::vector<std::pair<const WorldType*, size_t>> most;
+    for (const WorldType* row : WorldTypes())
+        if (row->enemy && row->fingerprint && row->name != std::string("TPestilence")) most.emplace_back(row, 0);
+    size_t codes = 0, lit = 0;
+    for (auto _ : state) {
+        ResetArena();
+        FullHouseScene scene;
+        codes = scene.Codes();
+        double carry = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            const PassFigures p = TimedPass(scene, carry, tickUs);
+            Keep(p, ms, fill, cpu);
+            for (auto& [row, n] : most) n = std::max(n, row->fingerprint().count);
+            lit = std::max(lit, LitCells());
+        }
+    }
+    Report(state, "house", ms, fill, cpu);
+    const double tickP95 = Percentile(tickUs, 0.95), frameP95 = Percentile(ms, 0.95);
+    state.counters["tick_p95_us"] = tickP95;
+    state.counters["tick_p95_of_5ms"] = tickP95 / 5000.0;
+    state.counters["frame_p95_of_16.7ms"] = frameP95 / kFrameBudgetMs;
+    std::string types;
+    for (const auto& [row, n] : most) types += " " + std::string(row->name + 1) + " " + std::to_string(n);
+    char line[900];
+    std::snprintf(line, sizeof line,
+                  "full house tick p50 %7.1f us  p95 %7.1f us (%.3f x the 5 ms tick)  worst %7.1f us; frame p95 %6.2f "
+                  "ms (%.2f x 16.7 ms), worst %6.2f ms; %zu spawn codes; most alive:%s; Pestilence cells lit %zu",
+                  Percentile(tickUs, 0.5), tickP95, tickP95 / 5000.0, Percentile(tickUs, 1.0), frameP95,
+                  frameP95 / kFrameBudgetMs, Percentile(ms, 1.0), codes, types.c_str(), lit);
+    g_summary.push_back(line);
+    ResetArena();
+    TPestilence::ReGenerate(0, -1);
+    Player->Invincible = 0;
+}
+BENCHMARK(BM_SceneFullHouse)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -14,11 +14,12 @@ export ZARNOK_NO_MESSAGE_BOXES=1
 bench=build/bench
 status=0
 
+# A run may take `limit` seconds (120 unless set for it).
 run() {
   local label=$1
   shift
   echo "=== $label"
-  if ! timeout 120 "$@" --benchmark_color=false; then
+  if ! timeout "${limit:-120}" "$@" --benchmark_color=false; then
     echo "=== $label: FAILED"
     status=1
   fi
@@ -31,13 +32,13 @@ run "main loop: frames per second and processor time per state" "$bench/bench_lo
 # on a player's first start, so that a drawing state met first in a run shows.
 for threads in 2 8; do
   export LP_NUM_THREADS=$threads
-  MESA_SHADER_CACHE_DISABLE=true run "real scenes, $threads rasteriser threads" "$bench/bench_world_scenes"
+  MESA_SHADER_CACHE_DISABLE=true limit=400 run "real scenes, $threads rasteriser threads" "$bench/bench_world_scenes"
   run "static heavy frame, $threads rasteriser threads" "$bench/bench_world_frame" --benchmark_min_time=0.5
   run "draw batching, $threads rasteriser threads" "$bench/bench_gl_draws" --benchmark_min_time=0.3
 done
 # The same scenes with draw batching on, against the default (off) above.
 export LP_NUM_THREADS=8
-ZARNOK_DRAW_BATCHING=1 MESA_SHADER_CACHE_DISABLE=true run "real scenes, 8 rasteriser threads, draw batching on" "$bench/bench_world_scenes"
+ZARNOK_DRAW_BATCHING=1 MESA_SHADER_CACHE_DISABLE=true limit=400 run "real scenes, 8 rasteriser threads, draw batching on" "$bench/bench_world_scenes"
 MESA_SHADER_CACHE_DISABLE=true run "lit Pestilence cells: one by one against the sheet, 8 rasteriser threads" "$bench/bench_pestilence_cells"
 unset LP_NUM_THREADS
 run "the world tick as the arena fills (headless)" "$bench/bench_arena_growth"

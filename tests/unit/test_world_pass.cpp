@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <type_traits>
+#include <set>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -35,6 +38,8 @@
 #include "world/effects/thrust.h"
 #include "world/effects/warm_up.h"
 #include "world/effects/world_renderer.h"
+#include "world/invader.h"
+#include "world/mine.h"
 #include "world/world_types.h"
 
 namespace {
@@ -680,6 +685,34 @@ protected:
         EXPECT_EQ(plat::GetAlpha(), 1.0f);
     }
 
+    // The draws since the records were cleared, per (what `keyOf` makes of
+    // the image, blend mode, into the glow texture): whether some draw of an
+    // image followed one of the same image and blend in another shade.
+    // `keyOf` returns nothing for images not looked at.
+    template <class KeyOf>
+    static auto RunsOfTwoShades(KeyOf keyOf) {
+        using Key = typename std::invoke_result_t<KeyOf, const plat::Image*>::value_type;
+        std::map<std::tuple<Key, int, bool>, bool> inRun;
+        bool intoTarget = false;
+        const DrawRecord* last = nullptr;
+        for (const DrawRecord& r : plat::DrawRecords()) {
+            if (r.op == DrawRecord::Prepare) continue;
+            if (r.op == DrawRecord::Target) intoTarget = r.image != nullptr;
+            const bool imageDraw = r.op == DrawRecord::Image || r.op == DrawRecord::ImageRect;
+            const auto key = imageDraw ? keyOf(r.image) : std::nullopt;
+            if (!key) {
+                last = nullptr;
+                continue;
+            }
+            bool& run = inRun[{*key, r.blend, intoTarget}];
+            if (last && last->image == r.image && last->blend == r.blend &&
+                (last->r != r.r || last->g != r.g || last->b != r.b || last->alpha != r.alpha))
+                run = true;
+            last = &r;
+        }
+        return inRun;
+    }
+
     std::string savedBase_;
     bool loaded_ = false;
 };
@@ -731,27 +764,10 @@ TEST_F(WorldPassWithEffects, TheWarmUpDrawsTheEffectsInRunsOfTwoShades) {
     const std::vector<const plat::Image*> effects = {TThrust::Image.get(), TFlash::Image.get(),
                                                      TFlash::DistortedImage.get(), TGlow::Image.get(),
                                                      ParticleManager::Image.get()};
-    // Per image, blend mode and render target: whether some draw followed
-    // one of the same in another shade.
-    using State = std::tuple<const plat::Image*, int, bool>;
-    std::map<State, bool> inRun;
-    bool intoTarget = false;
-    const DrawRecord* last = nullptr;
-    for (const DrawRecord& r : plat::DrawRecords()) {
-        if (r.op == DrawRecord::Prepare) continue;
-        if (r.op == DrawRecord::Target) intoTarget = r.image != nullptr;
-        const bool imageDraw = r.op == DrawRecord::Image || r.op == DrawRecord::ImageRect;
-        if (!imageDraw || std::find(effects.begin(), effects.end(), r.image) == effects.end()) {
-            last = nullptr;
-            continue;
-        }
-        const State state{r.image, r.blend, intoTarget};
-        bool& run = inRun[state];
-        if (last && last->image == r.image && last->blend == r.blend &&
-            (last->r != r.r || last->g != r.g || last->b != r.b || last->alpha != r.alpha))
-            run = true;
-        last = &r;
-    }
+    const auto inRun = RunsOfTwoShades([&effects](const plat::Image* image) -> std::optional<const plat::Image*> {
+        if (std::find(effects.begin(), effects.end(), image) == effects.end()) return std::nullopt;
+        return image;
+    });
     for (const plat::Image* image : effects) {
         const bool drawn = std::any_of(inRun.begin(), inRun.end(),
                                        [image](const auto& e) { return std::get<0>(e.first) == image; });
@@ -760,6 +776,49 @@ TEST_F(WorldPassWithEffects, TheWarmUpDrawsTheEffectsInRunsOfTwoShades) {
     for (const auto& [state, run] : inRun)
         EXPECT_TRUE(run) << "blend " << std::get<1>(state) << (std::get<2>(state) ? " into the glow texture" : " on screen")
                          << ": drawn only alone";
+}
+
+// An enemy's images are drawn in states of their own: its body blended and
+// its glow added on the screen, its glow blended into the glow texture, one
+// enemy after another in its own shade. A renderer may build code for each
+// kind of image (its size and flags) in each such state when first drawn,
+// which made the first frame of a crowd of enemies 100-400 ms. The warm-up
+// draws every kind of generated enemy image of the type table so, each in a
+// run of two shades.
+TEST_F(WorldPassWithEffects, TheWarmUpDrawsEveryKindOfEnemyImageAsTheArenaDrawsEnemies) {
+    TInvader::Generate(2);
+    TMine::Generate(2);
+    using Kind = std::tuple<int, int, int>;
+    std::map<const plat::Image*, Kind> kindOf;
+    std::set<Kind> kinds;
+    for (const WorldType* row : WorldTypes()) {
+        if (!row->enemy || !row->spriteTables) continue;
+        for (std::vector<plat::ImagePtr>* table : row->spriteTables())
+            for (const plat::ImagePtr& image : *table)
+                if (image) {
+                    kindOf[image.get()] = {image->width, image->height, image->flags};
+                    kinds.insert(kindOf[image.get()]);
+                }
+    }
+    ASSERT_GE(kinds.size(), 2u) << "the fixture needs enemy images of more than one kind";
+    BackbufferEnable = 1;
+    plat::ClearDrawRecords();
+    WarmUpWorldPass();
+    auto inRun = RunsOfTwoShades([&kindOf](const plat::Image* image) -> std::optional<Kind> {
+        const auto kind = kindOf.find(image);
+        if (kind == kindOf.end()) return std::nullopt;
+        return kind->second;
+    });
+    for (const Kind& kind : kinds)
+        for (const auto& [blend, target] : {std::pair{plat::BLEND_ALPHA, true}, std::pair{plat::BLEND_ALPHA, false},
+                                            std::pair{plat::BLEND_LIGHT, false}})
+            EXPECT_TRUE((inRun[{kind, blend, target}]))
+                << std::get<0>(kind) << "x" << std::get<1>(kind) << " flags " << std::get<2>(kind) << ", blend "
+                << blend << (target ? " into the glow texture" : " on screen") << ": not drawn in a run of two shades";
+    TInvader::ReleaseSprites();
+    TMine::ReleaseSprites();
+    TInvader::SpriteCount = 0;
+    TMine::SpriteCount = 0;
 }
 
 TEST_F(WorldPassWithEffects, FlashesShowOnlyThroughTheTextureOnTheGlowPath) {

@@ -1,6 +1,9 @@
 #include "world/effects/warm_up.h"
 
 #include <cstdint>
+#include <set>
+#include <tuple>
+#include <vector>
 
 #include "platform/core/random.h"
 #include "platform/graphics.h"
@@ -21,7 +24,6 @@
 #include "world/effects/spawn_effect.h"
 #include "world/effects/thrust.h"
 #include "world/effects/world_renderer.h"
-#include "world/invader.h"
 #include "world/world_types.h"
 
 namespace {
@@ -66,8 +68,9 @@ void TickEffects() {
     TShotGhost::UpdateAll();
 }
 
-// A quad batch and a line batch with texturing off (the backdrops and the
-// sparks' streaks draw so), alpha-blended and added.
+// A quad batch and a line batch with texturing off (the backdrops, the
+// sparks' streaks, the scan lines, the fences and the bolts draw so),
+// alpha-blended and added.
 void DrawBatches() {
     for (const plat::BlendMode blend : {plat::BLEND_ALPHA, plat::BLEND_LIGHT}) {
         plat::SetBlend(blend);
@@ -82,6 +85,38 @@ void DrawBatches() {
         plat::BatchVertex(40, 50, 255, 255, 255, 0.5f);
         plat::EndBatch();
     }
+    plat::SetBlend(plat::BLEND_ALPHA);
+}
+
+// One image of each size and kind among the enemy types' generated sprites.
+// The types' rows name their sprite tables, so a type joins here by its row;
+// one that generates nothing yet adds nothing.
+std::vector<plat::Image*> EnemyImageKinds() {
+    std::vector<plat::Image*> kinds;
+    std::set<std::tuple<int, int, int>> seen;
+    for (const WorldType* row : WorldTypes()) {
+        if (!row->enemy || !row->spriteTables) continue;
+        for (std::vector<plat::ImagePtr>* table : row->spriteTables())
+            for (const plat::ImagePtr& image : *table)
+                if (image && image->FrameCount() > 0 && seen.insert({image->width, image->height, image->flags}).second)
+                    kinds.push_back(image.get());
+    }
+    return kinds;
+}
+
+// Enemies draw their bodies blended and their glows added on the screen, and
+// their glows blended into the glow texture; each kind of image is drawn so,
+// twice in a row in two shades (a run of enemies of one kind).
+void DrawEnemyImages(const std::vector<plat::Image*>& kinds) {
+    for (const plat::BlendMode blend : {plat::BLEND_ALPHA, plat::BLEND_LIGHT}) {
+        plat::SetBlend(blend);
+        for (plat::Image* image : kinds)
+            for (int k = 0; k < 2; ++k) {
+                plat::SetAlpha(1.0f - 0.3f * static_cast<float>(k));
+                plat::DrawImage(*image, 60.0f + 40.0f * static_cast<float>(k), 60.0f, 0);
+            }
+    }
+    plat::SetAlpha(1.0f);
     plat::SetBlend(plat::BLEND_ALPHA);
 }
 
@@ -102,6 +137,7 @@ void WarmUpWorldPass() {
     const int32_t frenzyUntil = FrenzyUntil, backbufferEnable = BackbufferEnable;
 
     const float fullDelta = FixedRateLogic ? FixedRateLogic->FullDelta : 1.0f;
+    const std::vector<plat::Image*> enemyImages = EnemyImageKinds();
     FireEachTwice();
     // The scan lines and the frenzy meter's glow come with slow motion and
     // a frenzy.
@@ -121,9 +157,14 @@ void WarmUpWorldPass() {
         }
         BackbufferEnable = 0;
         DrawWorld();
+        if (BackbufferImage) {
+            tRender::TextureRender_Begin(BackbufferImage, true);
+            DrawBatches();
+            DrawEnemyImages(enemyImages);
+            tRender::TextureRender_End();
+        }
         DrawBatches();
-        // An enemy's masked body and its filtered glow added on top.
-        TInvader::Preview(static_cast<float>(ArenaWidth / 2), static_cast<float>(ArenaHeight / 2), 1);
+        DrawEnemyImages(enemyImages);
         // Reading a pixel back makes the renderer draw what it was given
         // now, before the clear below could drop it.
         plat::GrabBackBuffer(0, 0, 1, 1);
