@@ -1,5 +1,6 @@
 #include "world/enemy_kit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/clock.h"
@@ -335,9 +336,12 @@ void TurnWithTravel(TObject& e, float rate, float& interpolateDir) {
 
 void TurnStep(TObject& e, float& pendingTurn) {
     if (pendingTurn == 0.0f) return;
+    // The debt is paid by what the heading turned, so a turn ends on the
+    // same heading whatever the display's ticks are.
     const float s = SignOf(pendingTurn);
-    e.Direction += s * static_cast<float>(Delta);
-    pendingTurn -= s;
+    const float step = std::min(std::fabs(pendingTurn), static_cast<float>(Delta));
+    e.Direction += s * step;
+    pendingTurn -= s * step;
 }
 
 void ThrustOrBrake(TObject& e, bool turningHard, float brake) {

@@ -165,8 +165,8 @@ inline float SpeedOf(const TObject& e) { return std::sqrt(e.XSpeed * e.XSpeed + 
 // travel, at most rate x Delta degrees.
 void TurnWithTravel(TObject& e, float rate, float& interpolateDir);
 // One degree of a pending turn per tick: the heading moves by Delta toward the
-// sign of `pendingTurn`, which loses one degree (the chasers' and thieves'
-// turn debt).
+// sign of `pendingTurn` (never past it), which loses what the heading turned
+// (the chasers' and thieves' turn debt).
 void TurnStep(TObject& e, float& pendingTurn);
 // Thrust along the heading. While turning hard the enemy brakes instead:
 // v = (v + heading x Delta) x brake^Delta, which is the old (v + heading) x

@@ -524,6 +524,9 @@ TEST_F(ChaserTest, TheBrakeOfATurnKeepsItsSpeedOn60And144HzFrameClocks) {
     // The two displays agree within a few hundredths of a pixel per tick.
     for (size_t i = 0; i < std::min(at60.speeds.size(), at144.speeds.size()); ++i)
         EXPECT_NEAR(at60.speeds[i], at144.speeds[i], 0.03f) << i;
+    // The turn ends on the same heading on every display.
+    EXPECT_NEAR(at60.heading, ticks.heading, 0.01f);
+    EXPECT_NEAR(at144.heading, ticks.heading, 0.01f);
     // Back on course each flies at its top speed along its own heading.
     for (const Turn* t : {&ticks, &at60, &at144}) {
         EXPECT_NEAR(t->vx, 0.96f * CosD(t->heading), 1e-4);
