@@ -136,11 +136,7 @@ int TChaser::Spawn(int32_t x, int32_t y, int32_t /*unused*/) {
     if (SpawnRefused(List.Count(), kCapAlive, kCapDead, 0.0f, x, y)) return 0;
     if (irnd(1, 9) <= 6) return 0;
 
-    auto e = std::make_shared<TChaser>();
-    List.Add(e);
-    e->SpriteNumber = LastSprite = VariantOtherThan(LastSprite);
-    e->X = static_cast<float>(x);
-    e->Y = static_cast<float>(y);
+    auto e = SpawnAvoiding(x, y, LastSprite);
     SpawnMark(e->X, e->Y, 0.9f, e->VariantColor());
     e->Direction = static_cast<float>(irnd(1, 360));
     e->MaxSpeed = 0.96f + 0.9f * SpeedBonus;
