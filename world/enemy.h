@@ -91,15 +91,26 @@ public:
     // The near-miss test of this tick, with a near zone of f x 16 px.
     void NearMissCheck(float f) { EnemyNearMiss(*this, MissID, NearMissTime, f); }
 
+    // A variant irnd(1, SpriteCount) other than `last`, drawn again while it
+    // equals it, at most eight draws in all (the eighth is kept whatever it
+    // is); `last` becomes it. Two enemies of a type spawned in a row rarely
+    // look alike.
+    static int32_t FreshSprite(int32_t& last) {
+        int32_t sprite = irnd(1, SpriteCount);
+        for (int draws = 1; sprite == last && draws < 8; ++draws) sprite = irnd(1, SpriteCount);
+        return last = sprite;
+    }
+
     // The start of every accepted spawn: a new enemy at (x, y) appended to
-    // the list, its variant irnd(1, SpriteCount), its near-miss id (the
+    // the list, its variant irnd(1, SpriteCount) (a FreshSprite when the
+    // type keeps its last variant in `lastSprite`), its near-miss id (the
     // variant, `separator`, irnd(idLow, idHigh)) and its spawn mark of
     // `markSize` in the variant's colour (none for a size of 0).
     static std::shared_ptr<T> SpawnAt(int32_t x, int32_t y, const char* separator, int32_t idLow, int32_t idHigh,
-                                      float markSize) {
+                                      float markSize, int32_t* lastSprite = nullptr) {
         auto e = std::make_shared<T>();
         List.Add(e);
-        e->SpriteNumber = irnd(1, SpriteCount);
+        e->SpriteNumber = lastSprite ? FreshSprite(*lastSprite) : irnd(1, SpriteCount);
         e->MissID = std::to_string(e->SpriteNumber) + separator + std::to_string(irnd(idLow, idHigh));
         e->X = static_cast<float>(x);
         e->Y = static_cast<float>(y);
@@ -123,6 +134,16 @@ public:
     EnemyColor VariantColor() const {
         if (SpriteNumber < 0 || static_cast<size_t>(SpriteNumber) >= Colors.size()) return {};
         return Colors[SpriteNumber];
+    }
+
+    // A white silhouette from `flashes` over the body just drawn, at
+    // `alpha` (above 1 it shows as full white), while alpha is above 0; the
+    // alpha is 1 again after.
+    void DrawFlashOver(const SpriteTable& flashes, float alpha) const {
+        if (!(alpha > 0.0f)) return;
+        plat::SetAlpha(alpha);
+        if (plat::ImagePtr flash = VariantOf(flashes, SpriteNumber)) plat::DrawImage(*flash, X, Y);
+        plat::SetAlpha(1.0f);
     }
 
     // This enemy's body and glow image (null while there is none).

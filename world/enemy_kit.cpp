@@ -199,6 +199,8 @@ int32_t KillAwardStep(const TObject& e, int32_t p, const EnemyHitRow& row) {
     return p;
 }
 
+bool ShrugsOffShot(float painFlash) { return painFlash > 0.0f && !(Player && Player->HasSuper != 0); }
+
 void ShotKillStep(const EnemyHitSubject& who, const EnemyHitRow& row, TShot& s, EnemyHitResult& result) {
     TObject& e = *who.enemy;
     result.shot = true;

@@ -119,6 +119,9 @@ void OffCentreBlast(const TObject& e, int32_t reach, float size, bool grey);
 // count and the best kill award. Returns the award after a long shot's
 // doubling (the plain value during a frenzy).
 int32_t KillAwardStep(const TObject& e, int32_t p, const EnemyHitRow& row);
+// Whether a shot that hits an enemy still flashing from its last hit is
+// shrugged off: only a super shot gets through a pain flash.
+bool ShrugsOffShot(float painFlash);
 // A shot kill from the explosion sound to Destroy: the close encounter, the
 // drop roll, the effects, the award for a shot of the player, the type's
 // kill hook, Destroy.

@@ -156,10 +156,7 @@ int TMineLayer::Spawn(int32_t x, int32_t y, int32_t advanced) {
 
     auto e = std::make_shared<TMineLayer>();
     List.Add(e);
-    // Not the variant of the last layer, unless eight draws insist.
-    int32_t sprite = irnd(1, SpriteCount);
-    for (int draws = 1; sprite == LastSprite && draws < 8; ++draws) sprite = irnd(1, SpriteCount);
-    e->SpriteNumber = LastSprite = sprite;
+    e->SpriteNumber = FreshSprite(LastSprite);
     e->X = static_cast<float>(x);
     e->Y = static_cast<float>(y);
     e->CoolDown = kFirstMine;
@@ -240,7 +237,7 @@ void TMineLayer::Collision() {
         return;
     }
     // While its last pain flash shows, only a super shot gets through.
-    if (advanced && PainFlash > 0.0f && !(Player && Player->HasSuper != 0)) {
+    if (advanced && ShrugsOffShot(PainFlash)) {
         s->EnemyDestroy(0, 0);
         return;
     }
@@ -366,11 +363,7 @@ int TMineLayer::Update() {
 void TMineLayer::Draw() {
     plat::SetRotation(Direction + 90.0f);
     if (plat::ImagePtr image = Body()) plat::DrawImage(*image, X, Y);
-    if (PainFlash > 0.0f) {
-        plat::SetAlpha(PainFlash);
-        if (plat::ImagePtr flash = VariantOf(FlashImages, SpriteNumber)) plat::DrawImage(*flash, X, Y);
-        plat::SetAlpha(1.0f);
-    }
+    DrawFlashOver(FlashImages, PainFlash);
 }
 
 void TMineLayer::DrawGlow() {
