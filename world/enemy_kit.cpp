@@ -81,11 +81,11 @@ namespace {
 // A kill without points (the shield's ram, a bomb wave): sparks and
 // particles flying along `direction`, a white flash, Destroy, one kill.
 void PointlessKill(const EnemyHitSubject& who, float glow, int32_t particles, float direction, float flashSize,
-                   int32_t flashAge) {
+                   int32_t flashAge, float particleSpeed = 1.2f) {
     TObject& e = *who.enemy;
     const EnemyColor& c = who.color;
     TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, glow, direction, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-    ParticleManager::Create(e.X, e.Y, particles, c.red, c.green, c.blue, direction, 1.2f);
+    ParticleManager::Create(e.X, e.Y, particles, c.red, c.green, c.blue, direction, particleSpeed);
     TFlash::Fire(Trunc(e.X), Trunc(e.Y), flashSize, flashAge, 255, 255, 255, false, false);
     e.Destroy();
     Kills += 1;
@@ -99,7 +99,7 @@ void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHi
     const float d = DistanceToPlayer(Trunc(e.X), Trunc(e.Y));
     if (d < row.shieldContact && Player->HasShield > 0) {
         PointlessKill(who, row.shieldGlow, row.shieldParticles, AngleTo(e.X, e.Y, Player->X, Player->Y),
-                      row.shieldFlashSize, row.shieldFlashAge);
+                      row.shieldFlashSize, row.shieldFlashAge, row.shieldParticleSpeed);
         Player->HasShield -= 1;
         PlaySfx(SndPlayerShieldDie, e.X, e.Y, 1, 1, 0);
         ++result.shieldKills;

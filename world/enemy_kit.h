@@ -41,6 +41,7 @@ struct EnemyHitRow {
     int32_t shieldParticles = 25;
     float shieldFlashSize = 0.3f;
     int32_t shieldFlashAge = 25;
+    float shieldParticleSpeed = 1.2f;  // how fast a shield kill's particles fly
     float bombGlow = 7.0f;
     int32_t bombParticles = 15;
     float hitGlow = 25.0f;

@@ -1,7 +1,8 @@
 // Invaders and spinners through the shared enemy kit: the hit test at its
-// radii for every enemy row (the rocks' too), the kill award with its doublings, the drop
-// roll, the near-miss machine on a fake clock, the kinds' behaviour, the
-// generated sprite patterns on a scripted generator, and the spawn rules.
+// radii for every enemy row (the rocks' and the data probes' too), the kill
+// award with its doublings, the drop roll, the near-miss machine on a fake
+// clock, the kinds' behaviour, the generated sprite patterns on a scripted
+// generator, and the spawn rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "tests/support/sprite_patterns.h"
 #include "tests/support/enemy_fixture.h"
 #include "world/asteroid.h"
+#include "world/data_probe.h"
 #include "world/director.h"
 #include "world/enemy_kit.h"
 #include "world/invader.h"
@@ -136,6 +138,19 @@ TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
         {"small rock", "Small Data Fragment",
          [](EnemyTest& t, float x, float y) { return RockCollides(t, TAsteroid::SMALL, x, y); }, 38.0f, 28.0f,
          19.5f},
+        // Hurt once already and past its immunity, so that one shot kills.
+        {"data probe", "Data Probe",
+         [](EnemyTest&, float x, float y) {
+             auto e = std::make_shared<TDataProbe>();
+             e->X = x;
+             e->Y = y;
+             e->SpriteNumber = 1;
+             e->Hurt = 1;
+             TDataProbe::List.Add(e);
+             e->Collision();
+             return e->InList();
+         },
+         46.0f, 36.0f, 21.0f},
     };
     // Distances half a pixel either side of a row's reach.
     enum Reach { kShield, kFatal, kFarAway };

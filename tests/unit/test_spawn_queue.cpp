@@ -14,6 +14,7 @@
 #include "platform/core/clock.h"
 #include "tests/support/scripted_random.h"
 #include "world/asteroid.h"
+#include "world/data_probe.h"
 #include "world/invader.h"
 #include "world/pestilence_node.h"
 #include "world/mine_layer.h"
@@ -326,9 +327,10 @@ TEST_F(SpawnQueueTest, DueEntriesNearTheShipAreHeldBack) {
 }
 
 TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
-    // Every type refuses (invaders, spinners, rocks, snakes, mine layers and
-    // Pestilence nodes at their caps, the types still to come always); the entries leave the queue anyway, in order,
-    // at their whole-pixel positions.
+    // Every type refuses (invaders, spinners, rocks, snakes, mine layers,
+    // data probes and Pestilence nodes at their caps, the types still to
+    // come always); the entries leave the queue anyway, in order, at their
+    // whole-pixel positions.
     const int32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17};
     for (int32_t code : codes) Entry(code, 700.9f, 100.2f, 5);
     for (int i = 0; i < 42; ++i) TInvader::List.Add(std::make_shared<TInvader>());
@@ -337,14 +339,15 @@ TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
     for (int i = 0; i < 3; ++i) TMineLayer::List.Add(std::make_shared<TMineLayer>());
     for (int i = 0; i < 2; ++i) TPestilenceNode::List.Add(std::make_shared<TPestilenceNode>());
     for (int i = 0; i < 15; ++i) TAsteroid::List.Add(std::make_shared<TAsteroid>());
+    for (int i = 0; i < 3; ++i) TDataProbe::List.Add(std::make_shared<TDataProbe>());
     ScriptedRandom rnd;
     TSpawnQueue::UpdateAll();
     EXPECT_TRUE(TSpawnQueue::List.Empty());
     ASSERT_EQ(placed.size(), std::size(codes));
     for (size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i].type, codes[i]);
-    // Only the rocks' gate (drawn before their cap) and the snake's heading
-    // (3 to 50) draw.
-    EXPECT_EQ(rnd.Used(), 2u);
+    // Only the rocks' and the probes' gates (drawn before their caps) and
+    // the snake's heading (3 to 50) draw.
+    EXPECT_EQ(rnd.Used(), 3u);
 }
 
 // The codes of the invaders and spinners place the right kind; every code
