@@ -48,6 +48,7 @@
 #include "world/effects/up_rising.h"
 #include "platform/graphics.h"
 #include "world/asteroid.h"
+#include "world/data_probe.h"
 #include "world/effects/world_renderer.h"
 #include "world/invader.h"
 #include "world/mine.h"
@@ -91,8 +92,8 @@ constexpr int kPestilenceTick = 4200;
 constexpr int kNodeTick = 4800;
 
 // Groups queued on top of the director's, at a tick: mine layers of both
-// kinds, which the director brings only late in a run, and invaders, whose
-// waves the director may leave out of a run this short.
+// kinds and data probes, which the director brings only late in a run, and
+// invaders, whose waves the director may leave out of a run this short.
 struct QueueStep {
     int tick;
     int32_t spawnType;
@@ -101,7 +102,9 @@ struct QueueStep {
 const QueueStep kQueued[] = {
     {100, SPAWN_FOLLOWER, 6},
     {200, SPAWN_ADVANCED_MINE_LAYER, 3},
+    {300, SPAWN_DATA_PROBE, 3},
     {1500, SPAWN_MINE_LAYER, 2},
+    {2200, SPAWN_DATA_PROBE, 3},
     {2500, SPAWN_WEAVER, 6},
     {3200, SPAWN_ADVANCED_MINE_LAYER, 3},
 };
@@ -120,6 +123,9 @@ struct Outcome {
     std::vector<std::string> nodes;               // kind, variant, position, instability, death
     std::vector<std::string> layers, mines;       // the same, by kind, and each mine's link
     size_t mostLayers = 0, mostFences = 0;
+    std::vector<std::string> probes;              // variant, position, heading, launch state, hits
+    size_t mostProbes = 0;
+    bool probeLaunched = false;                   // a probe was seen in a launch
     size_t mostNodes = 0;
     bool nodeBurst = false;                       // a node was seen dead after its burst
     int32_t shipAlive = 0;
@@ -129,14 +135,15 @@ bool operator==(const Outcome& a, const Outcome& b) {
     return a.score == b.score && a.kills == b.kills && a.level == b.level && a.gameState == b.gameState &&
            a.invaders == b.invaders && a.spinners == b.spinners && a.pestilent == b.pestilent &&
            a.litCells == b.litCells && a.nodes == b.nodes && a.layers == b.layers && a.mines == b.mines &&
-           a.shipAlive == b.shipAlive;
+           a.probes == b.probes && a.shipAlive == b.shipAlive;
 }
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
     os << "score " << o.score << ", kills " << o.kills << ", level " << o.level << ", state " << o.gameState
        << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size() << ", Pestilent invaders "
        << o.pestilent.size() << " (most " << o.mostPestilent << "), lit cells " << o.litCells << ", nodes "
-       << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size();
+       << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size() << ", probes "
+       << o.probes.size() << " (most " << o.mostProbes << ")";
     return os;
 }
 
@@ -179,11 +186,14 @@ protected:
         TPestilence::Generate(VirtualWidth, VirtualHeight, 35);
         TMineLayer::Generate(30);
         TMine::Generate(30);
+        TDataProbe::Generate(55);
         // What the types keep from the run before, on a clock this test
         // rewinds: the panic mark, the last layer's time and variant.
         TInvader::PanicUntil = 0;
         TMineLayer::LastSpawnTime = 0;
         TMineLayer::LastSprite = 0;
+        TDataProbe::LastSpawnTime = 0;
+        TDataProbe::LastSprite = 0;
         TPestilenceNode::LastSpawnTime = 0;
         ResetGame(1);
         Player->Alive = 1;
@@ -240,6 +250,10 @@ protected:
             out.mostPestilent = std::max(out.mostPestilent, TPestilentInvader::List.Count());
             out.mostNodes = std::max(out.mostNodes, TPestilenceNode::List.Count());
             out.mostLayers = std::max(out.mostLayers, TMineLayer::List.Count());
+            out.mostProbes = std::max(out.mostProbes, TDataProbe::List.Count());
+            TDataProbe::List.ForEach([&](const std::shared_ptr<TDataProbe>& e) {
+                out.probeLaunched = out.probeLaunched || e->Launching != 0;
+            });
             size_t fences = 0;
             TMine::List.ForEach([&fences](const std::shared_ptr<TMine>& m) { fences += m->Linked() ? 1 : 0; });
             out.mostFences = std::max(out.mostFences, fences);
@@ -274,6 +288,11 @@ protected:
             out.mines.push_back(Describe(*m, m->Connected) + " " + std::to_string(m->ConnectX) + "," +
                                 std::to_string(m->ConnectY));
         });
+        TDataProbe::List.ForEach([&](const std::shared_ptr<TDataProbe>& e) {
+            char state[96];
+            std::snprintf(state, sizeof state, " %.6f %.6f %d", e->CoolDown, e->Fuel, e->Hurt);
+            out.probes.push_back(Describe(*e, e->Launching) + state);
+        });
         return out;
     }
 };
@@ -285,6 +304,9 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_GT(first.mostSpinners, 0u) << first;
     EXPECT_GT(first.mostLayers, 0u) << first;
     EXPECT_GT(first.mostFences, 0u) << first;
+    // Probes came, launched and shoved the others about.
+    EXPECT_GT(first.mostProbes, 0u) << first;
+    EXPECT_TRUE(first.probeLaunched) << first;
     // The node came and burst.
     EXPECT_EQ(first.mostNodes, 1u) << first;
     EXPECT_TRUE(first.nodeBurst) << first;
@@ -304,6 +326,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first.nodes, second.nodes);
     EXPECT_EQ(first.layers, second.layers);
     EXPECT_EQ(first.mines, second.mines);
+    EXPECT_EQ(first.probes, second.probes);
 
     // Another seed plays another run.
     const Outcome third = Run(20261216);
@@ -602,6 +625,7 @@ protected:
         size_t bigGroups = 0;     // ticks that queued 12 or more
         int placed[kSpawnCodes] = {};  // entries placed so far, by spawn code
         size_t mostSnakeSegments = 0;  // the most snake segments alive at once
+        size_t mostProbes = 0;         // the most data probes alive at once
     };
     Run Play(uint32_t seed, const Schedule& schedule) {
         StartRun(seed);
@@ -672,6 +696,7 @@ protected:
         if (GameState != STATE_PAUSED) ++TickCount;
         const size_t after = TSpawnQueue::List.Count();
         run.mostSnakeSegments = std::max(run.mostSnakeSegments, TSnake::List.Count());
+        run.mostProbes = std::max(run.mostProbes, TDataProbe::List.Count());
         if (after > queued) {
             run.biggestGroup = std::max(run.biggestGroup, after - queued);
             if (after - queued >= 12) ++run.bigGroups;
@@ -694,6 +719,8 @@ TEST_P(GoldenReplay, CheckpointsMatchTheStoredRows) {
         EXPECT_EQ(Player->Alive, 1) << schedule.name;
         // A whole snake came out of the queue and lived.
         EXPECT_GE(run.mostSnakeSegments, 21u) << schedule.name;
+        // The director's probes came out of the queue.
+        EXPECT_GT(run.mostProbes, 0u) << schedule.name;
 
         const std::string path = GoldenPath(seed, TestName(schedule));
         if (write) {
