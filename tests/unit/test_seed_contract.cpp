@@ -1,7 +1,7 @@
 // The seed contract, the project's guard: the same core seed gives the same
-// sprites, colours, twin exhaust and backdrop style on every start and after
-// every seed change, whatever the clock, the mouse, the drawing state and
-// the random draws made before.
+// sprites, colours, twin exhaust, probe flames and backdrop style on every
+// start and after every seed change, whatever the clock, the mouse, the
+// drawing state and the random draws made before.
 //
 // Start-up runs whole on the headless backend with the real data.big; the
 // seed change runs through EnterSeed, adopted and typed. Every seeded step
@@ -39,6 +39,7 @@
 #include "shell/settings.h"
 #include "app/startup.h"
 #include "world/effects/star_field.h"
+#include "world/data_probe.h"
 #include "world/world_types.h"
 #include "world/effects/game_of_life.h"
 #include "world/effects/water.h"
@@ -101,7 +102,11 @@ const Generated kGenerated[] = {
          f.Value(PogoMode);
          f.Value(NoExplosions);
      }},
-    {"twin exhaust", [](Fingerprint& f) { f.Value(TPlayerShip::TwinExhaust); }},
+    {"twin exhaust",
+     [](Fingerprint& f) {
+         f.Value(TPlayerShip::TwinExhaust);
+         f.Value(TDataProbe::TwinThrusters);
+     }},
     {"ship sprites",
      [](Fingerprint& f) {
          f.Image(TPlayerShip::Image);
