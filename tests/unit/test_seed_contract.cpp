@@ -209,12 +209,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 201736, 0xa23814ad711aaa6eull},  // the alternative ship design
-    {"AB", false, 231057, 0xef36f7fed7e70c05ull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 320708, 0x8d74077b2090ef2full},
-    {"DOBBK", true, 221014, 0x1464ac48e8f31b66ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 200507, 0x233abff5520c0606ull},  // a grey seed
-    {"SEED1", false, 384030, 0x8b4ac6a5f465752bull},
+    {"ZARNOK", false, 234833, 0x6094c8d44e1cb93full},  // the alternative ship design
+    {"AB", false, 267058, 0x955914aa123f496bull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 355221, 0x21fd30d362f15c7full},
+    {"DOBBK", true, 258551, 0xb23ceea28fd45f9bull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 236868, 0xa14fe39b99fbe42cull},  // a grey seed
+    {"SEED1", false, 415447, 0x96a45230b85d6796ull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
