@@ -704,7 +704,7 @@ protected:
     }
 };
 
-constexpr uint32_t kGoldenSeeds[] = {20261216};
+constexpr uint32_t kGoldenSeeds[] = {20261218};
 
 TEST_P(GoldenReplay, CheckpointsMatchTheStoredRows) {
     const Schedule& schedule = GetParam();
