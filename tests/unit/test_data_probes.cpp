@@ -23,6 +23,7 @@
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "tests/support/enemy_fixture.h"
+#include "tests/support/push_checks.h"
 #include "tests/support/scripted_random.h"
 #include "world/asteroid.h"
 #include "world/data_probe.h"
@@ -152,31 +153,20 @@ TEST_F(DataProbeTest, SpawnsRefuseByGateDistanceTimeAndCapAndAlwaysDrawTheGate) 
     }
 }
 
+// The variant is drawn again while it repeats the last probe's (the kit's
+// rule, whose eight-draw cap the mine layers' test holds).
 TEST_F(DataProbeTest, ASpawnAvoidsTheLastVariantAndTheBonusRaisesTheTopSpeed) {
-    struct Case {
-        std::vector<int32_t> draws;
-        int32_t sprite;
-    };
-    const Case cases[] = {
-        {{2, 2, 3}, 3},
-        {{2, 2, 2, 2, 2, 2, 2, 2}, 2},  // the eighth draw is kept
-    };
     SpeedBonus = 0.4f;
-    for (const Case& c : cases) {
-        ClearWorld();
-        TDataProbe::LastSprite = 2;
-        TDataProbe::LastSpawnTime = now - 10000;
-        ScriptedRandom rnd;
-        rnd.Int(1, 20, 20);
-        for (int32_t d : c.draws) rnd.Int(1, 3, d);
-        rnd.Int(-32000, 92000, 1).Int(1, 360, 1);
-        TDataProbe::Spawn(100, 100, 0);
-        EXPECT_EQ(rnd.Pending(), 0u);
-        ASSERT_EQ(TDataProbe::List.Count(), 1u);
-        EXPECT_EQ(TDataProbe::List.First()->SpriteNumber, c.sprite);
-        EXPECT_EQ(TDataProbe::LastSprite, c.sprite);
-        EXPECT_FLOAT_EQ(TDataProbe::List.First()->MaxSpeed, 0.78f + 0.1f);
-    }
+    TDataProbe::LastSprite = 2;
+    TDataProbe::LastSpawnTime = now - 10000;
+    ScriptedRandom rnd;
+    rnd.Int(1, 20, 20).Int(1, 3, 2).Int(1, 3, 3).Int(-32000, 92000, 1).Int(1, 360, 1);
+    TDataProbe::Spawn(100, 100, 0);
+    EXPECT_EQ(rnd.Pending(), 0u);
+    ASSERT_EQ(TDataProbe::List.Count(), 1u);
+    EXPECT_EQ(TDataProbe::List.First()->SpriteNumber, 3);
+    EXPECT_EQ(TDataProbe::LastSprite, 3);
+    EXPECT_FLOAT_EQ(TDataProbe::List.First()->MaxSpeed, 0.78f + 0.1f);
 }
 
 TEST_F(DataProbeTest, TheSpawnCodePlacesAProbeAtTheEntrysWholePixels) {
@@ -317,11 +307,6 @@ TEST_F(DataProbeTest, ProbesCloserThanAbout35PxPushApartAndWallsTurnThem) {
 
 // --- pushes -------------------------------------------------------------------------------
 
-// The momentum of the probe and the other body along the line between them.
-double NormalMomentum(const TObject& probe, const TObject& o, double m, double nx, double ny) {
-    return TDataProbe::kMass * (probe.XSpeed * nx + probe.YSpeed * ny) + m * (o.XSpeed * nx + o.YSpeed * ny);
-}
-
 TEST_F(DataProbeTest, APushOnAnInvaderSplitsTheOverlapByMassAndKeepsMomentumAlongTheNormal) {
     struct Case {
         const char* what;
@@ -333,7 +318,6 @@ TEST_F(DataProbeTest, APushOnAnInvaderSplitsTheOverlapByMassAndKeepsMomentumAlon
         {"glancing", 18.0f, 12.0f, 0.4f, -0.3f, -0.2f, 0.6f},
         {"the invader flies into a still probe", -9.0f, 21.0f, 0.0f, 0.0f, 0.3f, -0.8f},
     };
-    constexpr double m = TDataProbe::kInvaderMass;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearWorld();
@@ -343,25 +327,11 @@ TEST_F(DataProbeTest, APushOnAnInvaderSplitsTheOverlapByMassAndKeepsMomentumAlon
         p->YSpeed = c.v1y;
         o->XSpeed = c.v2x;
         o->YSpeed = c.v2y;
-        const double d = std::hypot(c.bx, c.by);
-        const double nx = c.bx / d, ny = c.by / d;
-        const double before = NormalMomentum(*p, *o, m, nx, ny);
-        const double relBefore = (c.v1x - c.v2x) * nx + (c.v1y - c.v2y) * ny;
-        const double tangent1 = -c.v1x * ny + c.v1y * nx, tangent2 = -c.v2x * ny + c.v2y * nx;
+        const testsupport::PushStart start = testsupport::BeforePush(*p, *o);
         p->CollisionPhysics(TDataProbe::kPushReach);
-
-        EXPECT_NEAR(NormalMomentum(*p, *o, m, nx, ny), before, 1e-5);
-        const double relAfter = (p->XSpeed - o->XSpeed) * nx + (p->YSpeed - o->YSpeed) * ny;
-        EXPECT_NEAR(relAfter, -relBefore, 1e-5);
-        EXPECT_NEAR(-p->XSpeed * ny + p->YSpeed * nx, tangent1, 1e-5);
-        EXPECT_NEAR(-o->XSpeed * ny + o->YSpeed * nx, tangent2, 1e-5);
-        // Apart by the reach; the heavy probe gives way by 1.1 / 7.1 of the
-        // overlap, the invader by 6 / 7.1.
-        const double overlap = 32.0 - d;
-        EXPECT_NEAR(std::hypot(o->X - p->X, o->Y - p->Y), 32.0, 1e-3);
-        EXPECT_NEAR(std::hypot(p->X - 300.0, p->Y - 300.0), overlap * m / (m + 6.0), 1e-3);
-        EXPECT_NEAR(std::hypot(o->X - 300.0 - c.bx, o->Y - 300.0 - c.by), overlap * 6.0 / (m + 6.0), 1e-3);
-        EXPECT_LT((p->X - 300.0) * nx + (p->Y - 300.0) * ny, 0.0);
+        // The heavy probe gives way by 1.1 / 7.1 of the overlap, the invader
+        // by 6 / 7.1.
+        testsupport::ExpectElasticPush(start, *p, 6.0, *o, 1.1, 32.0);
         // Neither is harmed.
         EXPECT_TRUE(p->InList());
         EXPECT_TRUE(o->InList());
