@@ -269,7 +269,7 @@ int TDataProbe::Update() {
         Direction += s * (Launching != 0 ? kLaunchTurn : 1.0f) * dt;
     }
     ThrustPuffs();
-    AfterImage(X, Y, Direction + 90.0f, BlurSteps, Launching != 0 ? 30.0f : 52.0f, Glow());
+    AfterImage(X, Y, Direction + kDrawTurn, BlurSteps, Launching != 0 ? 30.0f : 52.0f, Glow());
     Engine();
     if (CoolDown > kWarnTo && CoolDown < kWarnFrom) LaunchFlash = 3.0f;
     if (LaunchFlash > 0.0f) LaunchFlash -= 0.08f * dt;
@@ -288,14 +288,8 @@ int TDataProbe::Update() {
 // --- drawing -------------------------------------------------------------------------------
 
 void TDataProbe::Draw() {
-    plat::SetRotation(Direction + 90.0f);
-    if (plat::ImagePtr image = Body()) plat::DrawImage(*image, X, Y);
+    TEnemy<TDataProbe>::Draw();
     DrawFlashOver(FlashImages, LaunchFlash);
-}
-
-void TDataProbe::DrawGlow() {
-    plat::SetRotation(Direction + 90.0f);
-    if (plat::ImagePtr image = Glow()) plat::DrawImage(*image, X, Y);
 }
 
 void TDataProbe::DrawAllGlow() {

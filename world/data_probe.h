@@ -36,6 +36,8 @@ public:
     static constexpr float kWarnFrom = 60.0f, kWarnTo = 40.0f;
     // The body into the glow texture is drawn at this scale.
     static constexpr float kGlowPassScale = 4.4f;
+    // The hull points up: drawn a quarter turn on from the heading.
+    static constexpr float kDrawTurn = 90.0f;
 
     float LaunchFlash = 0.0f;     // alpha of the white overlay (above 1 shows full white)
     float PainFlash = 0.0f;       // after the first hit: shots are shrugged off while above 0
@@ -84,7 +86,6 @@ public:
     int Update() override;
     // The body turned to the heading, with the launch or pain flash over it.
     void Draw() override;
-    void DrawGlow() override;
     // Proximity, the ship, bomb waves, then the first shot in reach.
     void Collision();
     // Elastic pushes against settled rocks, invaders, spinners and

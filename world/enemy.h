@@ -69,6 +69,9 @@ public:
     static constexpr float kBodyScale = 4.0f;
     static constexpr float kGlowScale = 5.0f;
     static constexpr float kGlowPassScale = 4.5f;
+    // How far the sprites are drawn turned from the heading (a type whose
+    // sprites point up hides it with 90).
+    static constexpr float kDrawTurn = 0.0f;
 
     // What every generated enemy keeps.
     int32_t SpriteNumber = 0;   // sprite variant, 1 to SpriteCount
@@ -78,13 +81,13 @@ public:
     int32_t NearMissTime = 0;   // ms the moving ship was last close; 0 = none
 
     // The sharp picture and the glow picture of one enemy: by default its
-    // variant's body and glow turned to Direction.
+    // variant's body and glow turned to Direction (and the type's turn).
     virtual void Draw() {
-        plat::SetRotation(Direction);
+        plat::SetRotation(Direction + T::kDrawTurn);
         if (plat::ImagePtr image = Body()) plat::DrawImage(*image, X, Y);
     }
     virtual void DrawGlow() {
-        plat::SetRotation(Direction);
+        plat::SetRotation(Direction + T::kDrawTurn);
         if (plat::ImagePtr image = Glow()) plat::DrawImage(*image, X, Y);
     }
 

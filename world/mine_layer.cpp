@@ -354,19 +354,13 @@ int TMineLayer::Update() {
         CoolDown = kMineEvery;
     }
     BlurSteps += dt;
-    AfterImage(X - XSpeed, Y - YSpeed, Direction + 90.0f, BlurSteps, 62.0f, Glow());
+    AfterImage(X - XSpeed, Y - YSpeed, Direction + kDrawTurn, BlurSteps, 62.0f, Glow());
     return 0;
 }
 
 // --- drawing -------------------------------------------------------------------------------
 
 void TMineLayer::Draw() {
-    plat::SetRotation(Direction + 90.0f);
-    if (plat::ImagePtr image = Body()) plat::DrawImage(*image, X, Y);
+    TEnemy<TMineLayer>::Draw();
     DrawFlashOver(FlashImages, PainFlash);
-}
-
-void TMineLayer::DrawGlow() {
-    plat::SetRotation(Direction + 90.0f);
-    if (plat::ImagePtr image = Glow()) plat::DrawImage(*image, X, Y);
 }
