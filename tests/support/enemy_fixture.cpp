@@ -1,5 +1,6 @@
 #include "tests/support/enemy_fixture.h"
 
+#include "platform/core/clock.h"
 #include "shell/sound.h"
 #include "world/director.h"
 
@@ -22,6 +23,16 @@ std::shared_ptr<TPlayerBomb> PlaceWave(float x, float y, float radius) {
     w->Radius = radius;
     TPlayerBomb::List.Add(w);
     return w;
+}
+
+std::shared_ptr<TSpawnQueue> PlaceDueEntry(int32_t code, float x, float y) {
+    auto entry = std::make_shared<TSpawnQueue>();
+    entry->X = x;
+    entry->Y = y;
+    entry->SpawnType = code;
+    entry->Interval = plat::MilliSecs() - 1;
+    TSpawnQueue::List.Add(entry);
+    return entry;
 }
 
 void EnemyWorldTest::SetUp() {

@@ -1,13 +1,16 @@
 // The arena of the enemy tests, on top of WorldTest: the ship sitting still
 // at a known point, unshielded and not invincible, no kills and no killer,
 // the sound muted so that a scripted generator sees only the enemies' own
-// draws; and the player's shots and bomb waves placed where a test wants them.
+// draws; and the player's shots, bomb waves and due spawn entries placed
+// where a test wants them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "tests/support/world_fixture.h"
 #include "world/player_bomb.h"
+#include "world/spawn_queue.h"
 #include "world/shot.h"
 
 namespace testsupport {
@@ -20,6 +23,8 @@ constexpr float kShipX = 500.0f, kShipY = 400.0f;
 std::shared_ptr<TShot> PlaceShot(float x, float y, bool super = false);
 // A bomb's wave centred on (x, y) with `radius`, listed.
 std::shared_ptr<TPlayerBomb> PlaceWave(float x, float y, float radius);
+// An entry of the spawn queue for `code` at (x, y), due at once, listed.
+std::shared_ptr<TSpawnQueue> PlaceDueEntry(int32_t code, float x, float y);
 
 class EnemyWorldTest : public WorldTest {
 protected:

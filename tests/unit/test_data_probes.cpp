@@ -170,12 +170,7 @@ TEST_F(DataProbeTest, ASpawnAvoidsTheLastVariantAndTheBonusRaisesTheTopSpeed) {
 }
 
 TEST_F(DataProbeTest, TheSpawnCodePlacesAProbeAtTheEntrysWholePixels) {
-    auto entry = std::make_shared<TSpawnQueue>();
-    entry->X = 100.7f;
-    entry->Y = 650.2f;
-    entry->SpawnType = SPAWN_DATA_PROBE;
-    entry->Interval = now - 1;
-    TSpawnQueue::List.Add(entry);
+    testsupport::PlaceDueEntry(SPAWN_DATA_PROBE, 100.7f, 650.2f);
     ScriptedRandom rnd;
     rnd.Int(1, 20, 20);
     rnd.Fill(false);

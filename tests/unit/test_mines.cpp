@@ -415,12 +415,7 @@ TEST_F(MineTest, TheSpawnCodesPlaceAPlainAndAnAdvancedLayer) {
         SCOPED_TRACE(code);
         ClearWorld();
         TMineLayer::LastSpawnTime = now - 10000;
-        auto entry = std::make_shared<TSpawnQueue>();
-        entry->X = 100.7f;
-        entry->Y = 650.2f;
-        entry->SpawnType = code;
-        entry->Interval = now - 1;
-        TSpawnQueue::List.Add(entry);
+        testsupport::PlaceDueEntry(code, 100.7f, 650.2f);
         ScriptedRandom rnd;
         rnd.Int(0, 15, 15);
         rnd.Fill(false);
