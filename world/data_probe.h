@@ -89,7 +89,9 @@ public:
     // Proximity, the ship, bomb waves, then the first shot in reach.
     void Collision();
     // Elastic pushes against settled rocks, invaders, spinners and
-    // Pestilent invaders closer than r; neither side takes damage.
+    // Pestilent invaders closer than r; neither side takes damage. Every
+    // probe walks those four lists each tick, so the probes' tick grows with
+    // their count times the others'.
     void CollisionPhysics(int32_t r);
 
 private:
