@@ -2,11 +2,12 @@
 // launch timeline with its warning flash at Delta 1, the heading that turns
 // toward the ship, the spacing between probes, the elastic pushes against
 // rocks, invaders, spinners and Pestilent invaders, the two-hit rule with its
-// immunity, what a kill pays (no frenzy doubling) and drops, the bursts of
-// each death, the thrust puffs, the drawing and the generated hull on a
-// scripted generator.
+// immunity and the hurt spark, what a kill pays (no frenzy doubling) and
+// drops, the bursts of each death, the thrust puffs, the drawing and the
+// generated hull on a scripted generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "world/data_probe.h"
 #include "world/director.h"
 #include "world/effects/flash.h"
+#include "world/effects/glow.h"
 #include "world/effects/particles.h"
 #include "world/effects/spawn_effect.h"
 #include "world/effects/thrust.h"
@@ -476,6 +478,26 @@ TEST_F(DataProbeTest, TheImmunityAfterTheFirstHitLasts25Ticks) {
         Shot(e->X, e->Y);
         e->Update();
         EXPECT_EQ(e->InList(), later < 25);
+    }
+}
+
+// A hurt probe throws one spark along its heading every 64 ticks, when its
+// pacing count passes 17; an unhurt one none.
+TEST_F(DataProbeTest, AHurtProbeSparksOnceEvery64Ticks) {
+    for (int32_t hurt : {0, 1}) {
+        SCOPED_TRACE(hurt);
+        ClearWorld();
+        ship->Alive = 0;
+        auto e = Probe(500.0f, 200.0f);
+        e->Hurt = hurt;
+        std::vector<int> sparks;
+        for (int tick = 1; tick <= 150; ++tick) {
+            const size_t before = TGlow::List.Count();
+            e->Update();
+            if (TGlow::List.Count() > before) sparks.push_back(tick);
+        }
+        const std::vector<int> want = hurt ? std::vector<int>{17, 81, 145} : std::vector<int>{};
+        EXPECT_EQ(sparks, want);
     }
 }
 
