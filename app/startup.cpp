@@ -43,6 +43,7 @@
 #include "world/effects/star_field.h"
 #include "frontend/tree_logo.h"
 #include "world/bomb_hud.h"
+#include "world/chaser.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"
 #include "world/effects/shock_wave.h"
@@ -155,6 +156,8 @@ void StartReadAhead() {
     TSpawnEffect::ReadAhead();
     TPlayerBomb::ReadAhead();
     TExplosion::ReadAhead();
+    // The chasers' shield strip, loaded by their generation.
+    TChaser::ReadAhead();
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ const EnemyHitRow TDataProbe::kHitRow = [] {
     row.bombGlow = 15.0f;
     row.bombParticles = 20;
     row.hitGlow = 21.0f;
+    row.hitGlowSize = 2.1f;
     row.hitParticles = 10;
+    row.hitParticleSpeed = 1.35f;
     row.hitFlashSize = 0.9f;
     row.hitFlashAge = 25;
     row.explosionSize = 0.6f;
@@ -175,8 +177,10 @@ void TDataProbe::KilledByShot(TShot& s) {
     PlaySfx(SndNtExplosion, X, Y, 1, 1, 0);
     DropRollStep(*this, kHitRow);
     const int32_t p = KillPoints(kPoints);
-    TGlow::MassFire(X, Y, 1.0f, 2.1f, kHitRow.hitGlow, s.Direction - 90.0f, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-    ParticleManager::Create(X, Y, kHitRow.hitParticles, c.red, c.green, c.blue, 0.0f, 1.35f);
+    TGlow::MassFire(X, Y, 1.0f, kHitRow.hitGlowSize, kHitRow.hitGlow, s.Direction - 90.0f, c.red, c.green, c.blue, 0,
+                    0, 0, 0, 1);
+    ParticleManager::Create(X, Y, kHitRow.hitParticles, c.red, c.green, c.blue, 0.0f, kHitRow.hitParticleSpeed);
+    // A white burst as well, before the flash and the blast.
     ParticleManager::Create(X, Y, 15, 240, 240, 240, 0.0f, 0.65f);
     ShotKillBlast(*this, kHitRow, s);
     TExplosion::Fire(Trunc(X), Trunc(Y), 0.45f, false);

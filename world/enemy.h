@@ -94,31 +94,30 @@ public:
     // The near-miss test of this tick, with a near zone of f x 16 px.
     void NearMissCheck(float f) { EnemyNearMiss(*this, MissID, NearMissTime, f); }
 
-    // A variant irnd(1, SpriteCount) other than `last`, drawn again while it
-    // equals it, at most eight draws in all (the eighth is kept whatever it
-    // is); `last` becomes it. Two enemies of a type spawned in a row rarely
-    // look alike.
-    static int32_t FreshSprite(int32_t& last) {
-        int32_t sprite = irnd(1, SpriteCount);
-        for (int draws = 1; sprite == last && draws < 8; ++draws) sprite = irnd(1, SpriteCount);
-        return last = sprite;
-    }
-
     // The start of every accepted spawn: a new enemy at (x, y) appended to
-    // the list, its variant irnd(1, SpriteCount) (a FreshSprite when the
-    // type keeps its last variant in `lastSprite`), its near-miss id (the
+    // the list, its variant irnd(1, SpriteCount) (one other than the last
+    // when the type keeps its last variant in `lastSprite`, which becomes
+    // the new one; see VariantOtherThan), its near-miss id (the
     // variant, `separator`, irnd(idLow, idHigh)) and its spawn mark of
     // `markSize` in the variant's colour (none for a size of 0).
     static std::shared_ptr<T> SpawnAt(int32_t x, int32_t y, const char* separator, int32_t idLow, int32_t idHigh,
                                       float markSize, int32_t* lastSprite = nullptr) {
         auto e = std::make_shared<T>();
         List.Add(e);
-        e->SpriteNumber = lastSprite ? FreshSprite(*lastSprite) : irnd(1, SpriteCount);
+        e->SpriteNumber = lastSprite ? (*lastSprite = VariantOtherThan(*lastSprite)) : irnd(1, SpriteCount);
         e->MissID = std::to_string(e->SpriteNumber) + separator + std::to_string(irnd(idLow, idHigh));
         e->X = static_cast<float>(x);
         e->Y = static_cast<float>(y);
         if (markSize > 0.0f) SpawnMark(e->X, e->Y, markSize, e->VariantColor());
         return e;
+    }
+    // A variant for a new enemy that is not `last` (the type's previous
+    // one): irnd(1, SpriteCount), drawn again while it equals `last`, eight
+    // draws at most (the eighth is kept whatever it is).
+    static int32_t VariantOtherThan(int32_t last) {
+        int32_t sprite = irnd(1, SpriteCount);
+        for (int draws = 1; sprite == last && draws < 8; ++draws) sprite = irnd(1, SpriteCount);
+        return sprite;
     }
     // Sets off at half a pixel per tick along `direction`.
     void SetOff(float direction) {

@@ -80,8 +80,8 @@ namespace {
 
 // A kill without points (the shield's ram, a bomb wave): sparks and
 // particles flying along `direction`, a white flash, Destroy, one kill.
-void PointlessKill(const EnemyHitSubject& who, float glow, int32_t particles, float direction, float flashSize,
-                   int32_t flashAge, float particleSpeed = 1.2f) {
+void PointlessKill(const EnemyHitSubject& who, float glow, int32_t particles, float particleSpeed, float direction,
+                   float flashSize, int32_t flashAge) {
     TObject& e = *who.enemy;
     const EnemyColor& c = who.color;
     TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, glow, direction, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
@@ -98,8 +98,8 @@ void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHi
     TObject& e = *who.enemy;
     const float d = DistanceToPlayer(Trunc(e.X), Trunc(e.Y));
     if (d < row.shieldContact && Player->HasShield > 0) {
-        PointlessKill(who, row.shieldGlow, row.shieldParticles, AngleTo(e.X, e.Y, Player->X, Player->Y),
-                      row.shieldFlashSize, row.shieldFlashAge, row.shieldParticleSpeed);
+        PointlessKill(who, row.shieldGlow, row.shieldParticles, row.shieldParticleSpeed,
+                      AngleTo(e.X, e.Y, Player->X, Player->Y), row.shieldFlashSize, row.shieldFlashAge);
         Player->HasShield -= 1;
         PlaySfx(SndPlayerShieldDie, e.X, e.Y, 1, 1, 0);
         ++result.shieldKills;
@@ -114,18 +114,14 @@ void BombWavesStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitR
     TObject& e = *who.enemy;
     TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
         if (Distance(Trunc(e.X), Trunc(e.Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        PointlessKill(who, row.bombGlow, row.bombParticles, AngleTo(e.X, e.Y, w->X, w->Y), 0.3f, 25);
+        PointlessKill(who, row.bombGlow, row.bombParticles, 1.2f, AngleTo(e.X, e.Y, w->X, w->Y), row.bombFlashSize, 25);
         ++result.bombKills;
     });
 }
 
-namespace {
-
 bool ShotWithin(const TObject& e, const TShot& s, float reach) {
     return Distance(Trunc(e.X), Trunc(e.Y), Trunc(s.X), Trunc(s.Y)) < reach;
 }
-
-}  // namespace
 
 // Every enemy walks every shot each tick, so these walks take no reference
 // per visit; only the shot that is hit is held past the walk.
@@ -164,8 +160,9 @@ void DropRollStep(const TObject& e, const EnemyHitRow& row) {
 void ShotKillEffects(const EnemyHitSubject& who, const EnemyHitRow& row, TShot& s) {
     const TObject& e = *who.enemy;
     const EnemyColor& c = who.color;
-    TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.hitGlow, s.Direction - 90.0f, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-    ParticleManager::Create(e.X, e.Y, row.hitParticles, c.red, c.green, c.blue, 0.0f, 1.0f);
+    TGlow::MassFire(e.X, e.Y, 1.0f, row.hitGlowSize, row.hitGlow, s.Direction - 90.0f, c.red, c.green, c.blue, 0, 0,
+                    0, 0, 1);
+    ParticleManager::Create(e.X, e.Y, row.hitParticles, c.red, c.green, c.blue, 0.0f, row.hitParticleSpeed);
     ShotKillBlast(e, row, s);
 }
 

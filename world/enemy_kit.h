@@ -35,17 +35,21 @@ struct EnemyHitRow {
     bool frenzyDoubles = true;   // a frenzy doubles a plain kill award
     bool countsKill = true;      // a kill by a shot counts in Kills
     // Effects: sparks (glow count) and particles of a shield kill, a bomb
-    // kill and a shot kill; the shield kill's flash, and the shot kill's
-    // flash and explosion.
+    // kill and a shot kill, with the particles' speed and the shot kill's
+    // spark size; the flashes of the shield and bomb kills, and the shot
+    // kill's flash and explosion.
     float shieldGlow = 15.0f;
     int32_t shieldParticles = 25;
+    float shieldParticleSpeed = 1.2f;
     float shieldFlashSize = 0.3f;
     int32_t shieldFlashAge = 25;
-    float shieldParticleSpeed = 1.2f;  // how fast a shield kill's particles fly
     float bombGlow = 7.0f;
     int32_t bombParticles = 15;
+    float bombFlashSize = 0.3f;
     float hitGlow = 25.0f;
+    float hitGlowSize = 2.0f;
     int32_t hitParticles = 30;
+    float hitParticleSpeed = 1.0f;
     float hitFlashSize = 0.6f;
     int32_t hitFlashAge = 13;
     float explosionSize = 0.55f;
@@ -94,6 +98,8 @@ void ProximityStep(const TObject& e, const EnemyHitRow& row);
 void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitResult& result);
 // Bomb waves: every wave that holds the enemy destroys it, without points.
 void BombWavesStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitResult& result);
+// Whether a shot lies closer than `reach` (whole-pixel positions).
+bool ShotWithin(const TObject& e, const TShot& s, float reach);
 // The first-shot walk: the first live shot closer than `reach`, or null.
 std::shared_ptr<TShot> FirstShotWithin(const TObject& e, float reach);
 // The every-shot walk: `hit` for each live shot closer than `reach`, in list

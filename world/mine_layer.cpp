@@ -156,7 +156,7 @@ int TMineLayer::Spawn(int32_t x, int32_t y, int32_t advanced) {
 
     auto e = std::make_shared<TMineLayer>();
     List.Add(e);
-    e->SpriteNumber = FreshSprite(LastSprite);
+    e->SpriteNumber = LastSprite = VariantOtherThan(LastSprite);
     e->X = static_cast<float>(x);
     e->Y = static_cast<float>(y);
     e->CoolDown = kFirstMine;

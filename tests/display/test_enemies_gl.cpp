@@ -1,8 +1,9 @@
 // Enemies on a real X display: their generated bodies and glows reach the
 // screen on the plain and the glow path, where they are, and nothing shows
 // between them: invaders, spinners and rocks of both sizes, Pestilent
-// invaders and the lit cells of the Pestilence, snake heads and segments, the sliced bodies and
-// grids of Pestilence nodes, and data probes with their white launch flash.
+// invaders and the lit cells of the Pestilence, snake heads and segments,
+// the sliced bodies and grids of Pestilence nodes, chasers with their front
+// shield, boids, and data probes with their white launch flash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "shell/fixed_rate.h"
 #include "world/asteroid.h"
 #include "world/data_probe.h"
+#include "world/chaser.h"
+#include "world/boid.h"
 #include "world/director.h"
 #include "world/invader.h"
 #include "world/pestilence.h"
@@ -158,6 +161,61 @@ TEST_F(EnemiesGL, SnakeHeadsAndSegmentsShowOnBothPaths) {
                     << (i == 20 ? "head" : "segment " + std::to_string(i)) << " at " << x << "," << y;
             }
         EXPECT_EQ(LitAround(frame, 500, 385, 20), 0) << "nothing between the chains";
+    });
+}
+
+// Four chasers heading up: the two on the left on course with their shield
+// strip ahead of them, the two on the right turning hard without it.
+TEST_F(EnemiesGL, ChasersShowOnBothPathsWithTheirShieldOnlyOnCourse) {
+    plat::SeedRnd(77);
+    TChaser::Generate(4);
+    const int xs[] = {200, 400, 600, 800};
+    for (int i = 0; i < 4; ++i) {
+        auto e = std::make_shared<TChaser>();
+        e->X = static_cast<float>(xs[i]);
+        e->Y = 400.0f;
+        e->Direction = -90.0f;
+        e->SpriteNumber = i + 1;
+        e->PlayerDirection = i < 2 ? 0.0f : 40.0f;
+        e->FrameNum = 3.0f;
+        TChaser::List.Add(e);
+    }
+    OnBothPaths("chasers", [&](const plat::Pixmap& frame) {
+        for (int x : xs) EXPECT_GT(LitAround(frame, x, 400, 12), 40) << "chaser at " << x;
+        // The strip lies 21 to 30 px ahead of the drawing point.
+        for (int i = 0; i < 4; ++i) {
+            const int ahead = LitAround(frame, xs[i], 374, 12, 200);
+            if (i < 2)
+                EXPECT_GT(ahead, 20) << "the shield of the chaser at " << xs[i];
+            else
+                EXPECT_EQ(ahead, 0) << "no shield on the turning chaser at " << xs[i];
+        }
+        EXPECT_EQ(LitAround(frame, 300, 400, 20), 0) << "nothing between them";
+    });
+}
+
+// A row of boids, the two on the right just hit (their flash is drawn under
+// the body).
+TEST_F(EnemiesGL, BoidsShowOnBothPaths) {
+    plat::SeedRnd(77);
+    TBoid::Generate(4);
+    const int xs[] = {200, 400, 600, 800};
+    for (int i = 0; i < 4; ++i) {
+        auto e = std::make_shared<TBoid>();
+        e->X = static_cast<float>(xs[i]);
+        e->Y = 380.0f;
+        e->SpriteNumber = i + 1;
+        e->PainFlash = i >= 2 ? 1.0f : 0.0f;
+        TBoid::List.Add(e);
+    }
+    OnBothPaths("boids", [&](const plat::Pixmap& frame) {
+        for (int x : xs) {
+            EXPECT_GT(LitAround(frame, x, 380, 16), 60) << "boid at " << x;
+            // The three stamped copies, 52 x 36 px at scale 4, are brighter
+            // than their glow alone would be.
+            EXPECT_GT(LitAround(frame, x, 380, 26, 400), 300) << "body of the boid at " << x;
+        }
+        EXPECT_EQ(LitAround(frame, 300, 200, 20), 0) << "nothing between them";
     });
 }
 

@@ -3,6 +3,8 @@
 #include "platform/core/clock.h"
 #include "shell/sound.h"
 #include "world/director.h"
+#include "world/seed.h"
+#include "world/spawn_queue.h"
 
 namespace testsupport {
 
@@ -25,14 +27,13 @@ std::shared_ptr<TPlayerBomb> PlaceWave(float x, float y, float radius) {
     return w;
 }
 
-std::shared_ptr<TSpawnQueue> PlaceDueEntry(int32_t code, float x, float y) {
+void QueueDueEntry(int32_t code, float x, float y, int32_t now) {
     auto entry = std::make_shared<TSpawnQueue>();
     entry->X = x;
     entry->Y = y;
     entry->SpawnType = code;
-    entry->Interval = plat::MilliSecs() - 1;
+    entry->Interval = now - 1;
     TSpawnQueue::List.Add(entry);
-    return entry;
 }
 
 void EnemyWorldTest::SetUp() {
@@ -54,6 +55,18 @@ void EnemyWorldTest::ReadyForContact(int shield) {
     ship->HasShield = shield;
     KilledBy.clear();
     Kills = 0;
+}
+
+void EnemyWorldTest::ReadyForKillAward(bool longShot, bool frenzy) {
+    ClearWorld();
+    Multiplier = 3;
+    BaseMultiplier = 1.25f;
+    Score = 0;
+    BestKillAward = 0;
+    Kills = 0;
+    FrenzyUntil = frenzy ? 1 : 0;
+    ship->PrevShotFired = 1000;
+    ship->LastShotFired = longShot ? 1576 : 1575;  // more than 575 ms apart makes a long shot
 }
 
 }  // namespace testsupport

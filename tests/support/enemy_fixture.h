@@ -23,8 +23,9 @@ constexpr float kShipX = 500.0f, kShipY = 400.0f;
 std::shared_ptr<TShot> PlaceShot(float x, float y, bool super = false);
 // A bomb's wave centred on (x, y) with `radius`, listed.
 std::shared_ptr<TPlayerBomb> PlaceWave(float x, float y, float radius);
-// An entry of the spawn queue for `code` at (x, y), due at once, listed.
-std::shared_ptr<TSpawnQueue> PlaceDueEntry(int32_t code, float x, float y);
+// A spawn queue entry of `code` at (x, y), due since a millisecond before
+// `now`, listed.
+void QueueDueEntry(int32_t code, float x, float y, int32_t now);
 
 class EnemyWorldTest : public WorldTest {
 protected:
@@ -33,6 +34,11 @@ protected:
     // The world emptied for one case of a contact table: the ship alive
     // with `shield` levels, no kills and no killer yet.
     void ReadyForContact(int shield);
+    // The world emptied for one case of a kill-award table: Multiplier 3
+    // and BaseMultiplier 1.25, no score, kills or best award yet, a frenzy
+    // running or not, and the last two shots far enough apart for a long
+    // shot or just not.
+    void ReadyForKillAward(bool longShot, bool frenzy);
 
     static std::shared_ptr<TShot> Shot(float x, float y, bool super = false) { return PlaceShot(x, y, super); }
     static std::shared_ptr<TPlayerBomb> Wave(float x, float y, float radius) { return PlaceWave(x, y, radius); }

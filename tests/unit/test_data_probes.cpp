@@ -172,7 +172,7 @@ TEST_F(DataProbeTest, ASpawnAvoidsTheLastVariantAndTheBonusRaisesTheTopSpeed) {
 }
 
 TEST_F(DataProbeTest, TheSpawnCodePlacesAProbeAtTheEntrysWholePixels) {
-    testsupport::PlaceDueEntry(SPAWN_DATA_PROBE, 100.7f, 650.2f);
+    testsupport::QueueDueEntry(SPAWN_DATA_PROBE, 100.7f, 650.2f, now);
     ScriptedRandom rnd;
     rnd.Int(1, 20, 20);
     rnd.Fill(false);
@@ -506,26 +506,17 @@ TEST_F(DataProbeTest, AKillPays240ScaledAndAFrenzyDoesNotDoubleIt) {
         const char* what;
         bool frenzy, longShot;
         int64_t score;
-        int32_t best;
     };
-    // 240 x 3 x 1.1 = 792, rounded to 790.
+    // 240 x 3 x 1.25 = 900.
     const Case cases[] = {
-        {"plain", false, false, 790, 790},
-        {"in a frenzy: not doubled", true, false, 790, 790},
-        {"a long shot doubles", false, true, 1580, 1580},
-        {"a long shot in a frenzy doubles once", true, true, 1580, 1580},
+        {"plain", false, false, 900},
+        {"in a frenzy: not doubled", true, false, 900},
+        {"a long shot doubles", false, true, 1800},
+        {"a long shot in a frenzy doubles once", true, true, 1800},
     };
-    Multiplier = 3;
-    BaseMultiplier = 1.1f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearWorld();
-        Score = 0;
-        Kills = 0;
-        BestKillAward = 0;
-        FrenzyUntil = c.frenzy ? now + 5000 : 0;
-        ship->PrevShotFired = 0;
-        ship->LastShotFired = c.longShot ? 1000 : 100;
+        ReadyForKillAward(c.longShot, c.frenzy);
         auto e = Probe(kShipX + 400.0f, kShipY);
         e->Hurt = 1;
         Shot(e->X, e->Y + 10.0f);
@@ -533,7 +524,7 @@ TEST_F(DataProbeTest, AKillPays240ScaledAndAFrenzyDoesNotDoubleIt) {
         EXPECT_FALSE(e->InList());
         EXPECT_EQ(Score, c.score);
         EXPECT_EQ(Kills, 1);
-        EXPECT_EQ(BestKillAward, c.best);
+        EXPECT_EQ(BestKillAward, c.score);
     }
     FrenzyUntil = 0;
 }

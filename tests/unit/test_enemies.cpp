@@ -1,8 +1,8 @@
 // Invaders and spinners through the shared enemy kit: the hit test at its
-// radii for every enemy row (the rocks' and the data probes' too), the kill
-// award with its doublings, the drop roll, the near-miss machine on a fake
-// clock, the kinds' behaviour, the generated sprite patterns on a scripted
-// generator, and the spawn rules.
+// radii for every enemy row (the rocks', the chasers', the boids' and the
+// data probes' too), the kill award with its doublings, the drop roll, the
+// near-miss machine on a fake clock, the kinds' behaviour, the generated
+// sprite patterns on a scripted generator, and the spawn rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,8 @@
 #include "tests/support/sprite_patterns.h"
 #include "tests/support/enemy_fixture.h"
 #include "world/asteroid.h"
+#include "world/chaser.h"
+#include "world/boid.h"
 #include "world/data_probe.h"
 #include "world/director.h"
 #include "world/enemy_kit.h"
@@ -45,6 +47,7 @@ public:
         TInvader::Generate(3);
         TSpinner::Generate(3);
         TAsteroid::Generate(3);
+        TChaser::Generate(3);
         ship->BounceTime = 0;
         BestKillAward = 0;
         NearMissID.clear();
@@ -132,6 +135,33 @@ TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
              e->Collision();
              return e->InList();
          }},
+        // A turning chaser: on course its front shield meets a shielded
+        // ship and its wedge the shots from ahead.
+        {"chaser", "Chaser",
+         [](EnemyTest& t, float x, float y) {
+             auto e = std::make_shared<TChaser>();
+             e->X = x;
+             e->Y = y;
+             e->SpriteNumber = 1;
+             e->PlayerDirection = TChaser::kShieldUpTurn;
+             TChaser::List.Add(e);
+             e->Collision();
+             return e->InList();
+         },
+         60.0f, 50.0f, 22.0f},
+        // A boid once hurt: its second shot kills.
+        {"boid", "NET MIND",
+         [](EnemyTest&, float x, float y) {
+             auto e = std::make_shared<TBoid>();
+             e->X = x;
+             e->Y = y;
+             e->SpriteNumber = 1;
+             e->Hurt = 1;
+             TBoid::List.Add(e);
+             e->Collision();
+             return e->InList();
+         },
+         52.0f, 42.0f, 30.0f},
         {"large rock", "Data Fragment",
          [](EnemyTest& t, float x, float y) { return RockCollides(t, TAsteroid::LARGE, x, y); }, 50.0f, 40.0f,
          34.0f},
@@ -242,15 +272,7 @@ TEST_F(EnemyTest, AWeaverKillIsWorth940AndDoublesOnlyOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearWorld();
-        Multiplier = 3;
-        BaseMultiplier = 1.25f;
-        Score = 0;
-        BestKillAward = 0;
-        Kills = 0;
-        FrenzyUntil = c.frenzy ? 1 : 0;
-        ship->PrevShotFired = 1000;
-        ship->LastShotFired = c.longShot ? 1576 : 1575;  // more than 575 ms apart makes a long shot
+        ReadyForKillAward(c.longShot, c.frenzy);
         auto e = Invader(kShipX + 320.0f, kShipY, TInvader::WEAVER);  // beyond 305 px
         Shot(e->X + 5.0f, e->Y);
         e->Collision();

@@ -415,7 +415,7 @@ TEST_F(MineTest, TheSpawnCodesPlaceAPlainAndAnAdvancedLayer) {
         SCOPED_TRACE(code);
         ClearWorld();
         TMineLayer::LastSpawnTime = now - 10000;
-        testsupport::PlaceDueEntry(code, 100.7f, 650.2f);
+        testsupport::QueueDueEntry(code, 100.7f, 650.2f, now);
         ScriptedRandom rnd;
         rnd.Int(0, 15, 15);
         rnd.Fill(false);

@@ -48,6 +48,8 @@
 #include "world/effects/up_rising.h"
 #include "platform/graphics.h"
 #include "world/asteroid.h"
+#include "world/chaser.h"
+#include "world/boid.h"
 #include "world/data_probe.h"
 #include "world/effects/world_renderer.h"
 #include "world/invader.h"
@@ -91,9 +93,10 @@ constexpr int kPestilenceTick = 4200;
 // and its grid fades for the rest of the run.
 constexpr int kNodeTick = 4800;
 
-// Groups queued on top of the director's, at a tick: mine layers of both
-// kinds and data probes, which the director brings only late in a run, and
-// invaders, whose waves the director may leave out of a run this short.
+// Groups queued on top of the director's, in tick order: mine layers of both
+// kinds, chasers, boids and data probes, which the director brings only late
+// in a run, and invaders, whose waves the director may leave out of a run
+// this short.
 struct QueueStep {
     int tick;
     int32_t spawnType;
@@ -107,6 +110,8 @@ const QueueStep kQueued[] = {
     {2200, SPAWN_DATA_PROBE, 3},
     {2500, SPAWN_WEAVER, 6},
     {3200, SPAWN_ADVANCED_MINE_LAYER, 3},
+    {3400, SPAWN_BOID, 12},
+    {4300, SPAWN_CHASER, 4},
 };
 
 // Where a run ends up.
@@ -123,10 +128,14 @@ struct Outcome {
     std::vector<std::string> nodes;               // kind, variant, position, instability, death
     std::vector<std::string> layers, mines;       // the same, by kind, and each mine's link
     size_t mostLayers = 0, mostFences = 0;
+    std::vector<std::string> chasers;             // turn left, variant, position, heading of each
+    size_t mostChasers = 0;
     std::vector<std::string> probes;              // variant, position, heading, launch state, hits
     size_t mostProbes = 0;
     bool probeLaunched = false;                   // a probe was seen in a launch
     size_t mostNodes = 0;
+    std::vector<std::string> boids;               // flock, variant, position, heading and hits of each
+    size_t mostBoids = 0;
     bool nodeBurst = false;                       // a node was seen dead after its burst
     int32_t shipAlive = 0;
 };
@@ -134,16 +143,18 @@ struct Outcome {
 bool operator==(const Outcome& a, const Outcome& b) {
     return a.score == b.score && a.kills == b.kills && a.level == b.level && a.gameState == b.gameState &&
            a.invaders == b.invaders && a.spinners == b.spinners && a.pestilent == b.pestilent &&
-           a.litCells == b.litCells && a.nodes == b.nodes && a.layers == b.layers && a.mines == b.mines &&
-           a.probes == b.probes && a.shipAlive == b.shipAlive;
+           a.litCells == b.litCells && a.nodes == b.nodes && a.layers == b.layers && a.mines == b.mines && a.chasers == b.chasers &&
+           a.boids == b.boids && a.probes == b.probes &&
+           a.shipAlive == b.shipAlive;
 }
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
     os << "score " << o.score << ", kills " << o.kills << ", level " << o.level << ", state " << o.gameState
        << ", invaders " << o.invaders.size() << ", spinners " << o.spinners.size() << ", Pestilent invaders "
        << o.pestilent.size() << " (most " << o.mostPestilent << "), lit cells " << o.litCells << ", nodes "
-       << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size() << ", probes "
-       << o.probes.size() << " (most " << o.mostProbes << ")";
+       << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size() << ", chasers "
+       << o.chasers.size() << " (most " << o.mostChasers << "), boids " << o.boids.size() << " (most " << o.mostBoids << ")"
+       << ", probes " << o.probes.size() << " (most " << o.mostProbes << ")";
     return os;
 }
 
@@ -186,15 +197,21 @@ protected:
         TPestilence::Generate(VirtualWidth, VirtualHeight, 35);
         TMineLayer::Generate(30);
         TMine::Generate(30);
+        TChaser::Generate(55);
+        TBoid::Generate(40);
         TDataProbe::Generate(55);
         // What the types keep from the run before, on a clock this test
-        // rewinds: the panic mark, the last layer's time and variant.
+        // rewinds: the panic mark, the last layer's and chaser's time and
+        // variant.
         TInvader::PanicUntil = 0;
         TMineLayer::LastSpawnTime = 0;
         TMineLayer::LastSprite = 0;
+        TChaser::LastSpawnTime = 0;
+        TChaser::LastSprite = 0;
         TDataProbe::LastSpawnTime = 0;
         TDataProbe::LastSprite = 0;
         TPestilenceNode::LastSpawnTime = 0;
+        TBoid::ScatterUntil = TBoid::CohesionPauseUntil = 0;
         ResetGame(1);
         Player->Alive = 1;
         Player->HasShield = 2;
@@ -250,6 +267,8 @@ protected:
             out.mostPestilent = std::max(out.mostPestilent, TPestilentInvader::List.Count());
             out.mostNodes = std::max(out.mostNodes, TPestilenceNode::List.Count());
             out.mostLayers = std::max(out.mostLayers, TMineLayer::List.Count());
+            out.mostChasers = std::max(out.mostChasers, TChaser::List.Count());
+            out.mostBoids = std::max(out.mostBoids, TBoid::List.Count());
             out.mostProbes = std::max(out.mostProbes, TDataProbe::List.Count());
             TDataProbe::List.ForEach([&](const std::shared_ptr<TDataProbe>& e) {
                 out.probeLaunched = out.probeLaunched || e->Launching != 0;
@@ -288,6 +307,12 @@ protected:
             out.mines.push_back(Describe(*m, m->Connected) + " " + std::to_string(m->ConnectX) + "," +
                                 std::to_string(m->ConnectY));
         });
+        TChaser::List.ForEach([&](const std::shared_ptr<TChaser>& e) {
+            out.chasers.push_back(Describe(*e, static_cast<int>(e->PlayerDirection)));
+        });
+        TBoid::List.ForEach([&](const std::shared_ptr<TBoid>& e) {
+            out.boids.push_back(Describe(*e, e->FlockId) + " " + std::to_string(e->Hurt));
+        });
         TDataProbe::List.ForEach([&](const std::shared_ptr<TDataProbe>& e) {
             char state[96];
             std::snprintf(state, sizeof state, " %.6f %.6f %d", e->CoolDown, e->Fuel, e->Hurt);
@@ -304,6 +329,8 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_GT(first.mostSpinners, 0u) << first;
     EXPECT_GT(first.mostLayers, 0u) << first;
     EXPECT_GT(first.mostFences, 0u) << first;
+    EXPECT_GT(first.mostChasers, 0u) << first;
+    EXPECT_GT(first.mostBoids, 0u) << first;
     // Probes came, launched and shoved the others about.
     EXPECT_GT(first.mostProbes, 0u) << first;
     EXPECT_TRUE(first.probeLaunched) << first;
@@ -326,6 +353,8 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first.nodes, second.nodes);
     EXPECT_EQ(first.layers, second.layers);
     EXPECT_EQ(first.mines, second.mines);
+    EXPECT_EQ(first.chasers, second.chasers);
+    EXPECT_EQ(first.boids, second.boids);
     EXPECT_EQ(first.probes, second.probes);
 
     // Another seed plays another run.
@@ -579,6 +608,16 @@ protected:
                                          {kAimLeft, 0},   {kAimLeft, kAimUp}};
     static constexpr int32_t kMoveEveryMs = 1700, kAimEveryMs = 230, kBombEveryMs = 20000;
 
+    // Groups of the types the director brings only past the levels a run of
+    // ten minutes reaches, queued in a corner every `everyMs` from `firstMs`.
+    struct LateGroup {
+        int32_t spawnType, count, firstMs, everyMs;
+    };
+    static constexpr LateGroup kLateGroups[] = {
+        {SPAWN_CHASER, 3, 45000, 45000},
+        {SPAWN_BOID, 10, 235000, 240000},
+    };
+
     // The heading of the nearest invader, spinner or rock, as a player aims;
     // the sweep's heading when there is none.
     static int AimAtNearest(int sweep) {
@@ -615,7 +654,8 @@ protected:
     // time, the fixed-rate logic measures it and the main loop's ticks follow,
     // whole ones and the fractional rest. The ship fires all the time, aims
     // at the nearest enemy, moves along the eight headings in turn, drops a bomb
-    // every 20 s and has its shield renewed each frame, so that it lives
+    // every 20 s (the late groups come in a corner on their own clock) and
+    // has its shield renewed each frame, so that it lives
     // through the level rises; it is also held invincible, because a snake's
     // segments wear a shield down by a level every tick and kill within a
     // frame.
@@ -625,6 +665,7 @@ protected:
         size_t bigGroups = 0;     // ticks that queued 12 or more
         int placed[kSpawnCodes] = {};  // entries placed so far, by spawn code
         size_t mostSnakeSegments = 0;  // the most snake segments alive at once
+        size_t mostAlive[kSpawnCodes] = {};  // the most alive at once of each late group's type
         size_t mostProbes = 0;         // the most data probes alive at once
     };
     Run Play(uint32_t seed, const Schedule& schedule) {
@@ -652,6 +693,8 @@ protected:
         Bindings[kBindShootBomb] = kBomb;
         int move = -1, aim = -1;
         int32_t bombAt = kBombEveryMs;
+        std::vector<int32_t> lateAt;
+        for (const LateGroup& g : kLateGroups) lateAt.push_back(g.firstMs);
         plat::InjectKey(kFire, true);
         Run run;
         SetSpawnPlacementObserver([&run](const TSpawnQueue& entry) {
@@ -668,6 +711,11 @@ protected:
                 plat::InjectKey(kBomb, true);
                 plat::InjectKey(kBomb, false);
                 bombAt += kBombEveryMs;
+            }
+            for (size_t g = 0; g < std::size(kLateGroups); ++g) {
+                if (elapsed < lateAt[g]) continue;
+                TSpawnQueue::Add(FORMATION_ONE_CORNER, kLateGroups[g].spawnType, kLateGroups[g].count, 4000);
+                lateAt[g] += kLateGroups[g].everyMs;
             }
             FixedRateLogic->Calc();
             const double ticks = FixedRateLogic->NumTicks;
@@ -696,6 +744,9 @@ protected:
         if (GameState != STATE_PAUSED) ++TickCount;
         const size_t after = TSpawnQueue::List.Count();
         run.mostSnakeSegments = std::max(run.mostSnakeSegments, TSnake::List.Count());
+        for (const LateGroup& g : kLateGroups)
+            if (const WorldType* type = FindWorldType(FindSpawnCode(g.spawnType)->type))
+                run.mostAlive[g.spawnType] = std::max(run.mostAlive[g.spawnType], type->fingerprint().count);
         run.mostProbes = std::max(run.mostProbes, TDataProbe::List.Count());
         if (after > queued) {
             run.biggestGroup = std::max(run.biggestGroup, after - queued);
@@ -704,7 +755,7 @@ protected:
     }
 };
 
-constexpr uint32_t kGoldenSeeds[] = {20261218};
+constexpr uint32_t kGoldenSeeds[] = {20261216};
 
 TEST_P(GoldenReplay, CheckpointsMatchTheStoredRows) {
     const Schedule& schedule = GetParam();
@@ -719,6 +770,10 @@ TEST_P(GoldenReplay, CheckpointsMatchTheStoredRows) {
         EXPECT_EQ(Player->Alive, 1) << schedule.name;
         // A whole snake came out of the queue and lived.
         EXPECT_GE(run.mostSnakeSegments, 21u) << schedule.name;
+        // Every late type came into the arena.
+        for (const LateGroup& g : kLateGroups) EXPECT_GT(run.mostAlive[g.spawnType], 0u) << g.spawnType;
+        // A swarm came and flocked.
+        EXPECT_GE(run.mostAlive[SPAWN_BOID], 5u) << schedule.name;
         // The director's probes came out of the queue.
         EXPECT_GT(run.mostProbes, 0u) << schedule.name;
 

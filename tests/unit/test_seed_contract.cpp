@@ -209,12 +209,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 234833, 0x6094c8d44e1cb93full},  // the alternative ship design
-    {"AB", false, 267058, 0x955914aa123f496bull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 355221, 0x21fd30d362f15c7full},
-    {"DOBBK", true, 258551, 0xb23ceea28fd45f9bull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 236868, 0xa14fe39b99fbe42cull},  // a grey seed
-    {"SEED1", false, 415447, 0x96a45230b85d6796ull},
+    {"ZARNOK", false, 297279, 0x35d2c7a5cb79c936ull},  // the alternative ship design
+    {"AB", false, 303364, 0xe74ac9552594013bull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 609885, 0x6d80b2860bd7735dull},
+    {"DOBBK", true, 296591, 0xdcf8e59bc78e443aull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 378693, 0xa8a8189e0475b37full},  // a grey seed
+    {"SEED1", false, 309651, 0xaef4f3d6fce780a5ull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
@@ -366,6 +366,11 @@ void ExpectFixedDraws(const World& w) {
         {"backdrop style", 1},
     };
     for (const auto& f : fixed) EXPECT_EQ(w.DrawsOf(f.step), f.draws) << f.step << "\n" << Describe(w);
+    // The chasers draw their variants in whole attempts (three columns of
+    // seven cells and a colour each), at least one for each of the 55.
+    const uint64_t chasers = w.DrawsOf("TChaser.Generate");
+    EXPECT_EQ(chasers % 24, 0u) << Describe(w);
+    EXPECT_GE(chasers, 55u * 24u) << Describe(w);
 }
 
 TEST_F(SeedContract, SameSeedSameWorldOnEveryPath) {

@@ -14,6 +14,8 @@
 #include "platform/core/clock.h"
 #include "tests/support/scripted_random.h"
 #include "world/asteroid.h"
+#include "world/chaser.h"
+#include "world/boid.h"
 #include "world/data_probe.h"
 #include "world/invader.h"
 #include "world/pestilence_node.h"
@@ -328,18 +330,20 @@ TEST_F(SpawnQueueTest, DueEntriesNearTheShipAreHeldBack) {
 
 TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
     // Every type refuses (invaders, spinners, rocks, snakes, mine layers,
-    // data probes and Pestilence nodes at their caps, the types still to
-    // come always); the entries leave the queue anyway, in order, at their
-    // whole-pixel positions.
+    // chasers, data probes, Pestilence nodes and boids at their caps, the
+    // types still to come always); the entries leave the queue anyway, in
+    // order, at their whole-pixel positions.
     const int32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17};
     for (int32_t code : codes) Entry(code, 700.9f, 100.2f, 5);
     for (int i = 0; i < 42; ++i) TInvader::List.Add(std::make_shared<TInvader>());
     for (int i = 0; i < 35; ++i) TSpinner::List.Add(std::make_shared<TSpinner>());
     for (int i = 0; i < 140; ++i) TSnake::List.Add(std::make_shared<TSnake>());
     for (int i = 0; i < 3; ++i) TMineLayer::List.Add(std::make_shared<TMineLayer>());
+    for (int i = 0; i < 3; ++i) TChaser::List.Add(std::make_shared<TChaser>());
     for (int i = 0; i < 2; ++i) TPestilenceNode::List.Add(std::make_shared<TPestilenceNode>());
     for (int i = 0; i < 15; ++i) TAsteroid::List.Add(std::make_shared<TAsteroid>());
     for (int i = 0; i < 3; ++i) TDataProbe::List.Add(std::make_shared<TDataProbe>());
+    for (int i = 0; i < 14; ++i) TBoid::List.Add(std::make_shared<TBoid>());
     ScriptedRandom rnd;
     TSpawnQueue::UpdateAll();
     EXPECT_TRUE(TSpawnQueue::List.Empty());
@@ -390,6 +394,16 @@ TEST_F(SpawnQueueTest, EachCodePlacesItsTypeAndKind) {
     }
     EXPECT_EQ(FindSpawnCode(9), nullptr);
     EXPECT_EQ(FindSpawnCode(13), nullptr);
+
+    // The boid's code places a boid at the entry's whole-pixel position.
+    TBoid::Generate(2);
+    ScriptedRandom rnd;
+    rnd.Int(0, 5, 5);  // the boid's chance lets it in
+    Entry(SPAWN_BOID, 300.7f, 200.2f, 5);
+    TSpawnQueue::UpdateAll();
+    ASSERT_EQ(TBoid::List.Count(), 1u);
+    EXPECT_EQ(TBoid::List.First()->X, 300.0f);
+    EXPECT_EQ(TBoid::List.First()->Y, 200.0f);
 }
 
 TEST_F(SpawnQueueTest, NotYetDueEntriesWaitAndUnplaceableOnesStay) {
