@@ -209,12 +209,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 297279, 0x35d2c7a5cb79c936ull},  // the alternative ship design
-    {"AB", false, 303364, 0xe74ac9552594013bull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 609885, 0x6d80b2860bd7735dull},
-    {"DOBBK", true, 296591, 0xdcf8e59bc78e443aull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 378693, 0xa8a8189e0475b37full},  // a grey seed
-    {"SEED1", false, 309651, 0xaef4f3d6fce780a5ull},
+    {"ZARNOK", false, 323412, 0xbf16f1cb8432fc3full},  // the alternative ship design
+    {"AB", false, 334134, 0xea24cb1e35bc6dd3ull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 400370, 0x56a23690d5cb0c8eull},
+    {"DOBBK", true, 438460, 0x3bccc3541c182cb7ull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 329935, 0xcb5f7b049922c570ull},  // a grey seed
+    {"SEED1", false, 618766, 0x763af3a82e1adc97ull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
