@@ -79,29 +79,12 @@ void TDataProbe::Generate(int count) {
 void TDataProbe::GenerateVariant(int32_t index) {
     int32_t a[9][9] = {};
     int32_t c[3] = {};
-    // The left half, columns 0 to 2 of seven rows, each column followed by
-    // its colour entry, until 15 to 19 of its cells are set.
-    for (;;) {
-        int32_t count = 0;
-        for (int x = 0; x <= 2; ++x) {
-            for (int y = 0; y <= 6; ++y) {
-                a[x][y] = irnd(0, 1);
-                count += a[x][y];
-            }
-            c[x] = irnd(75, 165);
-        }
-        if (count >= 15 && count <= 19) break;
-    }
-    if (ColorMode != 0) c[1] = c[2] = c[0];
+    DrawHalfHull(a, c, 75, 165, 15, 19);
     // The notch in the outer columns and the two back corners.
     for (int x = 0; x <= 1; ++x) a[x][3] = a[x][4] = 0;
     a[0][6] = 0;
     a[2][6] = 0;
-    for (int y = 0; y <= 6; ++y) {
-        a[5][y] = a[0][y];
-        a[4][y] = a[1][y];
-        a[3][y] = a[2][y];
-    }
+    MirrorHalfHull(a);
     plat::PixmapPtr body = plat::CreatePixmap(10, 11, 0);
     plat::PixmapPtr flash = plat::CreatePixmap(10, 11, 0);
     auto set = [&a](int x, int y) { return a[x][y] == 1; };

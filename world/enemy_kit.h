@@ -235,6 +235,14 @@ void StampCells(plat::Pixmap& pixmap, int cols, int rows, int ox, int oy, uint32
         for (int r = 0; r < rows; ++r)
             if (isSet(c, r)) pixmap.WritePixel(c + ox, r + oy, argb);
 }
+// The hulls of the chasers and the data probes, a[x][y] on a 9 x 9 grid:
+// the left half, columns 0 to 2 of seven rows, each column's bits followed
+// by its colour entry irnd(low, high), drawn again until minSet to maxSet of
+// its 21 cells are set; grey (all channels the first) in a colour mode other
+// than 0.
+void DrawHalfHull(int32_t (&a)[9][9], int32_t (&c)[3], int32_t low, int32_t high, int32_t minSet, int32_t maxSet);
+// The right half mirrors the left: columns 5, 4 and 3 take 0, 1 and 2.
+void MirrorHalfHull(int32_t (&a)[9][9]);
 // How bright a colour looks: trunc(sqrt(0.241 r^2 + 0.691 g^2 + 0.068 b^2)).
 inline int32_t PerceivedBrightness(int32_t r, int32_t g, int32_t b) {
     return static_cast<int32_t>(std::sqrt(0.241 * r * r + 0.691 * g * g + 0.068 * b * b));
