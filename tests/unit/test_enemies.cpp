@@ -109,6 +109,20 @@ bool RockCollides(EnemyTest& t, int32_t kind, float x, float y) {
     return e->InList();
 }
 
+// An enemy of a two-shot type already hurt once (and past any immunity), so
+// that its next shot kills.
+template <class T>
+bool HurtOnceCollides(EnemyTest&, float x, float y) {
+    auto e = std::make_shared<T>();
+    e->X = x;
+    e->Y = y;
+    e->SpriteNumber = 1;
+    e->Hurt = 1;
+    T::List.Add(e);
+    e->Collision();
+    return e->InList();
+}
+
 TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
     const std::vector<EnemyRowUnderTest> rows = {
         {"follower", "FOLLOWER",
@@ -150,18 +164,7 @@ TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
          },
          60.0f, 50.0f, 22.0f},
         // A boid once hurt: its second shot kills.
-        {"boid", "NET MIND",
-         [](EnemyTest&, float x, float y) {
-             auto e = std::make_shared<TBoid>();
-             e->X = x;
-             e->Y = y;
-             e->SpriteNumber = 1;
-             e->Hurt = 1;
-             TBoid::List.Add(e);
-             e->Collision();
-             return e->InList();
-         },
-         52.0f, 42.0f, 30.0f},
+        {"boid", "NET MIND", &HurtOnceCollides<TBoid>, 52.0f, 42.0f, 30.0f},
         {"large rock", "Data Fragment",
          [](EnemyTest& t, float x, float y) { return RockCollides(t, TAsteroid::LARGE, x, y); }, 50.0f, 40.0f,
          34.0f},
@@ -169,18 +172,7 @@ TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
          [](EnemyTest& t, float x, float y) { return RockCollides(t, TAsteroid::SMALL, x, y); }, 38.0f, 28.0f,
          19.5f},
         // Hurt once already and past its immunity, so that one shot kills.
-        {"data probe", "Data Probe",
-         [](EnemyTest&, float x, float y) {
-             auto e = std::make_shared<TDataProbe>();
-             e->X = x;
-             e->Y = y;
-             e->SpriteNumber = 1;
-             e->Hurt = 1;
-             TDataProbe::List.Add(e);
-             e->Collision();
-             return e->InList();
-         },
-         46.0f, 36.0f, 21.0f},
+        {"data probe", "Data Probe", &HurtOnceCollides<TDataProbe>, 46.0f, 36.0f, 21.0f},
     };
     // Distances half a pixel either side of a row's reach.
     enum Reach { kShield, kFatal, kFarAway };
