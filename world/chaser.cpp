@@ -84,23 +84,8 @@ void TChaser::GenerateVariant(int32_t index) {
     // mirrored onto columns 3 to 5.
     int32_t a[9][9] = {};
     int32_t c[3] = {};
-    for (;;) {
-        int32_t count = 0;
-        for (int x = 0; x <= 2; ++x) {
-            for (int y = 0; y <= 6; ++y) {
-                a[x][y] = irnd(0, 1);
-                count += a[x][y];
-            }
-            c[x] = irnd(85, 195);
-        }
-        if (count >= 16 && count <= 20) break;
-    }
-    if (ColorMode != 0) c[1] = c[2] = c[0];
-    for (int y = 0; y <= 6; ++y) {
-        a[5][y] = a[0][y];
-        a[4][y] = a[1][y];
-        a[3][y] = a[2][y];
-    }
+    DrawHalfHull(a, c, 85, 195, 16, 20);
+    MirrorHalfHull(a);
     // The front is split: the two middle columns stay open except in the
     // last two rows.
     for (int y = 0; y <= 4; ++y) a[2][y] = a[3][y] = 0;

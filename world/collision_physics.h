@@ -41,3 +41,13 @@ void PushAgainst(TObject& self, float selfMass, plat::TList<T>& list, float reac
         if (ElasticContact(self, selfMass, o, massOf(o), reach)) BumpEffect(self, coolDown, particles);
     });
 }
+
+// The same against a list whose every object weighs `otherMass` and takes
+// part (a heavy enemy shoving the lighter kinds).
+template <class T>
+void PushAgainst(TObject& self, float selfMass, plat::TList<T>& list, float reach, float otherMass, float& coolDown,
+                 int32_t particles) {
+    PushAgainst(
+        self, selfMass, list, reach, [](const T&) { return true; }, [otherMass](const T&) { return otherMass; },
+        coolDown, particles);
+}

@@ -69,6 +69,9 @@ public:
     static constexpr float kBodyScale = 4.0f;
     static constexpr float kGlowScale = 5.0f;
     static constexpr float kGlowPassScale = 4.5f;
+    // How far the sprites are drawn turned from the heading (a type whose
+    // sprites point up hides it with 90).
+    static constexpr float kDrawTurn = 0.0f;
 
     // What every generated enemy keeps.
     int32_t SpriteNumber = 0;   // sprite variant, 1 to SpriteCount
@@ -78,13 +81,13 @@ public:
     int32_t NearMissTime = 0;   // ms the moving ship was last close; 0 = none
 
     // The sharp picture and the glow picture of one enemy: by default its
-    // variant's body and glow turned to Direction.
+    // variant's body and glow turned to Direction (and the type's turn).
     virtual void Draw() {
-        plat::SetRotation(Direction);
+        plat::SetRotation(Direction + T::kDrawTurn);
         if (plat::ImagePtr image = Body()) plat::DrawImage(*image, X, Y);
     }
     virtual void DrawGlow() {
-        plat::SetRotation(Direction);
+        plat::SetRotation(Direction + T::kDrawTurn);
         if (plat::ImagePtr image = Glow()) plat::DrawImage(*image, X, Y);
     }
 
@@ -92,14 +95,16 @@ public:
     void NearMissCheck(float f) { EnemyNearMiss(*this, MissID, NearMissTime, f); }
 
     // The start of every accepted spawn: a new enemy at (x, y) appended to
-    // the list, its variant irnd(1, SpriteCount), its near-miss id (the
+    // the list, its variant irnd(1, SpriteCount) (one other than the last
+    // when the type keeps its last variant in `lastSprite`, which becomes
+    // the new one; see VariantOtherThan), its near-miss id (the
     // variant, `separator`, irnd(idLow, idHigh)) and its spawn mark of
     // `markSize` in the variant's colour (none for a size of 0).
     static std::shared_ptr<T> SpawnAt(int32_t x, int32_t y, const char* separator, int32_t idLow, int32_t idHigh,
-                                      float markSize) {
+                                      float markSize, int32_t* lastSprite = nullptr) {
         auto e = std::make_shared<T>();
         List.Add(e);
-        e->SpriteNumber = irnd(1, SpriteCount);
+        e->SpriteNumber = lastSprite ? (*lastSprite = VariantOtherThan(*lastSprite)) : irnd(1, SpriteCount);
         e->MissID = std::to_string(e->SpriteNumber) + separator + std::to_string(irnd(idLow, idHigh));
         e->X = static_cast<float>(x);
         e->Y = static_cast<float>(y);
@@ -142,6 +147,16 @@ public:
     EnemyColor VariantColor() const {
         if (SpriteNumber < 0 || static_cast<size_t>(SpriteNumber) >= Colors.size()) return {};
         return Colors[SpriteNumber];
+    }
+
+    // A white silhouette from `flashes` over the body just drawn, at
+    // `alpha` (above 1 it shows as full white), while alpha is above 0; the
+    // alpha is 1 again after.
+    void DrawFlashOver(const SpriteTable& flashes, float alpha) const {
+        if (!(alpha > 0.0f)) return;
+        plat::SetAlpha(alpha);
+        if (plat::ImagePtr flash = VariantOf(flashes, SpriteNumber)) plat::DrawImage(*flash, X, Y);
+        plat::SetAlpha(1.0f);
     }
 
     // This enemy's body and glow image (null while there is none).

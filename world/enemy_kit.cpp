@@ -197,6 +197,8 @@ int32_t KillAwardStep(const TObject& e, int32_t p, const EnemyHitRow& row) {
     return p;
 }
 
+bool ShrugsOffShot(float painFlash) { return painFlash > 0.0f && !(Player && Player->HasSuper != 0); }
+
 void ShotKillStep(const EnemyHitSubject& who, const EnemyHitRow& row, TShot& s, EnemyHitResult& result) {
     TObject& e = *who.enemy;
     result.shot = true;
@@ -430,6 +432,29 @@ void LiftColor(CellPattern& p, float below, float addLightness, float addSaturat
 uint32_t PatternARGB(const CellPattern& p) {
     return (255u << 24) | (static_cast<uint32_t>(p.color[0]) << 16) | (static_cast<uint32_t>(p.color[1]) << 8) |
            static_cast<uint32_t>(p.color[2]);
+}
+
+void DrawHalfHull(int32_t (&a)[9][9], int32_t (&c)[3], int32_t low, int32_t high, int32_t minSet, int32_t maxSet) {
+    for (;;) {
+        int32_t count = 0;
+        for (int x = 0; x <= 2; ++x) {
+            for (int y = 0; y <= 6; ++y) {
+                a[x][y] = irnd(0, 1);
+                count += a[x][y];
+            }
+            c[x] = irnd(low, high);
+        }
+        if (count >= minSet && count <= maxSet) break;
+    }
+    if (ColorMode != 0) c[1] = c[2] = c[0];
+}
+
+void MirrorHalfHull(int32_t (&a)[9][9]) {
+    for (int y = 0; y <= 6; ++y) {
+        a[5][y] = a[0][y];
+        a[4][y] = a[1][y];
+        a[3][y] = a[2][y];
+    }
 }
 
 plat::PixmapPtr StampPattern(const CellPattern& p, int w, int h, std::initializer_list<std::pair<int, int>> offsets,

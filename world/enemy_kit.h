@@ -126,6 +126,9 @@ void OffCentreBlast(const TObject& e, int32_t reach, float size, bool grey);
 // count and the best kill award. Returns the award after a long shot's
 // doubling (the plain value during a frenzy).
 int32_t KillAwardStep(const TObject& e, int32_t p, const EnemyHitRow& row);
+// Whether a shot that hits an enemy still flashing from its last hit is
+// shrugged off: only a super shot gets through a pain flash.
+bool ShrugsOffShot(float painFlash);
 // A shot kill from the explosion sound to Destroy: the close encounter, the
 // drop roll, the effects, the award for a shot of the player, the type's
 // kill hook, Destroy.
@@ -236,6 +239,14 @@ void StampCells(plat::Pixmap& pixmap, int cols, int rows, int ox, int oy, uint32
         for (int r = 0; r < rows; ++r)
             if (isSet(c, r)) pixmap.WritePixel(c + ox, r + oy, argb);
 }
+// The hulls of the chasers and the data probes, a[x][y] on a 9 x 9 grid:
+// the left half, columns 0 to 2 of seven rows, each column's bits followed
+// by its colour entry irnd(low, high), drawn again until minSet to maxSet of
+// its 21 cells are set; grey (all channels the first) in a colour mode other
+// than 0.
+void DrawHalfHull(int32_t (&a)[9][9], int32_t (&c)[3], int32_t low, int32_t high, int32_t minSet, int32_t maxSet);
+// The right half mirrors the left: columns 5, 4 and 3 take 0, 1 and 2.
+void MirrorHalfHull(int32_t (&a)[9][9]);
 // How bright a colour looks: trunc(sqrt(0.241 r^2 + 0.691 g^2 + 0.068 b^2)).
 inline int32_t PerceivedBrightness(int32_t r, int32_t g, int32_t b) {
     return static_cast<int32_t>(std::sqrt(0.241 * r * r + 0.691 * g * g + 0.068 * b * b));

@@ -234,7 +234,7 @@ void TMineLayer::Collision() {
         return;
     }
     // While its last pain flash shows, only a super shot gets through.
-    if (advanced && PainFlash > 0.0f && !(Player && Player->HasSuper != 0)) {
+    if (advanced && ShrugsOffShot(PainFlash)) {
         s->EnemyDestroy(0, 0);
         return;
     }
@@ -340,23 +340,13 @@ int TMineLayer::Update() {
         CoolDown = kMineEvery;
     }
     BlurSteps += dt;
-    AfterImage(X - XSpeed, Y - YSpeed, Direction + 90.0f, BlurSteps, 62.0f, Glow());
+    AfterImage(X - XSpeed, Y - YSpeed, Direction + kDrawTurn, BlurSteps, 62.0f, Glow());
     return 0;
 }
 
 // --- drawing -------------------------------------------------------------------------------
 
 void TMineLayer::Draw() {
-    plat::SetRotation(Direction + 90.0f);
-    if (plat::ImagePtr image = Body()) plat::DrawImage(*image, X, Y);
-    if (PainFlash > 0.0f) {
-        plat::SetAlpha(PainFlash);
-        if (plat::ImagePtr flash = VariantOf(FlashImages, SpriteNumber)) plat::DrawImage(*flash, X, Y);
-        plat::SetAlpha(1.0f);
-    }
-}
-
-void TMineLayer::DrawGlow() {
-    plat::SetRotation(Direction + 90.0f);
-    if (plat::ImagePtr image = Glow()) plat::DrawImage(*image, X, Y);
+    TEnemy<TMineLayer>::Draw();
+    DrawFlashOver(FlashImages, PainFlash);
 }

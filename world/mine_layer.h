@@ -18,6 +18,8 @@ public:
     static constexpr float kBodyScale = 4.0f;
     static constexpr float kGlowScale = 4.5f;
     static constexpr float kGlowPassScale = 4.2f;
+    // The hull points up: drawn a quarter turn on from the heading.
+    static constexpr float kDrawTurn = 90.0f;
     // The first mine falls this many ticks after the spawn, then one every
     // kMineEvery ticks.
     static constexpr float kFirstMine = 350.0f;
@@ -64,7 +66,6 @@ public:
 
     int Update() override;
     void Draw() override;      // the body, and the pain flash over it
-    void DrawGlow() override;
     // Bomb waves, the ship, then the first shot in reach.
     void Collision();
     // Inside the edge band heading outward, or outside the arena altogether.

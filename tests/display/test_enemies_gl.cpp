@@ -1,9 +1,10 @@
 // Enemies on a real X display: their generated bodies and glows reach the
 // screen on the plain and the glow path, where they are, and nothing shows
 // between them: invaders, spinners and rocks of both sizes, Pestilent
-// invaders and the lit cells of the Pestilence, snake heads and segments, the sliced bodies and
-// grids of Pestilence nodes, chasers with their front shield, boids, and
-// thieves with the loot they carry.
+// invaders and the lit cells of the Pestilence, snake heads and segments,
+// the sliced bodies and grids of Pestilence nodes, chasers with their front
+// shield, boids, thieves with the loot they carry, and data probes with
+// their white launch flash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/core/random.h"
 #include "shell/fixed_rate.h"
 #include "world/asteroid.h"
+#include "world/data_probe.h"
 #include "world/chaser.h"
 #include "world/boid.h"
 #include "world/director.h"
@@ -242,6 +244,32 @@ TEST_F(EnemiesGL, ThievesAndTheLootTheyCarryShowOnBothPaths) {
         EXPECT_GT(LitAround(frame, 500, 355, 8), 40) << "the loot above the carrier";
         EXPECT_EQ(LitAround(frame, 250, 355, 8), 0) << "nothing above a thief without loot";
         EXPECT_EQ(LitAround(frame, 375, 400, 20), 0) << "nothing between them";
+    });
+}
+
+// Four probes in a row; the last two are of one variant, and the last one
+// flashes white before its launch.
+TEST_F(EnemiesGL, DataProbesShowOnBothPathsAndTheWarningFlashIsWhite) {
+    plat::SeedRnd(77);
+    TDataProbe::Generate(8);
+    const int xs[] = {200, 400, 600, 800};
+    for (int i = 0; i < 4; ++i) {
+        auto e = std::make_shared<TDataProbe>();
+        e->X = static_cast<float>(xs[i]);
+        e->Y = 300.0f;
+        e->Direction = -90.0f;
+        e->SpriteNumber = std::min(i + 1, 3);
+        e->LaunchFlash = i == 3 ? 3.0f : 0.0f;
+        TDataProbe::List.Add(e);
+    }
+    // Near white: every channel close to full.
+    constexpr int kWhite = 720;
+    OnBothPaths("probes", [&](const plat::Pixmap& frame) {
+        for (int x : xs) EXPECT_GT(LitAround(frame, x, 300, 14), 60) << "probe at " << x;
+        const int plain = LitAround(frame, 600, 300, 24, kWhite), flashing = LitAround(frame, 800, 300, 24, kWhite);
+        // The silhouette lays full white over the whole hull.
+        EXPECT_GT(flashing, plain + 200) << "the flashing probe against its twin";
+        EXPECT_EQ(LitAround(frame, 300, 550, 20), 0) << "nothing between them";
     });
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/enemy_fixture.h"
 
+#include "platform/core/clock.h"
 #include "shell/sound.h"
 #include "world/director.h"
 #include "world/seed.h"

@@ -1,7 +1,8 @@
 // The arena of the enemy tests, on top of WorldTest: the ship sitting still
 // at a known point, unshielded and not invincible, no kills and no killer,
 // the sound muted so that a scripted generator sees only the enemies' own
-// draws; and the player's shots and bomb waves placed where a test wants them.
+// draws; and the player's shots, bomb waves and due spawn entries placed
+// where a test wants them.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "tests/support/world_fixture.h"
 #include "world/player_bomb.h"
+#include "world/spawn_queue.h"
 #include "world/shot.h"
 
 namespace testsupport {

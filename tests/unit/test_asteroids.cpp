@@ -20,6 +20,7 @@
 #include "shell/text.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/enemy_fixture.h"
+#include "tests/support/push_checks.h"
 #include "world/asteroid.h"
 #include "world/collision_physics.h"
 #include "world/director.h"
@@ -283,11 +284,6 @@ TEST_F(AsteroidTest, BombsAndTheShieldDestroyRocksWithoutFragments) {
 
 // --- the pushes between rocks -----------------------------------------------------------------
 
-// The momentum of a pair along the line between them.
-double NormalMomentum(const TAsteroid& a, const TAsteroid& b, double nx, double ny) {
-    return a.Mass * (a.XSpeed * nx + a.YSpeed * ny) + b.Mass * (b.XSpeed * nx + b.YSpeed * ny);
-}
-
 TEST_F(AsteroidTest, APushKeepsMomentumAlongTheNormalAndSplitsTheOverlapByMass) {
     struct Case {
         const char* what;
@@ -312,27 +308,9 @@ TEST_F(AsteroidTest, APushKeepsMomentumAlongTheNormalAndSplitsTheOverlapByMass) 
         a->YSpeed = c.v1y;
         b->XSpeed = c.v2x;
         b->YSpeed = c.v2y;
-        const double d = std::hypot(c.bx, c.by);
-        const double nx = c.bx / d, ny = c.by / d;
-        const double before = NormalMomentum(*a, *b, nx, ny);
-        const double relBefore = (c.v1x - c.v2x) * nx + (c.v1y - c.v2y) * ny;
-        const double tangent1 = -c.v1x * ny + c.v1y * nx, tangent2 = -c.v2x * ny + c.v2y * nx;
+        const testsupport::PushStart start = testsupport::BeforePush(*a, *b);
         a->CollisionPhysics(38);
-
-        EXPECT_NEAR(NormalMomentum(*a, *b, nx, ny), before, 1e-5);
-        // Elastic: the speed of approach along the normal turns into the
-        // same speed apart; across the normal nothing changes.
-        const double relAfter = (a->XSpeed - b->XSpeed) * nx + (a->YSpeed - b->YSpeed) * ny;
-        EXPECT_NEAR(relAfter, -relBefore, 1e-5);
-        EXPECT_NEAR(-a->XSpeed * ny + a->YSpeed * nx, tangent1, 1e-5);
-        EXPECT_NEAR(-b->XSpeed * ny + b->YSpeed * nx, tangent2, 1e-5);
-        // The overlap is gone, and the lighter rock moved the more.
-        const double overlap = 38.0 - d;
-        EXPECT_NEAR(std::hypot(b->X - a->X, b->Y - a->Y), 38.0, 1e-3);
-        EXPECT_NEAR(std::hypot(a->X - 300.0, a->Y - 300.0), overlap * c.m2 / (c.m1 + c.m2), 1e-3);
-        EXPECT_NEAR(std::hypot(b->X - 300.0 - c.bx, b->Y - 300.0 - c.by), overlap * c.m1 / (c.m1 + c.m2), 1e-3);
-        // Each moved away from the other.
-        EXPECT_LT((a->X - 300.0) * nx + (a->Y - 300.0) * ny, 0.0);
+        testsupport::ExpectElasticPush(start, *a, c.m1, *b, c.m2, 38.0);
     }
 }
 

@@ -1,6 +1,7 @@
 // Invaders and spinners through the shared enemy kit: the hit test at its
-// radii for every enemy row (the rocks', the chasers', the boids' and the thieves' too), the kill award with its doublings, the drop
-// roll, the near-miss machine on a fake clock, the kinds' behaviour, the
+// radii for every enemy row (the rocks', the chasers', the boids', the
+// thieves' and the data probes' too), the kill award with its doublings, the
+// drop roll, the near-miss machine on a fake clock, the kinds' behaviour, the
 // generated sprite patterns on a scripted generator, and the spawn rules.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "world/asteroid.h"
 #include "world/chaser.h"
 #include "world/boid.h"
+#include "world/data_probe.h"
 #include "world/director.h"
 #include "world/enemy_kit.h"
 #include "world/invader.h"
@@ -125,6 +127,20 @@ bool RockCollides(EnemyTest& t, int32_t kind, float x, float y) {
     return e->InList();
 }
 
+// An enemy of a two-shot type already hurt once (and past any immunity), so
+// that its next shot kills.
+template <class T>
+bool HurtOnceCollides(EnemyTest&, float x, float y) {
+    auto e = std::make_shared<T>();
+    e->X = x;
+    e->Y = y;
+    e->SpriteNumber = 1;
+    e->Hurt = 1;
+    T::List.Add(e);
+    e->Collision();
+    return e->InList();
+}
+
 TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
     const std::vector<EnemyRowUnderTest> rows = {
         {"follower", "FOLLOWER",
@@ -166,18 +182,7 @@ TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
          },
          60.0f, 50.0f, 22.0f},
         // A boid once hurt: its second shot kills.
-        {"boid", "NET MIND",
-         [](EnemyTest&, float x, float y) {
-             auto e = std::make_shared<TBoid>();
-             e->X = x;
-             e->Y = y;
-             e->SpriteNumber = 1;
-             e->Hurt = 1;
-             TBoid::List.Add(e);
-             e->Collision();
-             return e->InList();
-         },
-         52.0f, 42.0f, 30.0f},
+        {"boid", "NET MIND", &HurtOnceCollides<TBoid>, 52.0f, 42.0f, 30.0f},
         {"large rock", "Data Fragment",
          [](EnemyTest& t, float x, float y) { return RockCollides(t, TAsteroid::LARGE, x, y); }, 50.0f, 40.0f,
          34.0f},
@@ -187,6 +192,8 @@ TEST_F(EnemyTest, EveryRowMeetsItsContactFatalAndShotRadii) {
         {"thief", "Thief", [](EnemyTest&, float x, float y) { return ThiefCollides(0, x, y); }, 60.0f, 40.0f, 25.0f},
         {"advanced thief", "Advanced Thief", [](EnemyTest&, float x, float y) { return ThiefCollides(1, x, y); },
          60.0f, 40.0f, 25.0f},
+        // Hurt once already and past its immunity, so that one shot kills.
+        {"data probe", "Data Probe", &HurtOnceCollides<TDataProbe>, 46.0f, 36.0f, 21.0f},
     };
     // Distances half a pixel either side of a row's reach.
     enum Reach { kShield, kFatal, kFarAway };

@@ -50,6 +50,7 @@
 #include "world/asteroid.h"
 #include "world/chaser.h"
 #include "world/boid.h"
+#include "world/data_probe.h"
 #include "world/effects/world_renderer.h"
 #include "world/invader.h"
 #include "world/mine.h"
@@ -94,9 +95,9 @@ constexpr int kPestilenceTick = 4200;
 constexpr int kNodeTick = 4800;
 
 // Groups queued on top of the director's, in tick order: mine layers and
-// thieves of both kinds, chasers and boids, which the director brings only
-// late in a run, and invaders, whose waves the director may leave out of a
-// run this short.
+// thieves of both kinds, chasers, boids and data probes, which the director
+// brings only late in a run, and invaders, whose waves the director may leave
+// out of a run this short.
 struct QueueStep {
     int tick;
     int32_t spawnType;
@@ -105,8 +106,10 @@ struct QueueStep {
 const QueueStep kQueued[] = {
     {100, SPAWN_FOLLOWER, 6},
     {200, SPAWN_ADVANCED_MINE_LAYER, 3},
+    {300, SPAWN_DATA_PROBE, 3},
     {600, SPAWN_THIEF, 8},
     {1500, SPAWN_MINE_LAYER, 2},
+    {2200, SPAWN_DATA_PROBE, 3},
     {2500, SPAWN_WEAVER, 6},
     {3000, SPAWN_ADVANCED_THIEF, 8},
     {3200, SPAWN_ADVANCED_MINE_LAYER, 3},
@@ -133,6 +136,9 @@ struct Outcome {
     std::vector<std::string> thieves;             // kind, variant, position, heading, loot of each
     size_t thiefSpawns = 0;                       // thieves that came, one at a time
     bool sawLoot = false;                         // a thief was seen carrying a level
+    std::vector<std::string> probes;              // variant, position, heading, launch state, hits
+    size_t mostProbes = 0;
+    bool probeLaunched = false;                   // a probe was seen in a launch
     size_t mostNodes = 0;
     std::vector<std::string> boids;               // flock, variant, position, heading and hits of each
     size_t mostBoids = 0;
@@ -146,6 +152,7 @@ bool operator==(const Outcome& a, const Outcome& b) {
            a.litCells == b.litCells && a.nodes == b.nodes && a.layers == b.layers && a.mines == b.mines && a.chasers == b.chasers &&
            a.boids == b.boids &&
            a.thieves == b.thieves && a.thiefSpawns == b.thiefSpawns && a.sawLoot == b.sawLoot &&
+           a.probes == b.probes &&
            a.shipAlive == b.shipAlive;
 }
 
@@ -155,7 +162,8 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
        << o.pestilent.size() << " (most " << o.mostPestilent << "), lit cells " << o.litCells << ", nodes "
        << o.nodes.size() << ", layers " << o.layers.size() << ", mines " << o.mines.size() << ", chasers "
        << o.chasers.size() << " (most " << o.mostChasers << "), boids " << o.boids.size() << " (most " << o.mostBoids << "), thieves "
-       << o.thiefSpawns << (o.sawLoot ? " (one with loot)" : "");
+       << o.thiefSpawns << (o.sawLoot ? " (one with loot)" : "") << ", probes " << o.probes.size() << " (most "
+       << o.mostProbes << ")";
     return os;
 }
 
@@ -201,6 +209,7 @@ protected:
         TChaser::Generate(55);
         TBoid::Generate(40);
         TThief::Generate(55);
+        TDataProbe::Generate(55);
         // What the types keep from the run before, on a clock this test
         // rewinds: the panic mark, the last layer's, chaser's and thief's time and
         // variant.
@@ -211,6 +220,8 @@ protected:
         TChaser::LastSprite = 0;
         TThief::LastSpawnTime = 0;
         TThief::LastSprite = 0;
+        TDataProbe::LastSpawnTime = 0;
+        TDataProbe::LastSprite = 0;
         TPestilenceNode::LastSpawnTime = 0;
         TBoid::ScatterUntil = TBoid::CohesionPauseUntil = 0;
         ResetGame(1);
@@ -276,6 +287,10 @@ protected:
                 lastThief = e;
                 out.sawLoot = out.sawLoot || e->GotExtra != 0;
             });
+            out.mostProbes = std::max(out.mostProbes, TDataProbe::List.Count());
+            TDataProbe::List.ForEach([&](const std::shared_ptr<TDataProbe>& e) {
+                out.probeLaunched = out.probeLaunched || e->Launching != 0;
+            });
             size_t fences = 0;
             TMine::List.ForEach([&fences](const std::shared_ptr<TMine>& m) { fences += m->Linked() ? 1 : 0; });
             out.mostFences = std::max(out.mostFences, fences);
@@ -319,6 +334,11 @@ protected:
         TThief::List.ForEach([&](const std::shared_ptr<TThief>& e) {
             out.thieves.push_back(Describe(*e, e->Fearless) + " " + std::to_string(e->ExtraType));
         });
+        TDataProbe::List.ForEach([&](const std::shared_ptr<TDataProbe>& e) {
+            char state[96];
+            std::snprintf(state, sizeof state, " %.6f %.6f %d", e->CoolDown, e->Fuel, e->Hurt);
+            out.probes.push_back(Describe(*e, e->Launching) + state);
+        });
         return out;
     }
 };
@@ -333,6 +353,9 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_GT(first.mostChasers, 0u) << first;
     EXPECT_GT(first.mostBoids, 0u) << first;
     EXPECT_GT(first.thiefSpawns, 0u) << first;
+    // Probes came, launched and shoved the others about.
+    EXPECT_GT(first.mostProbes, 0u) << first;
+    EXPECT_TRUE(first.probeLaunched) << first;
     // The node came and burst.
     EXPECT_EQ(first.mostNodes, 1u) << first;
     EXPECT_TRUE(first.nodeBurst) << first;
@@ -355,6 +378,7 @@ TEST_F(Replay, TwoRunsOfTheSameSeedAndScriptAgreeExactly) {
     EXPECT_EQ(first.chasers, second.chasers);
     EXPECT_EQ(first.boids, second.boids);
     EXPECT_EQ(first.thieves, second.thieves);
+    EXPECT_EQ(first.probes, second.probes);
 
     // Another seed plays another run.
     const Outcome third = Run(20261216);
@@ -665,6 +689,7 @@ protected:
         int placed[kSpawnCodes] = {};  // entries placed so far, by spawn code
         size_t mostSnakeSegments = 0;  // the most snake segments alive at once
         size_t mostAlive[kSpawnCodes] = {};  // the most alive at once of each late group's type
+        size_t mostProbes = 0;         // the most data probes alive at once
     };
     Run Play(uint32_t seed, const Schedule& schedule) {
         StartRun(seed);
@@ -745,6 +770,7 @@ protected:
         for (const LateGroup& g : kLateGroups)
             if (const WorldType* type = FindWorldType(FindSpawnCode(g.spawnType)->type))
                 run.mostAlive[g.spawnType] = std::max(run.mostAlive[g.spawnType], type->fingerprint().count);
+        run.mostProbes = std::max(run.mostProbes, TDataProbe::List.Count());
         if (after > queued) {
             run.biggestGroup = std::max(run.biggestGroup, after - queued);
             if (after - queued >= 12) ++run.bigGroups;
@@ -771,6 +797,8 @@ TEST_P(GoldenReplay, CheckpointsMatchTheStoredRows) {
         for (const LateGroup& g : kLateGroups) EXPECT_GT(run.mostAlive[g.spawnType], 0u) << g.spawnType;
         // A swarm came and flocked.
         EXPECT_GE(run.mostAlive[SPAWN_BOID], 5u) << schedule.name;
+        // The director's probes came out of the queue.
+        EXPECT_GT(run.mostProbes, 0u) << schedule.name;
 
         const std::string path = GoldenPath(seed, TestName(schedule));
         if (write) {

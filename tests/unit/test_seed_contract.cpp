@@ -1,7 +1,7 @@
 // The seed contract, the project's guard: the same core seed gives the same
-// sprites, colours, twin exhaust and backdrop style on every start and after
-// every seed change, whatever the clock, the mouse, the drawing state and
-// the random draws made before.
+// sprites, colours, twin exhaust, probe flames and backdrop style on every
+// start and after every seed change, whatever the clock, the mouse, the
+// drawing state and the random draws made before.
 //
 // Start-up runs whole on the headless backend with the real data.big; the
 // seed change runs through EnterSeed, adopted and typed. Every seeded step
@@ -39,6 +39,7 @@
 #include "shell/settings.h"
 #include "app/startup.h"
 #include "world/effects/star_field.h"
+#include "world/data_probe.h"
 #include "world/world_types.h"
 #include "world/effects/game_of_life.h"
 #include "world/effects/water.h"
@@ -101,7 +102,11 @@ const Generated kGenerated[] = {
          f.Value(PogoMode);
          f.Value(NoExplosions);
      }},
-    {"twin exhaust", [](Fingerprint& f) { f.Value(TPlayerShip::TwinExhaust); }},
+    {"twin exhaust",
+     [](Fingerprint& f) {
+         f.Value(TPlayerShip::TwinExhaust);
+         f.Value(TDataProbe::TwinThrusters);
+     }},
     {"ship sprites",
      [](Fingerprint& f) {
          f.Image(TPlayerShip::Image);
@@ -204,12 +209,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 297279, 0x35d2c7a5cb79c936ull},  // the alternative ship design
-    {"AB", false, 303364, 0xe74ac9552594013bull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 609885, 0x6d80b2860bd7735dull},
-    {"DOBBK", true, 296591, 0xdcf8e59bc78e443aull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 378693, 0xa8a8189e0475b37full},  // a grey seed
-    {"SEED1", false, 309651, 0xaef4f3d6fce780a5ull},
+    {"ZARNOK", false, 323412, 0xbf16f1cb8432fc3full},  // the alternative ship design
+    {"AB", false, 334134, 0xea24cb1e35bc6dd3ull},  // a blue ship: the shield's blue is held at 255
+    {"TSJTIMT FNXQHZS", false, 400370, 0x56a23690d5cb0c8eull},
+    {"DOBBK", true, 438460, 0x3bccc3541c182cb7ull},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 329935, 0xcb5f7b049922c570ull},  // a grey seed
+    {"SEED1", false, 618766, 0x763af3a82e1adc97ull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }

@@ -16,6 +16,7 @@
 #include "world/asteroid.h"
 #include "world/chaser.h"
 #include "world/boid.h"
+#include "world/data_probe.h"
 #include "world/invader.h"
 #include "world/pestilence_node.h"
 #include "world/mine_layer.h"
@@ -330,9 +331,9 @@ TEST_F(SpawnQueueTest, DueEntriesNearTheShipAreHeldBack) {
 
 TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
     // Every type refuses (invaders, spinners, rocks, snakes, mine layers,
-    // chasers, Pestilence nodes, boids and thieves at their caps, the types
-    // still to come always); the entries leave the queue anyway, in order,
-    // at their whole-pixel positions.
+    // chasers, data probes, Pestilence nodes, boids and thieves at their
+    // caps); the entries leave the queue anyway, in order, at their
+    // whole-pixel positions.
     const int32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17};
     for (int32_t code : codes) Entry(code, 700.9f, 100.2f, 5);
     for (int i = 0; i < 42; ++i) TInvader::List.Add(std::make_shared<TInvader>());
@@ -342,6 +343,7 @@ TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
     for (int i = 0; i < 3; ++i) TChaser::List.Add(std::make_shared<TChaser>());
     for (int i = 0; i < 2; ++i) TPestilenceNode::List.Add(std::make_shared<TPestilenceNode>());
     for (int i = 0; i < 15; ++i) TAsteroid::List.Add(std::make_shared<TAsteroid>());
+    for (int i = 0; i < 3; ++i) TDataProbe::List.Add(std::make_shared<TDataProbe>());
     for (int i = 0; i < 14; ++i) TBoid::List.Add(std::make_shared<TBoid>());
     TThief::List.Add(std::make_shared<TThief>());
     ScriptedRandom rnd;
@@ -349,9 +351,9 @@ TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
     EXPECT_TRUE(TSpawnQueue::List.Empty());
     ASSERT_EQ(placed.size(), std::size(codes));
     for (size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i].type, codes[i]);
-    // Only the rocks' gate (drawn before their cap) and the snake's heading
-    // (3 to 50) draw.
-    EXPECT_EQ(rnd.Used(), 2u);
+    // Only the rocks' and the probes' gates (drawn before their caps) and
+    // the snake's heading (3 to 50) draw.
+    EXPECT_EQ(rnd.Used(), 3u);
 }
 
 // The codes of the invaders and spinners place the right kind; every code
