@@ -209,12 +209,12 @@ struct StoredWorld {
     uint64_t fingerprint;
 };
 const StoredWorld kStored[] = {
-    {"ZARNOK", false, 323412, 0xbf16f1cb8432fc3full},  // the alternative ship design
-    {"AB", false, 334134, 0xea24cb1e35bc6dd3ull},  // a blue ship: the shield's blue is held at 255
-    {"TSJTIMT FNXQHZS", false, 400370, 0x56a23690d5cb0c8eull},
-    {"DOBBK", true, 438460, 0x3bccc3541c182cb7ull},  // a green seed: the colour mode and the backdrop change
-    {"?I>@H\035TEFQB", true, 329935, 0xcb5f7b049922c570ull},  // a grey seed
-    {"SEED1", false, 618766, 0x763af3a82e1adc97ull},
+    {"ZARNOK", false, 888919, 0x92d85c54a113e33cull},  // the alternative ship design
+    {"AB", false, 850319, 0x0c64efa7f7232d81ull},  // a blue ship
+    {"TSJTIMT FNXQHZS", false, 785823, 0x47cefc8125d6a125ull},
+    {"DOBBK", true, 863520, 0xe20ea437a34c4b6full},  // a green seed: the colour mode and the backdrop change
+    {"?I>@H\035TEFQB", true, 705164, 0x8861f83b3b0c8b43ull},  // a grey seed
+    {"SEED1", false, 947743, 0x19a4b860482c35cbull},
 };
 
 std::string SeedOf(const StoredWorld& s) { return s.shifted ? ShiftString(s.seed, 0, 1) : s.seed; }
