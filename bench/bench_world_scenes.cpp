@@ -372,51 +372,44 @@ void ResetArena() {
     Delta = 1.0;
 }
 
-// One pass: the ticks that fall into 1/60 s, then the frame drawn and shown.
-template <class Scene>
-PassFigures Pass(Scene& scene, double& tickCarry, bool timed = true) {
-    const auto start = std::chrono::steady_clock::now();
-    tickCarry += kTicksPerFrame;
-    while (tickCarry >= 1.0) {
-        scene.Tick();
-        UpdateWorld();
-        tickCarry -= 1.0;
-    }
-    const double fillBefore = Fill();
-    const double cpuBefore = ThreadCpuMs();
-    DrawWorld();
-    const double drawCpu = ThreadCpuMs() - cpuBefore;
-    plat::Flip(0);
-    PassFigures f{0.0, Fill() - fillBefore, drawCpu};
-    if (timed) f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return f;
-}
+struct NoTickHook {
+    void operator()() const {}
+};
 
-// A pass of the scenes that time each tick as well: every tick (the scene's
-// step and the world's) goes into tickUs; the processor time of the draw takes
-// in the flip.
-template <class Scene>
-PassFigures TimedPass(Scene& scene, double& tickCarry, std::vector<double>& tickUs) {
+// One pass as the main loop makes it: the ticks that fall into 1/60 s, then
+// the frame drawn and shown. `ms` is the whole pass; `drawCpuMs` the main
+// thread's processor time in the draw and the flip. With `tickUs`, each
+// world tick is timed on its own (the scene's own step not included);
+// `afterTick` runs after each tick.
+template <class Scene, class AfterTick = NoTickHook>
+PassFigures Pass(Scene& scene, double& tickCarry, std::vector<double>* tickUs = nullptr, AfterTick afterTick = {}) {
     const auto start = std::chrono::steady_clock::now();
     tickCarry += kTicksPerFrame;
     while (tickCarry >= 1.0) {
-        const auto t0 = std::chrono::steady_clock::now();
         scene.Tick();
+        const auto t0 = std::chrono::steady_clock::now();
         UpdateWorld();
-        tickUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        if (tickUs)
+            tickUs->push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        afterTick();
         tickCarry -= 1.0;
     }
     const double fillBefore = Fill();
     const double cpuBefore = ThreadCpuMs();
     DrawWorld();
     plat::Flip(0);
-    PassFigures f{0.0, 0.0, ThreadCpuMs() - cpuBefore};
-    f.fill = Fill() - fillBefore;
+    PassFigures f{0.0, Fill() - fillBefore, ThreadCpuMs() - cpuBefore};
     f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return f;
 }
 
 // A pass's time, fill and draw time go onto the scene's lists.
+double Mean(const std::vector<double>& v) {
+    double sum = 0.0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
+}
+
 void Keep(const PassFigures& p, std::vector<double>& ms, std::vector<double>& fill, std::vector<double>& cpu) {
     ms.push_back(p.ms);
     fill.push_back(p.fill);
@@ -436,12 +429,8 @@ int g_worstBombFrame = -1;
 void Report(benchmark::State& state, const char* scene, const std::vector<double>& ms,
             const std::vector<double>& fill, const std::vector<double>& drawCpu) {
     const double p50 = Percentile(ms, 0.5), p95 = Percentile(ms, 0.95), worst = Percentile(ms, 1.0);
-    double fillSum = 0, fillMax = 0;
-    for (double f : fill) {
-        fillSum += f;
-        fillMax = std::max(fillMax, f);
-    }
-    const double fillMean = fill.empty() ? 0 : fillSum / static_cast<double>(fill.size());
+    const double fillMean = Mean(fill);
+    const double fillMax = fill.empty() ? 0.0 : *std::max_element(fill.begin(), fill.end());
     // Where the worst pass fell: a first use shows as an early frame of the
     // first play.
     const size_t at = static_cast<size_t>(std::max_element(ms.begin(), ms.end()) - ms.begin());
@@ -515,7 +504,7 @@ void BM_SceneWorstFrame(benchmark::State& state) {
     ResetArena();
     BombScene scene;
     double carry = 0;
-    for (int f = 0; f < frame; ++f) Pass(scene, carry, false);
+    for (int f = 0; f < frame; ++f) Pass(scene, carry);
     // Its ticks once, then only its drawing.
     carry += kTicksPerFrame;
     while (carry >= 1.0) {
@@ -625,24 +614,9 @@ void BM_SceneOutbreak(benchmark::State& state) {
         nodes = scene.Nodes();
         double carry = 0;
         for (int f = 0; f < kSceneFrames; ++f) {
-            const auto start = std::chrono::steady_clock::now();
-            carry += kTicksPerFrame;
-            while (carry >= 1.0) {
-                scene.Tick();
-                const auto tick = std::chrono::steady_clock::now();
-                UpdateWorld();
-                tickUs.push_back(
-                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - tick).count());
-                carry -= 1.0;
-                most = std::max(most, TPestilentInvader::List.Count());
-            }
-            const double fillBefore = Fill();
-            const double cpuBefore = ThreadCpuMs();
-            DrawWorld();
-            plat::Flip(0);
-            cpu.push_back(ThreadCpuMs() - cpuBefore);
-            fill.push_back(Fill() - fillBefore);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const PassFigures p = Pass(scene, carry, &tickUs,
+                                       [&most] { most = std::max(most, TPestilentInvader::List.Count()); });
+            Keep(p, ms, fill, cpu);
         }
         lit = LitCells();
     }
@@ -714,7 +688,7 @@ void BM_SceneSnakes(benchmark::State& state) {
         segments = TSnake::List.Count();
         double carry = 0;
         for (int f = 0; f < kFrames; ++f) {
-            const PassFigures p = TimedPass(scene, carry, tickUs);
+            const PassFigures p = Pass(scene, carry, &tickUs);
             Keep(p, ms, fill, cpu);
         }
     }
@@ -776,25 +750,7 @@ void BM_SceneFences(benchmark::State& state) {
         ResetArena();
         FenceScene scene;
         double carry = 0;
-        for (int f = 0; f < kSceneFrames; ++f) {
-            carry += kTicksPerFrame;
-            while (carry >= 1.0) {
-                const auto start = std::chrono::steady_clock::now();
-                scene.Tick();
-                UpdateWorld();
-                tickUs.push_back(
-                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-                carry -= 1.0;
-            }
-            const auto start = std::chrono::steady_clock::now();
-            const double fillBefore = Fill();
-            const double cpuBefore = ThreadCpuMs();
-            DrawWorld();
-            plat::Flip(0);
-            cpu.push_back(ThreadCpuMs() - cpuBefore);
-            fill.push_back(Fill() - fillBefore);
-            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
+        for (int f = 0; f < kSceneFrames; ++f) Keep(Pass(scene, carry, &tickUs), frameMs, fill, cpu);
         mines = TMine::List.Count();
         fences = 0;
         TMine::List.ForEach([&fences](const std::shared_ptr<TMine>& m) { fences += m->Linked() ? 1 : 0; });
@@ -865,9 +821,7 @@ void BM_SceneCalmByStyle(benchmark::State& state) {
     BuildBackdrops();
     const auto style = static_cast<int32_t>(state.range(0));
     const int32_t savedType = BackgroundType;
-    std::vector<double> ms, fill;
-    double tickMs = 0;
-    long ticks = 0;
+    std::vector<double> ms, fill, tickUs;
     for (auto _ : state) {
         ResetArena();
         BackgroundType = style;
@@ -875,34 +829,19 @@ void BM_SceneCalmByStyle(benchmark::State& state) {
         CirclingScene scene;
         double carry = 0;
         for (int f = 0; f < kSceneFrames; ++f) {
-            const auto start = std::chrono::steady_clock::now();
-            carry += kTicksPerFrame;
-            while (carry >= 1.0) {
-                scene.Tick();
-                const auto tickStart = std::chrono::steady_clock::now();
-                UpdateWorld();
-                tickMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tickStart).count();
-                ++ticks;
-                carry -= 1.0;
-            }
-            const double fillBefore = Fill();
-            DrawWorld();
-            plat::Flip(0);
-            fill.push_back(Fill() - fillBefore);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const PassFigures p = Pass(scene, carry, &tickUs);
+            ms.push_back(p.ms);
+            fill.push_back(p.fill);
         }
     }
     BackgroundType = savedType;
     const double p95 = Percentile(ms, 0.95);
-    double fillSum = 0;
-    for (double f : fill) fillSum += f;
-    const double fillMean = fill.empty() ? 0 : fillSum / static_cast<double>(fill.size());
-    const double tickUs = ticks > 0 ? tickMs * 1000.0 / static_cast<double>(ticks) : 0.0;
+    const double fillMean = Mean(fill), tickMean = Mean(tickUs);
     state.counters["p95_ms"] = p95;
     state.counters["p95_of_16.7ms"] = p95 / kFrameBudgetMs;
     state.counters["fill_Mpx"] = fillMean / 1e6;
-    state.counters["tick_us"] = tickUs;
-    g_styles.push_back({style, p95, fillMean, tickUs});
+    state.counters["tick_us"] = tickMean;
+    g_styles.push_back({style, p95, fillMean, tickMean});
 }
 BENCHMARK(BM_SceneCalmByStyle)->DenseRange(1, kBackdropStyleCount)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -936,7 +875,7 @@ void BM_SceneHazards(benchmark::State& state) {
         }
         double carry = 0;
         for (int f = 0; f < kFrames; ++f) {
-            const PassFigures p = TimedPass(scene, carry, tickUs);
+            const PassFigures p = Pass(scene, carry, &tickUs);
             Keep(p, ms, fill, cpu);
             rocks += static_cast<double>(TAsteroid::List.Count());
             samples += 1;
@@ -1041,7 +980,7 @@ void BM_SceneFullHouse(benchmark::State& state) {
         codes = scene.Codes();
         double carry = 0;
         for (int f = 0; f < kFrames; ++f) {
-            const PassFigures p = TimedPass(scene, carry, tickUs);
+            const PassFigures p = Pass(scene, carry, &tickUs);
             Keep(p, ms, fill, cpu);
             for (auto& [row, n] : most) n = std::max(n, row->fingerprint().count);
             lit = std::max(lit, LitCells());
