@@ -24,6 +24,7 @@
 
 #include "platform/gfx_backend.h"
 #include "platform/gl_preload.h"
+#include "platform/heap.h"
 
 namespace plat {
 namespace {
@@ -83,6 +84,7 @@ bool DriverRequested(const char* driver) {
 class GLBackend final : public gfx::Backend {
 public:
     bool Init() override {
+        KeepHeapForFrames();
         // SDL's first start loads its helper libraries; then the software
         // driver loads on a worker while SDL reaches the display. Not the
         // other way round: SDL's start looks up libraries too, and would
