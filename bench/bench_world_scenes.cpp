@@ -62,10 +62,21 @@
 // first use shows in that figure whatever the load of the machine (the
 // rasterising itself runs on the renderer's own threads). Mesa keeps the
 // code it built on disk between runs; scripts/bench.sh turns that off, so
-// that a first use costs what it costs on a player's first start. Needs an
-// X display; without one it reports that it skipped.
+// that a first use costs what it costs on a player's first start, and
+// starts it with the heap scripts/play.sh gives the game. For the worst
+// pass it prints what the pass was made of: its ticks, the main thread's
+// processor time and page faults in the draw, how long the main thread and
+// the rasteriser's threads stood ready to run with no processor free (the
+// kernel's schedstat), and its fill against the median; and the worst of
+// the passes in which no thread of the game waited a millisecond for a
+// processor. On a shared machine a worst pass is most often one the
+// machine's other load took processors from: the main thread's wait shows
+// it at 2 rasteriser threads, theirs at 8 (eight of them, the main thread
+// and the X server on eight processors). Needs an X display; without one
+// it reports that it skipped.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -357,10 +368,40 @@ private:
 };
 
 struct PassFigures {
-    double ms;
-    double fill;
-    double drawCpuMs;  // the main thread's processor time in DrawWorld
+    double ms = 0;
+    double fill = 0;
+    double drawCpuMs = 0;  // the main thread's processor time in the draw and the flip
+    double tickMs = 0;     // the wall time of the pass's ticks, the scene's own steps included
+    double faults = 0;     // page faults the main thread took in the draw and the flip
+    double preempted = 0;  // times the main thread was taken off its processor in the pass
+    double mainWaitMs = 0;    // the main thread's time ready to run with no processor free
+    double rasterWaitMs = 0;  // the same for the rasteriser's threads together
 };
+
+// Every pass of a scene, figure by figure.
+struct Passes {
+    std::vector<double> ms, fill, cpu, tickMs, faults, preempted, mainWait, rasterWait;
+    void Keep(const PassFigures& p) {
+        mainWait.push_back(p.mainWaitMs);
+        rasterWait.push_back(p.rasterWaitMs);
+        ms.push_back(p.ms);
+        fill.push_back(p.fill);
+        cpu.push_back(p.drawCpuMs);
+        tickMs.push_back(p.tickMs);
+        faults.push_back(p.faults);
+        preempted.push_back(p.preempted);
+    }
+};
+
+// The main thread's page faults and involuntary switches so far.
+struct ThreadCounts {
+    double faults = 0, preempted = 0;
+};
+ThreadCounts MainThreadCounts() {
+    rusage use{};
+    getrusage(RUSAGE_THREAD, &use);
+    return {static_cast<double>(use.ru_minflt + use.ru_majflt), static_cast<double>(use.ru_nivcsw)};
+}
 
 
 
@@ -383,6 +424,8 @@ struct NoTickHook {
 // `afterTick` runs after each tick.
 template <class Scene, class AfterTick = NoTickHook>
 PassFigures Pass(Scene& scene, double& tickCarry, std::vector<double>* tickUs = nullptr, AfterTick afterTick = {}) {
+    const ThreadWaits waitsBefore = WaitsForAProcessor();
+    const ThreadCounts countsBefore = MainThreadCounts();
     const auto start = std::chrono::steady_clock::now();
     tickCarry += kTicksPerFrame;
     while (tickCarry >= 1.0) {
@@ -394,12 +437,24 @@ PassFigures Pass(Scene& scene, double& tickCarry, std::vector<double>* tickUs = 
         afterTick();
         tickCarry -= 1.0;
     }
+    const auto ticked = std::chrono::steady_clock::now();
     const double fillBefore = Fill();
     const double cpuBefore = ThreadCpuMs();
+    const ThreadCounts drawBefore = MainThreadCounts();
     DrawWorld();
     plat::Flip(0);
-    PassFigures f{0.0, Fill() - fillBefore, ThreadCpuMs() - cpuBefore};
-    f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    PassFigures f;
+    f.fill = Fill() - fillBefore;
+    f.drawCpuMs = ThreadCpuMs() - cpuBefore;
+    const ThreadCounts after = MainThreadCounts();
+    f.faults = after.faults - drawBefore.faults;
+    f.preempted = after.preempted - countsBefore.preempted;
+    const auto end = std::chrono::steady_clock::now();
+    f.tickMs = std::chrono::duration<double, std::milli>(ticked - start).count();
+    f.ms = std::chrono::duration<double, std::milli>(end - start).count();
+    const ThreadWaits waitsAfter = WaitsForAProcessor();
+    f.mainWaitMs = waitsAfter.selfMs - waitsBefore.selfMs;
+    f.rasterWaitMs = waitsAfter.rasteriserMs - waitsBefore.rasteriserMs;
     return f;
 }
 
@@ -410,11 +465,6 @@ double Mean(const std::vector<double>& v) {
     return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
 }
 
-void Keep(const PassFigures& p, std::vector<double>& ms, std::vector<double>& fill, std::vector<double>& cpu) {
-    ms.push_back(p.ms);
-    fill.push_back(p.fill);
-    cpu.push_back(p.drawCpuMs);
-}
 
 // The cells of the lattice that are lit now.
 size_t LitCells() {
@@ -426,11 +476,16 @@ size_t LitCells() {
 std::vector<std::string> g_summary;
 int g_worstBombFrame = -1;
 
-void Report(benchmark::State& state, const char* scene, const std::vector<double>& ms,
-            const std::vector<double>& fill, const std::vector<double>& drawCpu) {
+// A pass in which neither the main thread nor the rasteriser's threads
+// together stood this long ready to run with no processor free.
+constexpr double kCalmWaitMs = 1.0;
+
+void Report(benchmark::State& state, const char* scene, const Passes& passes) {
+    const std::vector<double>& ms = passes.ms;
+    const std::vector<double>& drawCpu = passes.cpu;
     const double p50 = Percentile(ms, 0.5), p95 = Percentile(ms, 0.95), worst = Percentile(ms, 1.0);
-    const double fillMean = Mean(fill);
-    const double fillMax = fill.empty() ? 0.0 : *std::max_element(fill.begin(), fill.end());
+    const double fillMean = Mean(passes.fill);
+    const double fillMax = passes.fill.empty() ? 0.0 : *std::max_element(passes.fill.begin(), passes.fill.end());
     // Where the worst pass fell: a first use shows as an early frame of the
     // first play.
     const size_t at = static_cast<size_t>(std::max_element(ms.begin(), ms.end()) - ms.begin());
@@ -446,21 +501,49 @@ void Report(benchmark::State& state, const char* scene, const std::vector<double
     const double cpuFirst = drawCpu.empty() ? 0.0 : drawCpu[0];
     state.counters["draw_cpu_first_ms"] = cpuFirst;
     state.counters["draw_cpu_p50_ms"] = cpuP50;
-    char line[480];
+    state.counters["faults_p50"] = Percentile(passes.faults, 0.5);
+    // What the worst pass was made of: its ticks, the main thread's own work
+    // in the draw, the page faults it took there (each one the kernel's time
+    // on a first touch of memory) and the times the machine took its
+    // processor away. What is left of the pass is the wait for the
+    // rasteriser's threads at the flip.
+    auto atWorst = [at](const std::vector<double>& v) { return at < v.size() ? v[at] : 0.0; };
+    // The passes in which no thread of the game stood waiting for a
+    // processor: on a shared machine the others are where its load shows.
+    double calmWorst = 0.0;
+    size_t calm = 0;
+    for (size_t i = 0; i < ms.size() && i < passes.mainWait.size(); ++i)
+        if (passes.mainWait[i] < kCalmWaitMs && passes.rasterWait[i] < kCalmWaitMs) {
+            ++calm;
+            calmWorst = std::max(calmWorst, ms[i]);
+        }
+    state.counters["worst_undisturbed_of_p95"] = p95 > 0 ? calmWorst / p95 : 0.0;
+    char line[900];
     std::snprintf(line, sizeof line,
                   "%-6s p50 %6.2f ms  p95 %6.2f ms  worst %6.2f ms (%.2f x p95, %.2f x 16.7 ms, pass %zu)  "
                   "first pass %6.2f ms  fill %5.2f Mpx/frame, most %5.2f\n"
-                  "       main thread in the draw: first pass %6.2f ms, p50 %5.2f ms, most %6.2f ms (pass %zu)",
+                  "       main thread in the draw: first pass %6.2f ms, p50 %5.2f ms, most %6.2f ms (pass %zu); "
+                  "page faults p50 %.0f, first pass %.0f, most %.0f\n"
+                  "       worst pass: ticks %.2f ms, main thread in the draw %.2f ms, %.0f page faults, off its "
+                  "processor %.0f times (p50 %.0f); waiting for a free processor: main thread %.2f ms (p50 %.2f), "
+                  "rasteriser threads %.2f ms (p50 %.2f); fill %.2f Mpx (p50 %.2f)\n"
+                  "       passes no thread waited %.0f ms for a processor in: %zu of %zu, the worst of them %.2f ms "
+                  "(%.2f x p95)",
                   scene, p50, p95, worst, p95 > 0 ? worst / p95 : 0.0, worst / kFrameBudgetMs, ms.empty() ? 0 : at,
                   ms.empty() ? 0.0 : ms[0], fillMean / 1e6, fillMax / 1e6, cpuFirst, cpuP50, cpuMost,
-                  drawCpu.empty() ? 0 : cpuAt);
+                  drawCpu.empty() ? 0 : cpuAt, Percentile(passes.faults, 0.5),
+                  passes.faults.empty() ? 0.0 : passes.faults[0], Percentile(passes.faults, 1.0), atWorst(passes.tickMs),
+                  atWorst(passes.cpu), atWorst(passes.faults), atWorst(passes.preempted), Percentile(passes.preempted, 0.5),
+                  atWorst(passes.mainWait), Percentile(passes.mainWait, 0.5), atWorst(passes.rasterWait),
+                  Percentile(passes.rasterWait, 0.5), atWorst(passes.fill) / 1e6, Percentile(passes.fill, 0.5) / 1e6,
+                  kCalmWaitMs, calm, ms.size(), calmWorst, p95 > 0 ? calmWorst / p95 : 0.0);
     g_summary.push_back(line);
 }
 
 // The whole bomb scene, frame by frame; each benchmark iteration plays it once.
 void BM_SceneBomb(benchmark::State& state) {
     if (!WorldOpen(state)) return;
-    std::vector<double> ms, fill, cpu;
+    Passes passes;
     std::vector<double> fillPerFrame(kSceneFrames, 0.0);
     for (auto _ : state) {
         ResetArena();
@@ -468,7 +551,7 @@ void BM_SceneBomb(benchmark::State& state) {
         double carry = 0;
         for (int f = 0; f < kSceneFrames; ++f) {
             const PassFigures p = Pass(scene, carry);
-            Keep(p, ms, fill, cpu);
+            passes.Keep(p);
             fillPerFrame[static_cast<size_t>(f)] = p.fill;
         }
     }
@@ -477,23 +560,20 @@ void BM_SceneBomb(benchmark::State& state) {
     g_worstBombFrame = static_cast<int>(std::max_element(fillPerFrame.begin(), fillPerFrame.end()) -
                                         fillPerFrame.begin());
     state.counters["worst_frame_no"] = g_worstBombFrame;
-    Report(state, "bomb", ms, fill, cpu);
+    Report(state, "bomb", passes);
 }
 BENCHMARK(BM_SceneBomb)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SceneCalm(benchmark::State& state) {
     if (!WorldOpen(state)) return;
-    std::vector<double> ms, fill, cpu;
+    Passes passes;
     for (auto _ : state) {
         ResetArena();
         CalmScene scene;
         double carry = 0;
-        for (int f = 0; f < kSceneFrames; ++f) {
-            const PassFigures p = Pass(scene, carry);
-            Keep(p, ms, fill, cpu);
-        }
+        for (int f = 0; f < kSceneFrames; ++f) passes.Keep(Pass(scene, carry));
     }
-    Report(state, "calm", ms, fill, cpu);
+    Report(state, "calm", passes);
 }
 BENCHMARK(BM_SceneCalm)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -512,20 +592,26 @@ void BM_SceneWorstFrame(benchmark::State& state) {
         UpdateWorld();
         carry -= 1.0;
     }
-    std::vector<double> ms, fill, cpu;
+    Passes passes;
     for (auto _ : state) {
+        const ThreadCounts countsBefore = MainThreadCounts();
         const auto start = std::chrono::steady_clock::now();
+        PassFigures p;
         const double before = Fill();
         const double cpuBefore = ThreadCpuMs();
         DrawWorld();
-        cpu.push_back(ThreadCpuMs() - cpuBefore);
         plat::Flip(0);
-        fill.push_back(Fill() - before);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        p.drawCpuMs = ThreadCpuMs() - cpuBefore;
+        p.fill = Fill() - before;
+        p.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const ThreadCounts after = MainThreadCounts();
+        p.faults = after.faults - countsBefore.faults;
+        p.preempted = after.preempted - countsBefore.preempted;
+        passes.Keep(p);
     }
     state.counters["frame_no"] = frame;
     state.counters["particles"] = static_cast<double>(ParticleManager::List.Count());
-    Report(state, "worst", ms, fill, cpu);
+    Report(state, "worst", passes);
 }
 BENCHMARK(BM_SceneWorstFrame)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -605,8 +691,8 @@ private:
 
 void BM_SceneOutbreak(benchmark::State& state) {
     if (!WorldOpen(state)) return;
-    std::vector<double> cpu;
-    std::vector<double> ms, fill, tickUs;
+    Passes passes;
+    std::vector<double> tickUs;
     size_t most = 0, nodes = 0, lit = 0;
     for (auto _ : state) {
         ResetArena();
@@ -614,9 +700,8 @@ void BM_SceneOutbreak(benchmark::State& state) {
         nodes = scene.Nodes();
         double carry = 0;
         for (int f = 0; f < kSceneFrames; ++f) {
-            const PassFigures p = Pass(scene, carry, &tickUs,
-                                       [&most] { most = std::max(most, TPestilentInvader::List.Count()); });
-            Keep(p, ms, fill, cpu);
+            passes.Keep(
+                Pass(scene, carry, &tickUs, [&most] { most = std::max(most, TPestilentInvader::List.Count()); }));
         }
         lit = LitCells();
     }
@@ -625,13 +710,13 @@ void BM_SceneOutbreak(benchmark::State& state) {
     state.counters["pestilent_most"] = static_cast<double>(most);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["lit_cells"] = static_cast<double>(lit);
-    Report(state, "outbreak", ms, fill, cpu);
+    Report(state, "outbreak", passes);
     char line[320];
     std::snprintf(line, sizeof line,
                   "outbreak tick p95 %7.1f us (%.3f x 5 ms), worst %7.1f us; Pestilent invaders at most %zu, "
                   "nodes placed %zu, cells lit %zu of %zu; frame p95 %.2f ms (%.2f x 16.7 ms)",
                   p95Tick, p95Tick / 5000.0, Percentile(tickUs, 1.0), most, nodes, lit, TPestilence::List.Count(),
-                  Percentile(ms, 0.95), Percentile(ms, 0.95) / kFrameBudgetMs);
+                  Percentile(passes.ms, 0.95), Percentile(passes.ms, 0.95) / kFrameBudgetMs);
     g_summary.push_back(line);
     ResetArena();
     TPestilence::ReGenerate(0, -1);
@@ -679,23 +764,20 @@ BENCHMARK(BM_DarkLattice)->Iterations(3)->Unit(benchmark::kMillisecond)->UseReal
 void BM_SceneSnakes(benchmark::State& state) {
     if (!WorldOpen(state)) return;
     constexpr int kFrames = 240;  // 4 s: the two chains die in about 2.6 s
-    std::vector<double> cpu;
-    std::vector<double> ms, fill, tickUs;
+    Passes passes;
+    std::vector<double> tickUs;
     size_t segments = 0;
     for (auto _ : state) {
         ResetArena();
         SnakeScene scene;
         segments = TSnake::List.Count();
         double carry = 0;
-        for (int f = 0; f < kFrames; ++f) {
-            const PassFigures p = Pass(scene, carry, &tickUs);
-            Keep(p, ms, fill, cpu);
-        }
+        for (int f = 0; f < kFrames; ++f) passes.Keep(Pass(scene, carry, &tickUs));
     }
     const double tickP95 = Percentile(tickUs, 0.95);
     state.counters["tick_p95_us"] = tickP95;
     state.counters["segments"] = static_cast<double>(segments);
-    Report(state, "snakes", ms, fill, cpu);
+    Report(state, "snakes", passes);
     char line[160];
     std::snprintf(line, sizeof line, "snakes: %zu segments, tick p50 %.0f us  p95 %.0f us (%.1f%% of 5 ms)", segments,
                   Percentile(tickUs, 0.5), tickP95, tickP95 / 50.0);
@@ -743,14 +825,14 @@ private:
 
 void BM_SceneFences(benchmark::State& state) {
     if (!WorldOpen(state)) return;
-    std::vector<double> cpu;
-    std::vector<double> tickUs, frameMs, fill;
+    Passes passes;
+    std::vector<double> tickUs;
     size_t mines = 0, fences = 0;
     for (auto _ : state) {
         ResetArena();
         FenceScene scene;
         double carry = 0;
-        for (int f = 0; f < kSceneFrames; ++f) Keep(Pass(scene, carry, &tickUs), frameMs, fill, cpu);
+        for (int f = 0; f < kSceneFrames; ++f) passes.Keep(Pass(scene, carry, &tickUs));
         mines = TMine::List.Count();
         fences = 0;
         TMine::List.ForEach([&fences](const std::shared_ptr<TMine>& m) { fences += m->Linked() ? 1 : 0; });
@@ -760,7 +842,7 @@ void BM_SceneFences(benchmark::State& state) {
     state.counters["tick_p95_of_5ms"] = tick95 / 5000.0;
     state.counters["mines"] = static_cast<double>(mines);
     state.counters["fences"] = static_cast<double>(fences);
-    Report(state, "fences", frameMs, fill, cpu);
+    Report(state, "fences", passes);
     char line[200];
     std::snprintf(line, sizeof line, "fences tick p50 %6.1f us  p95 %6.1f us (%.3f x 5 ms)  at the end %zu mines, %zu fences",
                   Percentile(tickUs, 0.5), tick95, tick95 / 5000.0, mines, fences);
@@ -862,8 +944,8 @@ void ReportStyles() {
 void BM_SceneHazards(benchmark::State& state) {
     if (!WorldOpen(state)) return;
     constexpr int kLeadInTicks = 400, kFrames = 300;
-    std::vector<double> cpu;
-    std::vector<double> ms, fill, tickUs;
+    Passes passes;
+    std::vector<double> tickUs;
     double rocks = 0, samples = 0;
     size_t mostRocks = 0, mostSegments = 0, mostLayers = 0, mostMines = 0;
     for (auto _ : state) {
@@ -875,8 +957,7 @@ void BM_SceneHazards(benchmark::State& state) {
         }
         double carry = 0;
         for (int f = 0; f < kFrames; ++f) {
-            const PassFigures p = Pass(scene, carry, &tickUs);
-            Keep(p, ms, fill, cpu);
+            passes.Keep(Pass(scene, carry, &tickUs));
             rocks += static_cast<double>(TAsteroid::List.Count());
             samples += 1;
             mostRocks = std::max(mostRocks, TAsteroid::List.Count());
@@ -885,11 +966,11 @@ void BM_SceneHazards(benchmark::State& state) {
             mostMines = std::max(mostMines, LiveCount("TMine"));
         }
     }
-    Report(state, "hazards", ms, fill, cpu);
+    Report(state, "hazards", passes);
     const double p50 = Percentile(tickUs, 0.5), p95 = Percentile(tickUs, 0.95), worst = Percentile(tickUs, 1.0);
     state.counters["tick_p95_us"] = p95;
     state.counters["tick_p95_of_5ms"] = p95 / 5000.0;
-    const double frameP95 = Percentile(ms, 0.95);
+    const double frameP95 = Percentile(passes.ms, 0.95);
     char line[400];
     std::snprintf(line, sizeof line,
                   "%-9s ticks p50 %7.1f us  p95 %7.1f us (%.3f x the 5 ms tick)  worst %7.1f us; passes p95 %6.2f "
@@ -969,7 +1050,8 @@ private:
 void BM_SceneFullHouse(benchmark::State& state) {
     if (!WorldOpen(state)) return;
     constexpr int kFrames = 300;
-    std::vector<double> ms, fill, cpu, tickUs;
+    Passes passes;
+    std::vector<double> tickUs;
     std::vector<std::pair<const WorldType*, size_t>> most;
     for (const WorldType* row : WorldTypes())
         if (row->enemy && row->fingerprint && row->name != std::string("TPestilence")) most.emplace_back(row, 0);
@@ -980,14 +1062,13 @@ void BM_SceneFullHouse(benchmark::State& state) {
         codes = scene.Codes();
         double carry = 0;
         for (int f = 0; f < kFrames; ++f) {
-            const PassFigures p = Pass(scene, carry, &tickUs);
-            Keep(p, ms, fill, cpu);
+            passes.Keep(Pass(scene, carry, &tickUs));
             for (auto& [row, n] : most) n = std::max(n, row->fingerprint().count);
             lit = std::max(lit, LitCells());
         }
     }
-    Report(state, "house", ms, fill, cpu);
-    const double tickP95 = Percentile(tickUs, 0.95), frameP95 = Percentile(ms, 0.95);
+    Report(state, "house", passes);
+    const double tickP95 = Percentile(tickUs, 0.95), frameP95 = Percentile(passes.ms, 0.95);
     state.counters["tick_p95_us"] = tickP95;
     state.counters["tick_p95_of_5ms"] = tickP95 / 5000.0;
     state.counters["frame_p95_of_16.7ms"] = frameP95 / kFrameBudgetMs;
@@ -998,7 +1079,7 @@ void BM_SceneFullHouse(benchmark::State& state) {
                   "full house tick p50 %7.1f us  p95 %7.1f us (%.3f x the 5 ms tick)  worst %7.1f us; frame p95 %6.2f "
                   "ms (%.2f x 16.7 ms), worst %6.2f ms; %zu spawn codes; most alive:%s; Pestilence cells lit %zu",
                   Percentile(tickUs, 0.5), tickP95, tickP95 / 5000.0, Percentile(tickUs, 1.0), frameP95,
-                  frameP95 / kFrameBudgetMs, Percentile(ms, 1.0), codes, types.c_str(), lit);
+                  frameP95 / kFrameBudgetMs, Percentile(passes.ms, 1.0), codes, types.c_str(), lit);
     g_summary.push_back(line);
     ResetArena();
     TPestilence::ReGenerate(0, -1);

@@ -1,6 +1,7 @@
 #include "bench/world_bench.h"
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "platform/core/secrets.h"
 #include "platform/core/stream.h"
@@ -29,6 +31,34 @@
 #include "world/effects/thrust.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
+
+namespace {
+
+// The second field of a schedstat file: nanoseconds spent waiting on a run queue.
+double QueueWaitMs(const std::string& path) {
+    std::ifstream in(path);
+    unsigned long long run = 0, wait = 0;
+    if (!(in >> run >> wait)) return 0.0;
+    return static_cast<double>(wait) / 1e6;
+}
+
+}  // namespace
+
+ThreadWaits WaitsForAProcessor() {
+    ThreadWaits w;
+    w.selfMs = QueueWaitMs("/proc/thread-self/schedstat");
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir) return w;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream comm(task + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name.rfind("llvmpipe-", 0) == 0) w.rasteriserMs += QueueWaitMs(task + "/schedstat");
+    }
+    closedir(dir);
+    return w;
+}
 
 bool HaveDisplay() {
     const char* d = std::getenv("DISPLAY");

@@ -17,6 +17,15 @@ std::string MachineLine();
 double Percentile(std::vector<double> v, double q);
 // This thread's processor time so far, in milliseconds.
 double ThreadCpuMs();
+// How long threads of this process stood ready to run with no processor free
+// (the kernel's schedstat), in milliseconds so far: the calling thread, and
+// the software renderer's rasteriser threads together (0 where there are
+// none, or the kernel does not count it).
+struct ThreadWaits {
+    double selfMs = 0;
+    double rasteriserMs = 0;
+};
+ThreadWaits WaitsForAProcessor();
 // data.big: ZARNOK_DATA_BIG when set, else the one the build made beside the game.
 std::string DataBig();
 // The window, the glow target and the effect images; the error text on

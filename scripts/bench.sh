@@ -29,7 +29,9 @@ echo "=== machine: $(nproc) processors, $(uname -m), load $(cut -d' ' -f1-3 /pro
 run "launch to the first frame (returning player, re-seed)" "$bench/bench_launch"
 run "main loop: frames per second and processor time per state" "$bench/bench_loop_states"
 # The scenes start without the code Mesa kept on disk from earlier runs, as
-# on a player's first start, so that a drawing state met first in a run shows.
+# on a player's first start, so that a drawing state met first in a run
+# shows, and with the heap scripts/play.sh gives the game.
+source scripts/huge-pages.sh
 for threads in 2 8; do
   export LP_NUM_THREADS=$threads
   MESA_SHADER_CACHE_DISABLE=true limit=400 run "real scenes, $threads rasteriser threads" "$bench/bench_world_scenes"
