@@ -109,6 +109,8 @@ void WorldTest::SetUp() {
     TickCount = 0;
 
     Score = 0;
+    BestKillAward = 0;
+    SpeedBonus = 0.0f;
     Multiplier = 1;
     Level = 0;
     LevelUpTime = 0;

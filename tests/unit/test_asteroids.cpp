@@ -43,10 +43,6 @@ public:
     void SetUp() override {
         EnemyWorldTest::SetUp();
         TAsteroid::Generate(3);
-        ship->HasSuper = 0;
-        ship->PrevShotFired = ship->LastShotFired = 0;
-        Score = 0;
-        DropLuck = 0;
         TPowerUp::LastSpawnTime = -1;
     }
 

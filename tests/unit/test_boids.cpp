@@ -51,11 +51,6 @@ public:
         // Near the boids the tests place, so that nothing is pulled home.
         TBoid::HomeX = 200;
         TBoid::HomeY = 300;
-        SpeedBonus = 0.0f;
-        BestKillAward = 0;
-        FrenzyUntil = 0;
-        DropLuck = 0;
-        ParticleDensity = 1.0f;
     }
     void TearDown() override {
         Delta = 1.0;

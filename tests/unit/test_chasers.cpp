@@ -46,15 +46,6 @@ public:
         TChaser::Generate(3);
         TChaser::LastSprite = 0;
         TChaser::LastSpawnTime = 0;
-        SpeedBonus = 0.0f;
-        Multiplier = 1;
-        BaseMultiplier = 1.0f;
-        FrenzyUntil = 0;
-        BestKillAward = 0;
-        Score = 0;
-        DropLuck = 0;
-        ship->HasSuper = 0;
-        ship->PrevShotFired = ship->LastShotFired = 0;
     }
     void TearDown() override {
         Delta = 1.0;
@@ -148,7 +139,9 @@ TEST_F(ChaserTest, TheWedgeEndsShotsFromAheadWhileOnCourseAndOnlyThen) {
         EXPECT_EQ(s->InList(), c.shotLives);
         ASSERT_EQ(TFlash::List.Count(), c.flashes);
         // The shot's small fizzle, or the kill's flash.
-        if (c.flashes == 1) EXPECT_FLOAT_EQ(TFlash::List.First()->FinalSize, (c.chaserLives ? 0.15f : 0.75f) * 1.05f);
+        if (c.flashes == 1) {
+            EXPECT_FLOAT_EQ(TFlash::List.First()->FinalSize, (c.chaserLives ? 0.15f : 0.75f) * 1.05f);
+        }
         EXPECT_EQ(Kills, c.chaserLives ? 0 : 1);
         EXPECT_EQ(Score, c.chaserLives ? 0 : RoundScoreValue(295));
     }

@@ -60,10 +60,6 @@ public:
         TDataProbe::LastSprite = 0;
         TDataProbe::LastSpawnTime = 0;
         TDataProbe::TwinThrusters = 0;
-        ship->HasSuper = 0;
-        ship->PrevShotFired = ship->LastShotFired = 0;
-        BestKillAward = 0;
-        SpeedBonus = 0.0f;
         NearMissID.clear();
         NearMissCount = 0;
     }

@@ -50,8 +50,6 @@ public:
         TAsteroid::Generate(3);
         TChaser::Generate(3);
         TThief::Generate(3);
-        ship->BounceTime = 0;
-        BestKillAward = 0;
         NearMissID.clear();
         NearMissCount = 0;
         TInvader::PanicUntil = 0;
@@ -415,9 +413,6 @@ class NearMissTest : public EnemyTest {
 protected:
     void SetUp() override {
         EnemyTest::SetUp();
-        Multiplier = 1;
-        BaseMultiplier = 1.0f;
-        Score = 0;
         FrenzyPoints = 0;
         ship->XSpeed = 1.0f;
     }

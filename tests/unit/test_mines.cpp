@@ -50,10 +50,6 @@ public:
         TMine::Generate(3);
         TMineLayer::LastSprite = 0;
         TMineLayer::LastSpawnTime = 0;
-        ship->HasBounce = 0;
-        ship->HasSuper = 0;
-        BestKillAward = 0;
-        SpeedBonus = 0.0f;
     }
     void TearDown() override {
         Delta = 1.0;

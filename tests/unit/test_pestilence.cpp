@@ -43,7 +43,6 @@ class CellTest : public testsupport::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        Delta = 1.0;
         VirtualWidth = ArenaWidth = 1280;
         VirtualHeight = ArenaHeight = 768;
         plat::SeedRnd(5);
@@ -353,14 +352,6 @@ protected:
         TSpinner::Generate(2);
         TPestilentInvader::Generate(3);
         TPestilence::Generate(1280, 768, 2);
-        ship->Alive = 1;
-        Score = 0;
-        ParticleDensity = 1.0f;
-        Multiplier = 1;
-        BaseMultiplier = 1.0f;
-        DropLuck = 0;
-        FrenzyUntil = 0;
-        Delta = 1.0;
     }
     void TearDown() override {
         TPestilence::ReGenerate(0, -1);

@@ -42,9 +42,6 @@ protected:
         EnemyWorldTest::SetUp();
         TInvader::Generate(3);
         TSpinner::Generate(3);
-        Multiplier = 1;
-        BaseMultiplier = 1.0f;
-        FrenzyUntil = 0;
         TInvader::PanicUntil = 0;
     }
     void Step(double delta) {

@@ -42,13 +42,6 @@ public:
     void SetUp() override {
         EnemyWorldTest::SetUp();
         TSnake::Generate(3);
-        Score = 0;
-        BestKillAward = 0;
-        Multiplier = 1;
-        BaseMultiplier = 1.0f;
-        FrenzyUntil = 0;
-        DropLuck = 0;
-        SpeedBonus = 0.0f;
     }
     void TearDown() override {
         FrenzyUntil = 0;

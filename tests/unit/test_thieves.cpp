@@ -52,10 +52,7 @@ public:
         TThief::LastSpawnTime = 0;
         TPowerUp::Init();
         TPowerUp::LastKind = -1;
-        SpeedBonus = 0.0f;
-        BestKillAward = 0;
         ship->Direction = 0.0f;  // heading right: its cone opens toward +x
-        ship->HasSuper = 0;
         BaseLevels();
     }
     void TearDown() override {
