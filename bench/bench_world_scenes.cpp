@@ -417,26 +417,15 @@ struct NoTickHook {
     void operator()() const {}
 };
 
-// One pass as the main loop makes it: the ticks that fall into 1/60 s, then
-// the frame drawn and shown. `ms` is the whole pass; `drawCpuMs` the main
-// thread's processor time in the draw and the flip. With `tickUs`, each
-// world tick is timed on its own (the scene's own step not included);
-// `afterTick` runs after each tick.
-template <class Scene, class AfterTick = NoTickHook>
-PassFigures Pass(Scene& scene, double& tickCarry, std::vector<double>* tickUs = nullptr, AfterTick afterTick = {}) {
+// One pass timed: `ticks` runs its world ticks, then the frame is drawn and
+// shown. `ms` is the whole pass; `drawCpuMs` the main thread's processor
+// time in the draw and the flip.
+template <class Ticks>
+PassFigures TimedPass(Ticks ticks) {
     const ThreadWaits waitsBefore = WaitsForAProcessor();
     const ThreadCounts countsBefore = MainThreadCounts();
     const auto start = std::chrono::steady_clock::now();
-    tickCarry += kTicksPerFrame;
-    while (tickCarry >= 1.0) {
-        scene.Tick();
-        const auto t0 = std::chrono::steady_clock::now();
-        UpdateWorld();
-        if (tickUs)
-            tickUs->push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-        afterTick();
-        tickCarry -= 1.0;
-    }
+    ticks();
     const auto ticked = std::chrono::steady_clock::now();
     const double fillBefore = Fill();
     const double cpuBefore = ThreadCpuMs();
@@ -458,13 +447,31 @@ PassFigures Pass(Scene& scene, double& tickCarry, std::vector<double>* tickUs = 
     return f;
 }
 
-// A pass's time, fill and draw time go onto the scene's lists.
+// One pass as the main loop makes it: the ticks that fall into 1/60 s, then
+// the frame. With `tickUs`, each world tick is timed on its own (the
+// scene's own step not included); `afterTick` runs after each tick.
+template <class Scene, class AfterTick = NoTickHook>
+PassFigures Pass(Scene& scene, double& tickCarry, std::vector<double>* tickUs = nullptr, AfterTick afterTick = {}) {
+    return TimedPass([&] {
+        tickCarry += kTicksPerFrame;
+        while (tickCarry >= 1.0) {
+            scene.Tick();
+            const auto t0 = std::chrono::steady_clock::now();
+            UpdateWorld();
+            if (tickUs)
+                tickUs->push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            afterTick();
+            tickCarry -= 1.0;
+        }
+    });
+}
+
 double Mean(const std::vector<double>& v) {
     double sum = 0.0;
     for (double x : v) sum += x;
     return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
 }
-
 
 // The cells of the lattice that are lit now.
 size_t LitCells() {
@@ -593,22 +600,7 @@ void BM_SceneWorstFrame(benchmark::State& state) {
         carry -= 1.0;
     }
     Passes passes;
-    for (auto _ : state) {
-        const ThreadCounts countsBefore = MainThreadCounts();
-        const auto start = std::chrono::steady_clock::now();
-        PassFigures p;
-        const double before = Fill();
-        const double cpuBefore = ThreadCpuMs();
-        DrawWorld();
-        plat::Flip(0);
-        p.drawCpuMs = ThreadCpuMs() - cpuBefore;
-        p.fill = Fill() - before;
-        p.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        const ThreadCounts after = MainThreadCounts();
-        p.faults = after.faults - countsBefore.faults;
-        p.preempted = after.preempted - countsBefore.preempted;
-        passes.Keep(p);
-    }
+    for (auto _ : state) passes.Keep(TimedPass([] {}));
     state.counters["frame_no"] = frame;
     state.counters["particles"] = static_cast<double>(ParticleManager::List.Count());
     Report(state, "worst", passes);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/secrets.h"
 #include "platform/core/stream.h"
@@ -47,16 +48,23 @@ double QueueWaitMs(const std::string& path) {
 ThreadWaits WaitsForAProcessor() {
     ThreadWaits w;
     w.selfMs = QueueWaitMs("/proc/thread-self/schedstat");
-    DIR* dir = opendir("/proc/self/task");
-    if (!dir) return w;
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        const std::string task = std::string("/proc/self/task/") + entry->d_name;
-        std::ifstream comm(task + "/comm");
-        std::string name;
-        if (std::getline(comm, name) && name.rfind("llvmpipe-", 0) == 0) w.rasteriserMs += QueueWaitMs(task + "/schedstat");
+    // The rasteriser's threads start with the GL context and last as long:
+    // found once, by name.
+    static std::vector<std::string> rasterisers;
+    if (rasterisers.empty()) {
+        if (DIR* dir = opendir("/proc/self/task")) {
+            while (const dirent* entry = readdir(dir)) {
+                if (entry->d_name[0] == '.') continue;
+                const std::string task = std::string("/proc/self/task/") + entry->d_name;
+                std::ifstream comm(task + "/comm");
+                std::string name;
+                if (std::getline(comm, name) && name.rfind("llvmpipe-", 0) == 0)
+                    rasterisers.push_back(task + "/schedstat");
+            }
+            closedir(dir);
+        }
     }
-    closedir(dir);
+    for (const std::string& path : rasterisers) w.rasteriserMs += QueueWaitMs(path);
     return w;
 }
 
