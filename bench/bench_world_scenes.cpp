@@ -25,15 +25,16 @@
 //          it, interleaved frame by frame.
 //   rocks, snakes and fences: a field of large rocks shattering under the
 //          ship's fire, two full snakes, and mine layers of both kinds laying
-//          their fenced mines, every enemy placed through its spawn code as the spawn
-//          queue places it (a type whose code places nothing yet is absent,
-//          and the scene's counts say so). It also prints the p95 tick
-//          against the 5 ms of a tick. The rocks' pushes grow with the square
-//          of the live rocks: each tests every other once a tick, and only
-//          touching pairs get past one squared-distance compare. The spawn
-//          rules bound that count: a large rock comes only while fewer than
-//          15 rocks live and a shatter turns one into at most three, so there
-//          are at most 45 rocks and 45 x 44 pair tests a tick.
+//          their fenced mines, every enemy placed through its spawn code as
+//          the spawn queue places it (a type whose code places nothing yet is
+//          absent, and the scene's counts say so). On its own clock, 5 ms a
+//          tick. It also prints the p95 tick against the 5 ms of a tick. The
+//          rocks' pushes grow with the square of the live rocks: each tests
+//          every other once a tick, and only touching pairs get past one
+//          squared-distance compare. The spawn rules bound that count: a
+//          large rock comes only while fewer than 15 rocks live and a shatter
+//          turns one into at most three, so there are at most 45 rocks
+//          and 45 x 44 pair tests a tick.
 //   snakes: seven snakes (147 segments, the cap while the ship lives) winding
 //          about the ship, which is invincible; after 1 s two heads are hit
 //          and their chains die segment by segment. It also prints the p95
@@ -52,11 +53,18 @@
 //          has them (see the scene below); its p95 tick against the 5 ms of
 //          a tick, its p95 frame against the 16.7 ms and its worst pass.
 // The world is set up as a first run finds it: every sprite bank generated
-// as start-up generates them, then the warm-up. Each
-// prints p50, p95 and the worst pass (against the p95, and which pass it
-// was), the first pass (where a first use of a drawing state shows), and
-// the fill drawn per frame (the pixels the draw calls covered), with the
-// machine: rasteriser threads and window size. Beside the times it prints
+// as start-up generates them, then the warm-up. Each scene is played once a
+// start, and the benchmark then starts afresh and plays them all again, three
+// starts in all (ZARNOK_SCENES_FRESH_STARTS sets how many). The closing lines
+// give each played scene's passes at the least time any start took for each:
+// a moment when the machine's other load slowed the processors falls on
+// another pass in each start, while a first use of a drawing state or a
+// heavier frame falls on the same pass in every one. Of those it prints p50,
+// p95 and the worst pass against the p95, the figure a first run's stutter
+// shows in. Each scene of the first start prints p50, p95 and the worst
+// pass (against the p95, and which pass it was), the first pass (where a
+// first use of a drawing state shows), and the fill drawn per frame (the
+// pixels the draw calls covered), with the machine: rasteriser threads and window size. Beside the times it prints
 // the processor time the main thread spent issuing each pass's draw: a
 // software renderer builds the code for a new drawing state there, so a
 // first use shows in that figure whatever the load of the machine (the
@@ -67,16 +75,21 @@
 // pass it prints what the pass was made of: its ticks, the main thread's
 // processor time and page faults in the draw, how long the main thread and
 // the rasteriser's threads stood ready to run with no processor free (the
-// kernel's schedstat), and its fill against the median; and the worst of
-// the passes in which no thread of the game waited a millisecond for a
-// processor. On a shared machine a worst pass is most often one the
-// machine's other load took processors from: the main thread's wait shows
+// kernel's schedstat), the rasteriser's threads' processor time, and its
+// fill against the median; and the worst of the passes in which no thread
+// of the game waited a millisecond for a processor. On a shared machine a
+// worst pass is most often one the machine's other load took processors from: the main thread's wait shows
 // it at 2 rasteriser threads, theirs at 8 (eight of them, the main thread
-// and the X server on eight processors). Needs an X display; without one
-// it reports that it skipped.
+// and the X server on eight processors). On a virtual machine the host's
+// load may instead slow the processors themselves: the rasteriser's
+// threads then take more processor time for the same fill, with no wait.
+// Needs an X display; without one it reports that it skipped.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -85,6 +98,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -306,13 +321,27 @@ size_t LiveCount(const char* type) {
     return row && row->fingerprint ? row->fingerprint().count : 0;
 }
 
+// A scene on its own millisecond clock, which it moves on itself.
+class OwnClock {
+public:
+    explicit OwnClock(int32_t start) : now_(start) { plat::SetClockSource([this] { return now_; }); }
+    ~OwnClock() { plat::SetClockSource(nullptr); }
+    OwnClock(const OwnClock&) = delete;
+    OwnClock& operator=(const OwnClock&) = delete;
+
+protected:
+    int32_t now_;
+};
+
 // Large rocks on a ring around the ship, two snakes and six mine layers,
 // refilled as the rocks shatter under a shot every 9 ticks at the nearest
 // rock. The ship's shield is renewed every tick, so rocks that reach it
-// burst and the run goes on.
-class EnemiesScene {
+// burst and the run goes on. On its own clock, 5 ms a tick, so that the
+// rocks' shot immunity and the layers' gates fall on the same ticks in every
+// start; it starts past the outbreak's clock.
+class EnemiesScene : OwnClock {
 public:
-    EnemiesScene() {
+    EnemiesScene() : OwnClock(30000000) {
         Muted = 1;
         Player->X = kShipX;
         Player->Y = kShipY;
@@ -332,6 +361,7 @@ public:
         }
     }
     void Tick() {
+        now_ += 5;
         ++tick_;
         Player->HasShield = 3;
         // The gate lets two spawns in six through, the cap stops at 15.
@@ -376,14 +406,16 @@ struct PassFigures {
     double preempted = 0;  // times the main thread was taken off its processor in the pass
     double mainWaitMs = 0;    // the main thread's time ready to run with no processor free
     double rasterWaitMs = 0;  // the same for the rasteriser's threads together
+    double rasterRunMs = 0;   // the rasteriser's threads' processor time together
 };
 
 // Every pass of a scene, figure by figure.
 struct Passes {
-    std::vector<double> ms, fill, cpu, tickMs, faults, preempted, mainWait, rasterWait;
+    std::vector<double> ms, fill, cpu, tickMs, faults, preempted, mainWait, rasterWait, rasterRun;
     void Keep(const PassFigures& p) {
         mainWait.push_back(p.mainWaitMs);
         rasterWait.push_back(p.rasterWaitMs);
+        rasterRun.push_back(p.rasterRunMs);
         ms.push_back(p.ms);
         fill.push_back(p.fill);
         cpu.push_back(p.drawCpuMs);
@@ -444,6 +476,7 @@ PassFigures TimedPass(Ticks ticks) {
     const ThreadWaits waitsAfter = WaitsForAProcessor();
     f.mainWaitMs = waitsAfter.selfMs - waitsBefore.selfMs;
     f.rasterWaitMs = waitsAfter.rasteriserMs - waitsBefore.rasteriserMs;
+    f.rasterRunMs = waitsAfter.rasteriserRunMs - waitsBefore.rasteriserRunMs;
     return f;
 }
 
@@ -487,8 +520,27 @@ int g_worstBombFrame = -1;
 // together stood this long ready to run with no processor free.
 constexpr double kCalmWaitMs = 1.0;
 
-void Report(benchmark::State& state, const char* scene, const Passes& passes) {
+// A fresh start that the first start of the benchmark runs to play its
+// scenes again: it writes their plays to the file this names, instead of
+// its report.
+const char* FreshStartFile() {
+    const char* file = std::getenv("ZARNOK_SCENES_FRESH_START");
+    return file && *file ? file : nullptr;
+}
+
+// Each scene's play in this start, pass by pass: the times and the fill
+// (the same fill pass by pass is the same play).
+struct ScenePlay {
+    std::string scene;
+    std::vector<double> ms, fill;
+};
+std::vector<ScenePlay> g_plays;
+
+// `played`: the scene was played through once (not one frame drawn over
+// and over), and its passes join those of the fresh starts.
+void Report(benchmark::State& state, const char* scene, const Passes& passes, bool played) {
     const std::vector<double>& ms = passes.ms;
+    if (played) g_plays.push_back({scene, passes.ms, passes.fill});
     const std::vector<double>& drawCpu = passes.cpu;
     const double p50 = Percentile(ms, 0.5), p95 = Percentile(ms, 0.95), worst = Percentile(ms, 1.0);
     const double fillMean = Mean(passes.fill);
@@ -525,7 +577,7 @@ void Report(benchmark::State& state, const char* scene, const Passes& passes) {
             calmWorst = std::max(calmWorst, ms[i]);
         }
     state.counters["worst_undisturbed_of_p95"] = p95 > 0 ? calmWorst / p95 : 0.0;
-    char line[900];
+    char line[1000];
     std::snprintf(line, sizeof line,
                   "%-6s p50 %6.2f ms  p95 %6.2f ms  worst %6.2f ms (%.2f x p95, %.2f x 16.7 ms, pass %zu)  "
                   "first pass %6.2f ms  fill %5.2f Mpx/frame, most %5.2f\n"
@@ -533,7 +585,8 @@ void Report(benchmark::State& state, const char* scene, const Passes& passes) {
                   "page faults p50 %.0f, first pass %.0f, most %.0f\n"
                   "       worst pass: ticks %.2f ms, main thread in the draw %.2f ms, %.0f page faults, off its "
                   "processor %.0f times (p50 %.0f); waiting for a free processor: main thread %.2f ms (p50 %.2f), "
-                  "rasteriser threads %.2f ms (p50 %.2f); fill %.2f Mpx (p50 %.2f)\n"
+                  "rasteriser threads %.2f ms (p50 %.2f); the rasteriser threads' processor time %.2f ms (p50 "
+                  "%.2f); fill %.2f Mpx (p50 %.2f)\n"
                   "       passes no thread waited %.0f ms for a processor in: %zu of %zu, the worst of them %.2f ms "
                   "(%.2f x p95)",
                   scene, p50, p95, worst, p95 > 0 ? worst / p95 : 0.0, worst / kFrameBudgetMs, ms.empty() ? 0 : at,
@@ -542,7 +595,8 @@ void Report(benchmark::State& state, const char* scene, const Passes& passes) {
                   passes.faults.empty() ? 0.0 : passes.faults[0], Percentile(passes.faults, 1.0), atWorst(passes.tickMs),
                   atWorst(passes.cpu), atWorst(passes.faults), atWorst(passes.preempted), Percentile(passes.preempted, 0.5),
                   atWorst(passes.mainWait), Percentile(passes.mainWait, 0.5), atWorst(passes.rasterWait),
-                  Percentile(passes.rasterWait, 0.5), atWorst(passes.fill) / 1e6, Percentile(passes.fill, 0.5) / 1e6,
+                  Percentile(passes.rasterWait, 0.5), atWorst(passes.rasterRun), Percentile(passes.rasterRun, 0.5),
+                  atWorst(passes.fill) / 1e6, Percentile(passes.fill, 0.5) / 1e6,
                   kCalmWaitMs, calm, ms.size(), calmWorst, p95 > 0 ? calmWorst / p95 : 0.0);
     g_summary.push_back(line);
 }
@@ -567,9 +621,9 @@ void BM_SceneBomb(benchmark::State& state) {
     g_worstBombFrame = static_cast<int>(std::max_element(fillPerFrame.begin(), fillPerFrame.end()) -
                                         fillPerFrame.begin());
     state.counters["worst_frame_no"] = g_worstBombFrame;
-    Report(state, "bomb", passes);
+    Report(state, "bomb", passes, true);
 }
-BENCHMARK(BM_SceneBomb)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneBomb)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SceneCalm(benchmark::State& state) {
     if (!WorldOpen(state)) return;
@@ -580,9 +634,9 @@ void BM_SceneCalm(benchmark::State& state) {
         double carry = 0;
         for (int f = 0; f < kSceneFrames; ++f) passes.Keep(Pass(scene, carry));
     }
-    Report(state, "calm", passes);
+    Report(state, "calm", passes, true);
 }
-BENCHMARK(BM_SceneCalm)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneCalm)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The bomb scene's heaviest frame: played up to, then drawn again and again.
 void BM_SceneWorstFrame(benchmark::State& state) {
@@ -603,21 +657,9 @@ void BM_SceneWorstFrame(benchmark::State& state) {
     for (auto _ : state) passes.Keep(TimedPass([] {}));
     state.counters["frame_no"] = frame;
     state.counters["particles"] = static_cast<double>(ParticleManager::List.Count());
-    Report(state, "worst", passes);
+    Report(state, "worst", passes, false);
 }
 BENCHMARK(BM_SceneWorstFrame)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A scene on its own millisecond clock, which it moves on itself.
-class OwnClock {
-public:
-    explicit OwnClock(int32_t start) : now_(start) { plat::SetClockSource([this] { return now_; }); }
-    ~OwnClock() { plat::SetClockSource(nullptr); }
-    OwnClock(const OwnClock&) = delete;
-    OwnClock& operator=(const OwnClock&) = delete;
-
-protected:
-    int32_t now_;
-};
 
 // The Pestilence at its height (see the top of the file).
 class OutbreakScene : OwnClock {
@@ -702,7 +744,7 @@ void BM_SceneOutbreak(benchmark::State& state) {
     state.counters["pestilent_most"] = static_cast<double>(most);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["lit_cells"] = static_cast<double>(lit);
-    Report(state, "outbreak", passes);
+    Report(state, "outbreak", passes, true);
     char line[320];
     std::snprintf(line, sizeof line,
                   "outbreak tick p95 %7.1f us (%.3f x 5 ms), worst %7.1f us; Pestilent invaders at most %zu, "
@@ -713,7 +755,7 @@ void BM_SceneOutbreak(benchmark::State& state) {
     ResetArena();
     TPestilence::ReGenerate(0, -1);
 }
-BENCHMARK(BM_SceneOutbreak)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneOutbreak)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The calm arena with and without the dark lattice, interleaved.
 void BM_DarkLattice(benchmark::State& state) {
@@ -769,14 +811,14 @@ void BM_SceneSnakes(benchmark::State& state) {
     const double tickP95 = Percentile(tickUs, 0.95);
     state.counters["tick_p95_us"] = tickP95;
     state.counters["segments"] = static_cast<double>(segments);
-    Report(state, "snakes", passes);
+    Report(state, "snakes", passes, true);
     char line[160];
     std::snprintf(line, sizeof line, "snakes: %zu segments, tick p50 %.0f us  p95 %.0f us (%.1f%% of 5 ms)", segments,
                   Percentile(tickUs, 0.5), tickP95, tickP95 / 50.0);
     g_summary.push_back(line);
     Player->Invincible = 0;
 }
-BENCHMARK(BM_SceneSnakes)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneSnakes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Mine layers at their cap over a field of laser fences at the mines' cap:
 // every laser mine walks the mine list each tick for its link, and every mine
@@ -834,13 +876,13 @@ void BM_SceneFences(benchmark::State& state) {
     state.counters["tick_p95_of_5ms"] = tick95 / 5000.0;
     state.counters["mines"] = static_cast<double>(mines);
     state.counters["fences"] = static_cast<double>(fences);
-    Report(state, "fences", passes);
+    Report(state, "fences", passes, true);
     char line[200];
     std::snprintf(line, sizeof line, "fences tick p50 %6.1f us  p95 %6.1f us (%.3f x 5 ms)  at the end %zu mines, %zu fences",
                   Percentile(tickUs, 0.5), tick95, tick95 / 5000.0, mines, fences);
     g_summary.push_back(line);
 }
-BENCHMARK(BM_SceneFences)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneFences)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every backdrop built as start-up and a new run leave it: the lattices for
 // the screen, the star field, the colours, the water and the life grid.
@@ -958,7 +1000,7 @@ void BM_SceneHazards(benchmark::State& state) {
             mostMines = std::max(mostMines, LiveCount("TMine"));
         }
     }
-    Report(state, "hazards", passes);
+    Report(state, "hazards", passes, true);
     const double p50 = Percentile(tickUs, 0.5), p95 = Percentile(tickUs, 0.95), worst = Percentile(tickUs, 1.0);
     state.counters["tick_p95_us"] = p95;
     state.counters["tick_p95_of_5ms"] = p95 / 5000.0;
@@ -972,7 +1014,7 @@ void BM_SceneHazards(benchmark::State& state) {
                   samples > 0 ? rocks / samples : 0.0, mostRocks, mostSegments, mostLayers, mostMines);
     g_summary.push_back(line);
 }
-BENCHMARK(BM_SceneHazards)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneHazards)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The full house: every enemy type of the type table at once, as a late
 // level has them. Every spawn code of the spawn-code table places its enemy
@@ -1059,7 +1101,7 @@ void BM_SceneFullHouse(benchmark::State& state) {
             lit = std::max(lit, LitCells());
         }
     }
-    Report(state, "house", passes);
+    Report(state, "house", passes, true);
     const double tickP95 = Percentile(tickUs, 0.95), frameP95 = Percentile(passes.ms, 0.95);
     state.counters["tick_p95_us"] = tickP95;
     state.counters["tick_p95_of_5ms"] = tickP95 / 5000.0;
@@ -1079,17 +1121,143 @@ void BM_SceneFullHouse(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFullHouse)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void WriteScenePlays(const char* file) {
+    std::ofstream out(file);
+    out.precision(17);
+    for (const ScenePlay& play : g_plays) {
+        out << play.scene << ' ' << play.ms.size();
+        for (double m : play.ms) out << ' ' << m;
+        for (double f : play.fill) out << ' ' << f;
+        out << '\n';
+    }
+}
+
+// Runs this benchmark once more as a fresh start of the same benchmarks;
+// the plays of its scenes, none when it failed.
+std::vector<ScenePlay> RunFreshStart() {
+    std::vector<ScenePlay> plays;
+    char file[] = "/tmp/zarnok-scenes-XXXXXX";
+    const int fd = mkstemp(file);
+    if (fd < 0) return plays;
+    close(fd);
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = 0;
+        const std::string filterArg = "--benchmark_filter=" + benchmark::GetBenchmarkFilter();
+        char* args[] = {exe, const_cast<char*>(filterArg.c_str()), nullptr};
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back(std::string("ZARNOK_SCENES_FRESH_START=") + file);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, exe, &quiet, nullptr, args, envp.data()) == 0 && waitpid(child, &status, 0) == child &&
+            WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            std::ifstream in(file);
+            std::string line;
+            while (std::getline(in, line)) {
+                std::istringstream fields(line);
+                ScenePlay play;
+                size_t count = 0;
+                fields >> play.scene >> count;
+                play.ms.resize(count);
+                play.fill.resize(count);
+                for (double& m : play.ms) fields >> m;
+                for (double& f : play.fill) fields >> f;
+                if (fields) plays.push_back(std::move(play));
+            }
+        }
+        posix_spawn_file_actions_destroy(&quiet);
+    }
+    unlink(file);
+    return plays;
+}
+
+// Whether two plays drew the same fill pass by pass. Each pass's fill is the
+// difference of a running count, so it is compared to a few parts in a
+// million.
+bool SamePlay(const ScenePlay& a, const ScenePlay& b) {
+    if (a.fill.size() != b.fill.size()) return false;
+    for (size_t i = 0; i < a.fill.size(); ++i)
+        if (std::abs(a.fill[i] - b.fill[i]) > 1e-5 * std::max(1.0, a.fill[i])) return false;
+    return true;
+}
+
+// Every played scene, timed in this start and in fresh starts after it
+// (ZARNOK_SCENES_FRESH_STARTS of them in all, 3 unless set), each running
+// the same benchmarks and so meeting each scene as a first run does, after
+// the same warm-up and the same scenes before it. A moment in which
+// the machine's other load slowed the processors lands on another pass in
+// each start, while what the game itself costs there (a drawing state used
+// for the first time, a heavier frame) lands on the same pass in every
+// start: so each pass counts the least time any start took, and the worst of
+// those against their p95 is the scene's own worst pass. A start whose play
+// drew another fill than this one's played another scene, and is left out.
+void ReportScenePlays() {
+    if (g_plays.empty()) return;
+    const char* wanted = std::getenv("ZARNOK_SCENES_FRESH_STARTS");
+    const int starts = std::max(1, wanted && *wanted ? std::atoi(wanted) : 3);
+    std::vector<std::vector<ScenePlay>> others;
+    for (int i = 1; i < starts; ++i) {
+        others.push_back(RunFreshStart());
+        if (others.back().empty()) std::printf("a fresh start of the scenes failed\n");
+    }
+    std::printf("the scenes as a first run meets them, each pass at the least time of the fresh starts that "
+                "played it:\n");
+    double most = 0.0;
+    std::string mostScene;
+    for (const ScenePlay& mine : g_plays) {
+        std::vector<double> least = mine.ms;
+        int played = 1;
+        for (const std::vector<ScenePlay>& start : others)
+            for (const ScenePlay& other : start) {
+                if (other.scene != mine.scene) continue;
+                if (!SamePlay(mine, other)) {
+                    std::printf("%s: a fresh start drew another fill, left out\n", mine.scene.c_str());
+                    continue;
+                }
+                ++played;
+                for (size_t i = 0; i < least.size(); ++i) least[i] = std::min(least[i], other.ms[i]);
+            }
+        if (least.empty()) continue;
+        const double p50 = Percentile(least, 0.5), p95 = Percentile(least, 0.95);
+        const size_t at = static_cast<size_t>(std::max_element(least.begin(), least.end()) - least.begin());
+        const double ratio = p95 > 0 ? least[at] / p95 : 0.0;
+        std::printf("%-9s %d starts  p50 %6.2f ms  p95 %6.2f ms  worst %6.2f ms (%.2f x p95, pass %zu of %zu)  "
+                    "first pass %6.2f ms\n",
+                    mine.scene.c_str(), played, p50, p95, least[at], ratio, at, least.size(), least[0]);
+        if (ratio > most) {
+            most = ratio;
+            mostScene = mine.scene;
+        }
+    }
+    std::printf("the most of any scene: %.2f x p95 (%s)\n", most, mostScene.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int status = 0;
     if (!RunDisplayBenchmarks("bench_world_scenes", argc, argv, status)) return status;
+    if (const char* file = FreshStartFile()) {
+        WriteScenePlays(file);
+        plat::ShutdownGraphics();
+        return 0;
+    }
     const char* cacheOff = std::getenv("MESA_SHADER_CACHE_DISABLE");
     std::printf("%s, window %dx%d, glow texture %d, batching %s, Mesa's shader cache %s\n", MachineLine().c_str(),
                 kWidth, kHeight, BackbufferRes, plat::gfx::DrawBatching() ? "on" : "off",
                 cacheOff && *cacheOff ? "off" : "as the system has it");
     for (const std::string& line : g_summary) std::printf("%s\n", line.c_str());
     ReportStyles();
+    std::fflush(stdout);
+    ReportScenePlays();
     plat::ShutdownGraphics();
     return 0;
 }

@@ -35,19 +35,23 @@
 
 namespace {
 
-// The second field of a schedstat file: nanoseconds spent waiting on a run queue.
-double QueueWaitMs(const std::string& path) {
+// A schedstat file's first two fields: nanoseconds on a processor, and
+// waiting on a run queue.
+struct SchedStat {
+    double runMs = 0, waitMs = 0;
+};
+SchedStat ReadSchedStat(const std::string& path) {
     std::ifstream in(path);
     unsigned long long run = 0, wait = 0;
-    if (!(in >> run >> wait)) return 0.0;
-    return static_cast<double>(wait) / 1e6;
+    if (!(in >> run >> wait)) return {};
+    return {static_cast<double>(run) / 1e6, static_cast<double>(wait) / 1e6};
 }
 
 }  // namespace
 
 ThreadWaits WaitsForAProcessor() {
     ThreadWaits w;
-    w.selfMs = QueueWaitMs("/proc/thread-self/schedstat");
+    w.selfMs = ReadSchedStat("/proc/thread-self/schedstat").waitMs;
     // The rasteriser's threads start with the GL context and last as long:
     // found once, by name.
     static std::vector<std::string> rasterisers;
@@ -64,7 +68,11 @@ ThreadWaits WaitsForAProcessor() {
             closedir(dir);
         }
     }
-    for (const std::string& path : rasterisers) w.rasteriserMs += QueueWaitMs(path);
+    for (const std::string& path : rasterisers) {
+        const SchedStat stat = ReadSchedStat(path);
+        w.rasteriserMs += stat.waitMs;
+        w.rasteriserRunMs += stat.runMs;
+    }
     return w;
 }
 

@@ -30,7 +30,9 @@ run "launch to the first frame (returning player, re-seed)" "$bench/bench_launch
 run "main loop: frames per second and processor time per state" "$bench/bench_loop_states"
 # The scenes start without the code Mesa kept on disk from earlier runs, as
 # on a player's first start, so that a drawing state met first in a run
-# shows, and with the heap scripts/play.sh gives the game.
+# shows, and with the heap scripts/play.sh gives the game. The scene
+# benchmark starts itself afresh twice more and reports each pass at the
+# least time of the three starts.
 source scripts/huge-pages.sh
 for threads in 2 8; do
   export LP_NUM_THREADS=$threads
