@@ -13,13 +13,14 @@
 //          cannot convert any more, every cell of the lattice marked and lit,
 //          and Pestilence nodes placed through their spawn code (as many as
 //          the node's rules take of four tries, 8 s apart), the first shot at
-//          until it bursts into seeds above the cap. On its own clock, 5 ms
-//          a tick. Besides the passes it prints the p95 tick against the
-//          5 ms of a tick. The tick grows with the Pestilent invaders times
-//          the invaders and spinners (the infection's test of every pair, a
-//          squared distance each), with the square of the Pestilent invaders
-//          (their separation) and with the cells of the lattice (one look at
-//          a mark each).
+//          until it bursts into seeds above the cap. The stain spreads over
+//          the lattice in 27 frames before the timed passes, as a run's
+//          spreads over seconds. On its own clock, 5 ms a tick. Besides the
+//          passes it prints the p95 tick against the 5 ms of a tick. The tick
+//          grows with the Pestilent invaders times the invaders and spinners
+//          (the infection's test of every pair, a squared distance each),
+//          with the square of the Pestilent invaders (their separation) and
+//          with the cells of the lattice (one look at a mark each).
 //   lattice: what the cells cost a run that has no stain: the calm arena's
 //          ticks and draws with the dark lattice of 3969 cells and without
 //          it, interleaved frame by frame.
@@ -686,10 +687,22 @@ public:
         target_ = TPestilenceNode::List.First();
         for (int i = 0; i < 40; ++i) TInvader::Spawn(60 + (i % 10) * 125, i < 20 ? 40 : 728, TInvader::FOLLOWER);
         for (int i = 0; i < 30; ++i) TSpinner::Spawn(40 + (i % 2) * 1200, 60 + (i / 2) * 44, 0);
-        // Every square of the lattice marked: the whole arena lights.
-        for (int x = 0; x <= kWidth; x += 16)
-            for (int y = 0; y <= kHeight; y += 16) TPestilence::Spawn(x, y);
         Refill();
+        // Every square of the lattice marked: the whole arena lights. The
+        // stain spreads a band of columns a frame, ticked and drawn (not
+        // timed), as a run's stain spreads over seconds: the renderer's
+        // memory for a lit lattice grows as in a run, not all in the first
+        // timed frame, a frame no run draws.
+        for (int x = 0; x <= kWidth; x += 16) {
+            for (int y = 0; y <= kHeight; y += 16) TPestilence::Spawn(x, y);
+            if ((x / 16) % kLeadInColumns != kLeadInColumns - 1 && x + 16 <= kWidth) continue;
+            for (int t = 0; t < 3; ++t) {
+                Tick();
+                UpdateWorld();
+            }
+            DrawWorld();
+            plat::Flip(0);
+        }
     }
 
     void Tick() {
@@ -709,6 +722,7 @@ public:
     size_t Nodes() const { return nodes_; }
 
 private:
+    static constexpr int kLeadInColumns = 3;
     // Counted spawns up to the cap, as the infection would make them.
     void Refill() {
         for (int i = 0; i < 200; ++i) {
