@@ -40,9 +40,10 @@ for threads in 2 8; do
   run "static heavy frame, $threads rasteriser threads" "$bench/bench_world_frame" --benchmark_min_time=0.5
   run "draw batching, $threads rasteriser threads" "$bench/bench_gl_draws" --benchmark_min_time=0.3
 done
-# The same scenes with draw batching on, against the default (off) above.
+# The same scenes with draw batching on, against the default (off) above:
+# one start, set against the first start's figures of that run.
 export LP_NUM_THREADS=8
-ZARNOK_DRAW_BATCHING=1 MESA_SHADER_CACHE_DISABLE=true limit=400 run "real scenes, 8 rasteriser threads, draw batching on" "$bench/bench_world_scenes"
+ZARNOK_SCENES_FRESH_STARTS=1 ZARNOK_DRAW_BATCHING=1 MESA_SHADER_CACHE_DISABLE=true limit=400 run "real scenes, 8 rasteriser threads, draw batching on" "$bench/bench_world_scenes"
 MESA_SHADER_CACHE_DISABLE=true run "lit Pestilence cells: one by one against the sheet, 8 rasteriser threads" "$bench/bench_pestilence_cells"
 unset LP_NUM_THREADS
 run "the world tick as the arena fills (headless)" "$bench/bench_arena_growth"
