@@ -65,8 +65,9 @@
 // shows in. Each scene of the first start prints p50, p95 and the worst
 // pass (against the p95, and which pass it was), the first pass (where a
 // first use of a drawing state shows), and the fill drawn per frame (the
-// pixels the draw calls covered), with the machine: rasteriser threads and window size. Beside the times it prints
-// the processor time the main thread spent issuing each pass's draw: a
+// pixels the draw calls covered), with the machine: rasteriser threads and
+// window size. Beside the times it prints the processor time the main
+// thread spent issuing each pass's draw: a
 // software renderer builds the code for a new drawing state there, so a
 // first use shows in that figure whatever the load of the machine (the
 // rasterising itself runs on the renderer's own threads). Mesa keeps the
@@ -79,8 +80,8 @@
 // kernel's schedstat), the rasteriser's threads' processor time, and its
 // fill against the median; and the worst of the passes in which no thread
 // of the game waited a millisecond for a processor. On a shared machine a
-// worst pass is most often one the machine's other load took processors from: the main thread's wait shows
-// it at 2 rasteriser threads, theirs at 8 (eight of them, the main thread
+// worst pass is most often one the machine's other load took processors
+// from: the main thread's wait shows it at 2 rasteriser threads, theirs at 8 (eight of them, the main thread
 // and the X server on eight processors). On a virtual machine the host's
 // load may instead slow the processors themselves: the rasteriser's
 // threads then take more processor time for the same fill, with no wait.
@@ -606,21 +607,16 @@ void Report(benchmark::State& state, const char* scene, const Passes& passes, bo
 void BM_SceneBomb(benchmark::State& state) {
     if (!WorldOpen(state)) return;
     Passes passes;
-    std::vector<double> fillPerFrame(kSceneFrames, 0.0);
     for (auto _ : state) {
         ResetArena();
         BombScene scene;
         double carry = 0;
-        for (int f = 0; f < kSceneFrames; ++f) {
-            const PassFigures p = Pass(scene, carry);
-            passes.Keep(p);
-            fillPerFrame[static_cast<size_t>(f)] = p.fill;
-        }
+        for (int f = 0; f < kSceneFrames; ++f) passes.Keep(Pass(scene, carry));
     }
     // The heaviest frame by its fill: the same frame on every machine, where
     // the slowest one moves with the noise of a shared machine.
-    g_worstBombFrame = static_cast<int>(std::max_element(fillPerFrame.begin(), fillPerFrame.end()) -
-                                        fillPerFrame.begin());
+    g_worstBombFrame =
+        static_cast<int>(std::max_element(passes.fill.begin(), passes.fill.end()) - passes.fill.begin());
     state.counters["worst_frame_no"] = g_worstBombFrame;
     Report(state, "bomb", passes, true);
 }
@@ -1271,7 +1267,9 @@ int main(int argc, char** argv) {
     for (const std::string& line : g_summary) std::printf("%s\n", line.c_str());
     ReportStyles();
     std::fflush(stdout);
-    ReportScenePlays();
+    // The window closes before the fresh starts open theirs, so each has the
+    // X server to itself as a player's start has.
     plat::ShutdownGraphics();
+    ReportScenePlays();
     return 0;
 }
