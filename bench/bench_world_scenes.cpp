@@ -143,6 +143,7 @@
 #include "world/mine_layer.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
+#include "bench/scene_plays.h"
 #include "bench/world_bench.h"
 #include "platform/core/clock.h"
 #include "shell/sound.h"
@@ -530,12 +531,7 @@ const char* FreshStartFile() {
     return file && *file ? file : nullptr;
 }
 
-// Each scene's play in this start, pass by pass: the times and the fill
-// (the same fill pass by pass is the same play).
-struct ScenePlay {
-    std::string scene;
-    std::vector<double> ms, fill;
-};
+// Each scene's play in this start.
 std::vector<ScenePlay> g_plays;
 
 // `played`: the scene was played through once (not one frame drawn over
@@ -1189,16 +1185,6 @@ std::vector<ScenePlay> RunFreshStart() {
     return plays;
 }
 
-// Whether two plays drew the same fill pass by pass. Each pass's fill is the
-// difference of a running count, so it is compared to a few parts in a
-// million.
-bool SamePlay(const ScenePlay& a, const ScenePlay& b) {
-    if (a.fill.size() != b.fill.size()) return false;
-    for (size_t i = 0; i < a.fill.size(); ++i)
-        if (std::abs(a.fill[i] - b.fill[i]) > 1e-5 * std::max(1.0, a.fill[i])) return false;
-    return true;
-}
-
 // Every played scene, timed in this start and in fresh starts after it
 // (ZARNOK_SCENES_FRESH_STARTS of them in all, 3 unless set), each running
 // the same benchmarks and so meeting each scene as a first run does, after
@@ -1223,18 +1209,11 @@ void ReportScenePlays() {
     double most = 0.0;
     std::string mostScene;
     for (const ScenePlay& mine : g_plays) {
-        std::vector<double> least = mine.ms;
-        int played = 1;
-        for (const std::vector<ScenePlay>& start : others)
-            for (const ScenePlay& other : start) {
-                if (other.scene != mine.scene) continue;
-                if (!SamePlay(mine, other)) {
-                    std::printf("%s: a fresh start drew another fill, left out\n", mine.scene.c_str());
-                    continue;
-                }
-                ++played;
-                for (size_t i = 0; i < least.size(); ++i) least[i] = std::min(least[i], other.ms[i]);
-            }
+        const LeastTimes times = LeastOfStarts(mine, others);
+        const std::vector<double>& least = times.ms;
+        const int played = times.played;
+        if (times.leftOut > 0)
+            std::printf("%s: %d fresh starts drew another fill, left out\n", mine.scene.c_str(), times.leftOut);
         if (least.empty()) continue;
         const double p50 = Percentile(least, 0.5), p95 = Percentile(least, 0.95);
         const size_t at = static_cast<size_t>(std::max_element(least.begin(), least.end()) - least.begin());
