@@ -1,4 +1,4 @@
-#include "tools/assets/music_engine.h"
+#include "tools/assets/music_mixer.h"
 
 #include <algorithm>
 #include <cstdlib>
