@@ -25,7 +25,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/director.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 
 namespace {
 

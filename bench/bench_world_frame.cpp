@@ -31,7 +31,7 @@
 #include "world/effects/screen_shake.h"
 #include "world/effects/shock_wave.h"
 #include "world/effects/thrust.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "bench/world_bench.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "world/effects/particles.h"
 #include "shell/render.h"
 #include "world/effects/screen_shake.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "tests/support/test_paths.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "world/effects/explosion.h"
 #include "world/effects/game_of_life.h"
 #include "world/effects/water.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "world/player_bomb.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"

@@ -37,7 +37,7 @@
 #include "world/effects/shock_wave.h"
 #include "world/effects/thrust.h"
 #include "world/effects/warm_up.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "world/invader.h"
 #include "world/mine.h"
 #include "world/world_types.h"

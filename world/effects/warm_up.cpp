@@ -23,7 +23,7 @@
 #include "world/effects/shot_ghost.h"
 #include "world/effects/spawn_effect.h"
 #include "world/effects/thrust.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "world/world_types.h"
 
 namespace {
