@@ -389,14 +389,14 @@ void UpdateDirector() {
     t.score = static_cast<float>(Score);
     t.scale = DirectorScoreScale(BaseMultiplier);
 
-    // 1-3: budget and luck bias; the intro needs no more. Nor does the
+    // Budget and luck bias; the intro needs no more. Nor does the
     // pause: when F10 pauses in the middle of a pass, the rest of its ticks
     // must not move the timers the pause has just put aside.
     MeasureBudget();
     t.bias = LuckBias(t.now);
     if (GameState == STATE_INTRO || GameState == STATE_PAUSED) return;
 
-    // 4: the special seed's opening storm, once per run.
+    // The special seed's opening storm, once per run.
     if (GameState == STATE_PLAYING && SpecialPatternQueued == 0 && OpeningPatternSeed(RandomSeed)) {
         TSpawnQueue::Empty();
         TSpawnQueue::Add(FORMATION_ANYWHERE, SPAWN_ASTEROID, 16, 100);
@@ -404,7 +404,7 @@ void UpdateDirector() {
         SpecialPatternQueued = 1;
     }
 
-    // 5-8: the score band's rules, the hard seeds' quicker groups, the
+    // The score band's rules, the hard seeds' quicker groups, the
     // breather renewal and the cannon pity.
     for (const ScoreBand& band : kBands) {
         if (!BandHolds(band, t)) continue;
@@ -419,14 +419,14 @@ void UpdateDirector() {
     }
     CannonPity(t);
 
-    // 9: multiplier, frenzy and wipe-out.
+    // Multiplier, frenzy and wipe-out.
     AnnounceMultiplier();
     StartFrenzy(t.now);
     FrenzyMeterAndEnd(t.now);
     RaiseMultiplier();
     WipeOut(t.now);
 
-    // 10: too many breathers since the last level: the level clock catches up
+    // Too many breathers since the last level: the level clock catches up
     // and the running breather ends.
     if (DropLuckTicksGranted >= 22000 && DropLuckUntilTick != 0) {
         LevelUpTime -= 19050;
@@ -434,10 +434,10 @@ void UpdateDirector() {
         DropLuckTicksGranted = 0;
         ProximityMeter = -1.0f;
     }
-    // 11: an empty arena near the end of the wipe-out cooldown wants refilling.
+    // An empty arena near the end of the wipe-out cooldown wants refilling.
     const bool refill = EnemyBudget <= 0 && t.now - WipeOutCooldownUntil > -5000;
 
-    // 12-15: level clock, breather gate, the dead ship's level cap.
+    // Level clock, breather gate, the dead ship's level cap.
     LevelClock(t);
     if (DropLuckUntilTick > t.tick) {
         if (EnemyBudget <= 0) DropLuckUntilTick -= 5;
@@ -445,7 +445,7 @@ void UpdateDirector() {
     }
     if (!ShipAlive() && Level > kDeadShipTopLevel) Level = kDeadShipTopLevel;
 
-    // 16: the groups of this tick, the opening wave and the refill.
+    // The groups of this tick, the opening wave and the refill.
     SpawnRules(t);
     if (ShipAlive() && Level < 3 && EnemyBudget < 25 && OpeningWavePending == 1) {
         for (int i = 0; i < 25; ++i) Queue(Level - 1, 0, Level, 2, 500);
