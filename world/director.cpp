@@ -270,7 +270,7 @@ void CannonPity(Tick& t) {
 void AnnounceMultiplier() {
     if (Multiplier == AnnouncedMultiplier) return;
     TScoreRegister::Fire(VirtualWidth / 2, VirtualHeight / 2 - 10, 0, "MULTIPLIER " + std::to_string(Multiplier) + "X!",
-                         2);
+                         ScoreTextStyle::Announcement);
     AnnouncedMultiplier = Multiplier;
     PlaySfx(SndGameMultiplier, static_cast<float>(VirtualWidth / 2), static_cast<float>(VirtualHeight / 2), 0, 1, 0);
 }
@@ -279,7 +279,8 @@ void AnnounceMultiplier() {
 // faster cannon for a while.
 void StartFrenzy(int32_t now) {
     if (FrenzyUntil != 0 || FrenzyPoints < kFrenzyStartPoints || EnemyBudget < kFrenzyStartBudget) return;
-    TScoreRegister::Fire(VirtualWidth / 2, VirtualHeight / 2 - 10, 0, "DOUBLE SCORE FRENZY!", 2);
+    TScoreRegister::Fire(VirtualWidth / 2, VirtualHeight / 2 - 10, 0, "DOUBLE SCORE FRENZY!",
+                         ScoreTextStyle::Announcement);
     FrenzyUntil = now + kFrenzyLengthMs;
     if (Player) {
         if (Player->HasSlowmotion > 0)
@@ -318,7 +319,8 @@ void WipeOut(int32_t now) {
     if (WipeOutCooldownUntil != 0 && now > WipeOutCooldownUntil) WipeOutCooldownUntil = 0;
     if (EnemyBudget > 0 || WipeOutCooldownUntil != 0 || !ShipAlive() || GameState != STATE_PLAYING) return;
     const int32_t award = ScaledAward(1500);
-    AwardScore(award, Trunc(Player->X), Trunc(Player->Y - 34), award, "WIPE-OUT BONUS!", 4, 2);
+    AwardScore(award, Trunc(Player->X), Trunc(Player->Y - 34), award, "WIPE-OUT BONUS!",
+               ScoreTextStyle::NamedBonus, 2);
     WipeOutCooldownUntil = now + kWipeOutCooldownMs;
 }
 
@@ -460,8 +462,8 @@ void InitMultiplierThresholds() {
     for (int i = 0; i < kMultiplierThresholdCount; ++i) MultiplierThresholds[i] = kThresholds[i];
 }
 
-void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::string& text, int32_t style,
-                int32_t frenzyPoints) {
+void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::string& text,
+                ScoreTextStyle style, int32_t frenzyPoints) {
     Score += points;
     TScoreRegister::Fire(x, y, shown, text, style);
     FrenzyPoints += frenzyPoints;

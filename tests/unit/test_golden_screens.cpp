@@ -309,7 +309,7 @@ void GoldenScreens::DrawEveryScreen() {
     Multiplier = 3;
     FrenzyPoints = 9;
     FrenzyBar = 9.0;
-    TScoreRegister::Fire(300, 300, 250, "", 0);
+    TScoreRegister::Fire(300, 300, 250, "", ScoreTextStyle::None);
     for (int i = 0; i < 30; ++i) {
         now += 5;
         UpdateState();
