@@ -21,7 +21,7 @@
 #include "shell/virtual_screen.h"
 #include "shell/input.h"
 #include "app/new_run.h"
-#include "app/prototypes.h"
+#include "world/world_types.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/director.h"

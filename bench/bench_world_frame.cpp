@@ -17,7 +17,6 @@
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
 #include "app/main_loop.h"
-#include "app/prototypes.h"
 #include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "app/startup.h"

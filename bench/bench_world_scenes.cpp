@@ -105,7 +105,6 @@
 #include <string>
 #include <vector>
 
-#include "app/prototypes.h"
 #include "shell/game_state.h"
 #include "platform/core/random.h"
 #include "platform/core/secrets.h"

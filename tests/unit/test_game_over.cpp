@@ -22,6 +22,7 @@
 #include "shell/input.h"
 #include "shell/game_state.h"
 #include "app/prototypes.h"
+#include "world/world_types.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"

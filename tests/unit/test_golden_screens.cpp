@@ -28,7 +28,7 @@
 
 #include "app/main_loop.h"
 #include "app/new_run.h"
-#include "app/prototypes.h"
+#include "frontend/high_score.h"
 #include "app/startup.h"
 #include "frontend/game_over.h"
 #include "frontend/help.h"

@@ -10,7 +10,9 @@
 
 #include "app/hotkeys.h"
 #include "app/main_loop.h"
-#include "app/prototypes.h"
+#include "frontend/high_score.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
 #include "app/startup.h"
 #include "frontend/game_over.h"
 #include "frontend/intro.h"
