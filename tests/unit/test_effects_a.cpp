@@ -39,6 +39,7 @@
 #include "frontend/seed_entry.h"
 #include "world/director.h"
 #include "tests/support/fakes.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -109,8 +110,7 @@ std::shared_ptr<TBitmapFont> BoxFont() {
 class EffectsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         testsupport::TempDir dir;
         ASSERT_FALSE(testsupport::WriteGameArchive(dir.File("data.big"), EffectImages()).empty());
         const std::string saved = plat::BaseFolder();

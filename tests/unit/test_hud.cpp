@@ -28,6 +28,7 @@
 #include "shell/sound.h"
 #include "world/director.h"
 #include "world/player_ship.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ int32_t FakeNow = 1000000;
 class HudTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1280, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1280, 768));
         CreatePrototypes();
         LoadInputNames();
     }

@@ -72,6 +72,7 @@
 #include "world/effects/particles.h"
 #include "world/effects/screen_shake.h"
 #include "world/effects/star_field.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -108,8 +109,7 @@ Uploads UploadsOf(const plat::Image* image) {
 class NewRunTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1280, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1280, 768));
         CreatePrototypes();
     }
     static void TearDownTestSuite() {

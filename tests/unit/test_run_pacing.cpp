@@ -34,6 +34,7 @@
 #include "world/power_up.h"
 #include "world/spawn_queue.h"
 #include "world/spinner.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ struct Placement {
 class RunPacingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         CreatePrototypes();
     }
     static void TearDownTestSuite() {

@@ -43,6 +43,7 @@
 #include "world/invader.h"
 #include "world/mine.h"
 #include "world/world_types.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -86,14 +87,8 @@ struct Step {
     size_t records = 0;
 };
 
-class WorldPass : public ::testing::Test {
+class WorldPass : public testsupport::HeadlessSuite<1280, 768> {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1280, 768, false));
-    }
-    static void TearDownTestSuite() { plat::ShutdownGraphics(); }
-
     void SetUp() override {
         plat::SetVirtualResolution(1280, 768);
         VirtualWidth = 1280;
