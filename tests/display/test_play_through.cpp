@@ -35,6 +35,7 @@
 #include "shell/settings.h"
 #include "tests/support/game_process.h"
 #include "tests/support/score_test_server.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ void WriteSettings(const testsupport::GameInstall& install) {
 class PlayThrough : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        REQUIRE_DISPLAY();
         if (!x.Open()) GTEST_SKIP() << "no XTest on this display";
         WriteSettings(install);
         game = std::make_unique<testsupport::GameProcess>(install);
@@ -504,7 +505,7 @@ testing::AssertionResult PlayARunToTheSummary(XInput& x, Driver& player, testsup
 // the easy table under a typed name, and after a restart the table in
 // hiscores.dat still holds the run.
 TEST(PlayThroughFirstStart, SeedRunKillDeathNameEntryAndTheKeptTable) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    REQUIRE_DISPLAY();
     XInput x;
     if (!x.Open()) GTEST_SKIP() << "no XTest on this display";
     testsupport::GameInstall install;
@@ -586,7 +587,7 @@ std::string WaitForScores(testsupport::GameProcess& game, const std::string& hea
 // list opened from the menu holds it: the game against a real HTTP server
 // on loopback that decodes every field with the game's key.
 TEST(PlayThroughOnline, ANewBestRunIsSubmittedRankedAndListed) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    REQUIRE_DISPLAY();
     XInput x;
     if (!x.Open()) GTEST_SKIP() << "no XTest on this display";
     // Three players are on the board already, with 100, 200 and 300 points.
