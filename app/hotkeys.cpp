@@ -3,7 +3,9 @@
 #include <mutex>
 
 #include "app/main_loop.h"
-#include "app/prototypes.h"
+#include "frontend/high_score.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
 #include "app/startup.h"
 #include "frontend/game_over.h"
 #include "frontend/intro.h"

@@ -21,11 +21,11 @@
 #include "shell/virtual_screen.h"
 #include "shell/input.h"
 #include "app/new_run.h"
-#include "app/prototypes.h"
+#include "world/world_types.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/director.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 
 namespace {
 

@@ -1,13 +1,19 @@
 #include "app/prototypes.h"
 
+#include <memory>
+
 #include "app/hotkeys.h"
 #include "app/main_loop.h"
 #include "app/new_run.h"
 #include "frontend/app_calls.h"
 #include "frontend/game_over.h"
+#include "frontend/high_score.h"
+#include "frontend/main_menu.h"
+#include "frontend/online_high_score.h"
+#include "frontend/score_server.h"
+#include "shell/fixed_rate.h"
 #include "shell/input.h"
-
-std::unique_ptr<TFixedRateLogic> FixedRateLogicProto;
+#include "world/world_types.h"
 
 const char* const kClientVersion = "127";
 const char* const kScoreScript = "/pes_scores/_hgh.php";
@@ -18,6 +24,9 @@ std::string ScoreServiceHost() { return "127.0.0.1"; }
 int ScoreServicePort() { return 80; }
 
 namespace {
+
+// Owns the logic clock that FixedRateLogic points to.
+std::unique_ptr<TFixedRateLogic> FixedRateLogicProto;
 
 // The input names and the menu texts, made in the middle of generation.
 void SetUpScreenTexts() {

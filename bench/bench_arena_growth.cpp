@@ -31,7 +31,7 @@
 #include "shell/game_state.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "world/enemy_kit.h"
 #include "world/player_ship.h"
 #include "world/shot.h"

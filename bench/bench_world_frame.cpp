@@ -17,7 +17,6 @@
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
 #include "app/main_loop.h"
-#include "app/prototypes.h"
 #include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "app/startup.h"
@@ -31,7 +30,7 @@
 #include "world/effects/screen_shake.h"
 #include "world/effects/shock_wave.h"
 #include "world/effects/thrust.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "bench/world_bench.h"
 
 namespace {

@@ -105,7 +105,6 @@
 #include <string>
 #include <vector>
 
-#include "app/prototypes.h"
 #include "shell/game_state.h"
 #include "platform/core/random.h"
 #include "platform/core/secrets.h"
@@ -138,7 +137,7 @@
 #include "world/effects/shock_wave.h"
 #include "world/effects/thrust.h"
 #include "world/effects/warm_up.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "world/mine.h"
 #include "world/mine_layer.h"
 #include "world/player_ship.h"

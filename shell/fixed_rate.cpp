@@ -107,7 +107,7 @@ void TFixedRateLogic::Calc() {
 }
 
 void UpdateGameSpeed() {
-    if (GameState == 3) return;
+    if (GameState == STATE_PAUSED) return;
     const float gap = TargetLogicRate - LogicRate;
     if (gap >= 0.01f || gap <= -0.01f) {
         LogicRate = static_cast<float>(LogicRate - (LogicRate - TargetLogicRate) / 150.0 * Delta);

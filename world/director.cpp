@@ -270,7 +270,7 @@ void CannonPity(Tick& t) {
 void AnnounceMultiplier() {
     if (Multiplier == AnnouncedMultiplier) return;
     TScoreRegister::Fire(VirtualWidth / 2, VirtualHeight / 2 - 10, 0, "MULTIPLIER " + std::to_string(Multiplier) + "X!",
-                         2);
+                         ScoreTextStyle::Announcement);
     AnnouncedMultiplier = Multiplier;
     PlaySfx(SndGameMultiplier, static_cast<float>(VirtualWidth / 2), static_cast<float>(VirtualHeight / 2), 0, 1, 0);
 }
@@ -279,7 +279,8 @@ void AnnounceMultiplier() {
 // faster cannon for a while.
 void StartFrenzy(int32_t now) {
     if (FrenzyUntil != 0 || FrenzyPoints < kFrenzyStartPoints || EnemyBudget < kFrenzyStartBudget) return;
-    TScoreRegister::Fire(VirtualWidth / 2, VirtualHeight / 2 - 10, 0, "DOUBLE SCORE FRENZY!", 2);
+    TScoreRegister::Fire(VirtualWidth / 2, VirtualHeight / 2 - 10, 0, "DOUBLE SCORE FRENZY!",
+                         ScoreTextStyle::Announcement);
     FrenzyUntil = now + kFrenzyLengthMs;
     if (Player) {
         if (Player->HasSlowmotion > 0)
@@ -318,7 +319,8 @@ void WipeOut(int32_t now) {
     if (WipeOutCooldownUntil != 0 && now > WipeOutCooldownUntil) WipeOutCooldownUntil = 0;
     if (EnemyBudget > 0 || WipeOutCooldownUntil != 0 || !ShipAlive() || GameState != STATE_PLAYING) return;
     const int32_t award = ScaledAward(1500);
-    AwardScore(award, Trunc(Player->X), Trunc(Player->Y - 34), award, "WIPE-OUT BONUS!", 4, 2);
+    AwardScore(award, Trunc(Player->X), Trunc(Player->Y - 34), award, "WIPE-OUT BONUS!",
+               ScoreTextStyle::NamedBonus, 2);
     WipeOutCooldownUntil = now + kWipeOutCooldownMs;
 }
 
@@ -389,14 +391,14 @@ void UpdateDirector() {
     t.score = static_cast<float>(Score);
     t.scale = DirectorScoreScale(BaseMultiplier);
 
-    // 1-3: budget and luck bias; the intro needs no more. Nor does the
+    // Budget and luck bias; the intro needs no more. Nor does the
     // pause: when F10 pauses in the middle of a pass, the rest of its ticks
     // must not move the timers the pause has just put aside.
     MeasureBudget();
     t.bias = LuckBias(t.now);
     if (GameState == STATE_INTRO || GameState == STATE_PAUSED) return;
 
-    // 4: the special seed's opening storm, once per run.
+    // The special seed's opening storm, once per run.
     if (GameState == STATE_PLAYING && SpecialPatternQueued == 0 && OpeningPatternSeed(RandomSeed)) {
         TSpawnQueue::Empty();
         TSpawnQueue::Add(FORMATION_ANYWHERE, SPAWN_ASTEROID, 16, 100);
@@ -404,7 +406,7 @@ void UpdateDirector() {
         SpecialPatternQueued = 1;
     }
 
-    // 5-8: the score band's rules, the hard seeds' quicker groups, the
+    // The score band's rules, the hard seeds' quicker groups, the
     // breather renewal and the cannon pity.
     for (const ScoreBand& band : kBands) {
         if (!BandHolds(band, t)) continue;
@@ -419,14 +421,14 @@ void UpdateDirector() {
     }
     CannonPity(t);
 
-    // 9: multiplier, frenzy and wipe-out.
+    // Multiplier, frenzy and wipe-out.
     AnnounceMultiplier();
     StartFrenzy(t.now);
     FrenzyMeterAndEnd(t.now);
     RaiseMultiplier();
     WipeOut(t.now);
 
-    // 10: too many breathers since the last level: the level clock catches up
+    // Too many breathers since the last level: the level clock catches up
     // and the running breather ends.
     if (DropLuckTicksGranted >= 22000 && DropLuckUntilTick != 0) {
         LevelUpTime -= 19050;
@@ -434,10 +436,10 @@ void UpdateDirector() {
         DropLuckTicksGranted = 0;
         ProximityMeter = -1.0f;
     }
-    // 11: an empty arena near the end of the wipe-out cooldown wants refilling.
+    // An empty arena near the end of the wipe-out cooldown wants refilling.
     const bool refill = EnemyBudget <= 0 && t.now - WipeOutCooldownUntil > -5000;
 
-    // 12-15: level clock, breather gate, the dead ship's level cap.
+    // Level clock, breather gate, the dead ship's level cap.
     LevelClock(t);
     if (DropLuckUntilTick > t.tick) {
         if (EnemyBudget <= 0) DropLuckUntilTick -= 5;
@@ -445,7 +447,7 @@ void UpdateDirector() {
     }
     if (!ShipAlive() && Level > kDeadShipTopLevel) Level = kDeadShipTopLevel;
 
-    // 16: the groups of this tick, the opening wave and the refill.
+    // The groups of this tick, the opening wave and the refill.
     SpawnRules(t);
     if (ShipAlive() && Level < 3 && EnemyBudget < 25 && OpeningWavePending == 1) {
         for (int i = 0; i < 25; ++i) Queue(Level - 1, 0, Level, 2, 500);
@@ -460,8 +462,8 @@ void InitMultiplierThresholds() {
     for (int i = 0; i < kMultiplierThresholdCount; ++i) MultiplierThresholds[i] = kThresholds[i];
 }
 
-void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::string& text, int32_t style,
-                int32_t frenzyPoints) {
+void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::string& text,
+                ScoreTextStyle style, int32_t frenzyPoints) {
     Score += points;
     TScoreRegister::Fire(x, y, shown, text, style);
     FrenzyPoints += frenzyPoints;

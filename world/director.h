@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+enum class ScoreTextStyle : int32_t;  // world/effects/score_register.h
+
 // --- the run score ---------------------------------------------------------
 
 extern int64_t Score;
@@ -25,8 +27,8 @@ extern int32_t MultiplierThresholds[kMultiplierThresholdCount];
 // score text shows `shown` at (x, y) with `text` in `style` (see
 // TScoreRegister::Fire), and `frenzyPoints` go toward a frenzy (the run
 // statistic counts them twice).
-void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::string& text, int32_t style,
-                int32_t frenzyPoints);
+void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::string& text,
+                ScoreTextStyle style, int32_t frenzyPoints);
 // A bonus or kill worth `base` at the present multipliers: base x Multiplier
 // x BaseMultiplier, truncated, then rounded up to the next ten.
 int32_t ScaledAward(int32_t base);

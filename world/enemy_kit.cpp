@@ -43,14 +43,14 @@ void CloseWindow(int32_t& nearMissTime) {
 void SingleNearMissAward() {
     const bool rebound = Player->BounceTime != 0;
     const int32_t v = ScaledAward(rebound ? 115 : 75);
-    AwardScore(v, Trunc(Player->X), Trunc(Player->Y), v, rebound ? "REBOUND EVADE!" : "NEAR MISS!", 4,
-               rebound ? 2 : 1);
+    AwardScore(v, Trunc(Player->X), Trunc(Player->Y), v, rebound ? "REBOUND EVADE!" : "NEAR MISS!",
+               ScoreTextStyle::NamedBonus, rebound ? 2 : 1);
     if (rebound) Player->BounceTime = 0;
 }
 
 void DoubleNearMissAward() {
     const int32_t v = ScaledAward(105);
-    AwardScore(v, Trunc(Player->X), Trunc(Player->Y), v, "DOUBLE NEAR MISS!", 4, 2);
+    AwardScore(v, Trunc(Player->X), Trunc(Player->Y), v, "DOUBLE NEAR MISS!", ScoreTextStyle::NamedBonus, 2);
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ void CloseEncounterStep(const TObject& e) {
     if (std::fabs(Player->XSpeed) <= 0.25f && std::fabs(Player->YSpeed) <= 0.25f) return;
     // Neither the seed's factor nor the rounding applies to this one.
     const int32_t v = 75 * Multiplier;
-    AwardScore(v, Trunc(Player->X), Trunc(Player->Y - 35.0f), v, "CLOSE ENCOUNTER!", 4, 2);
+    AwardScore(v, Trunc(Player->X), Trunc(Player->Y - 35.0f), v, "CLOSE ENCOUNTER!", ScoreTextStyle::NamedBonus, 2);
 }
 
 void DropRollStep(const TObject& e, const EnemyHitRow& row) {
@@ -185,12 +185,12 @@ int32_t KillAwardStep(const TObject& e, int32_t p, const EnemyHitRow& row) {
                           Distance(Trunc(e.X), Trunc(e.Y), Trunc(Player->X), Trunc(Player->Y)) > 305.0f &&
                           IsOnScreen(e.X, e.Y, 15.0f) != 0;
     if (longShot) {
-        AwardScore(2 * p, Trunc(e.X), Trunc(e.Y), p, "2x", 1, 0);
+        AwardScore(2 * p, Trunc(e.X), Trunc(e.Y), p, "2x", ScoreTextStyle::KillAward, 0);
         p = 2 * p;
     } else if (FrenzyUntil != 0 && row.frenzyDoubles) {
-        AwardScore(2 * p, Trunc(e.X), Trunc(e.Y), p, "2x", 1, 0);
+        AwardScore(2 * p, Trunc(e.X), Trunc(e.Y), p, "2x", ScoreTextStyle::KillAward, 0);
     } else {
-        AwardScore(p, Trunc(e.X), Trunc(e.Y), p, "", 1, 0);
+        AwardScore(p, Trunc(e.X), Trunc(e.Y), p, "", ScoreTextStyle::KillAward, 0);
     }
     if (row.countsKill) Kills += 1;
     if (p > BestKillAward) BestKillAward = p;

@@ -21,7 +21,7 @@ public:
     float Wavy = 0.0f;          // wobble phase (degrees)
     uint8_t AI = 0;             // the kind
     int32_t Evading = 0;        // ms of the last dodge of a shot; 0 = none
-    float Radius = 0.0f;        // weaver: phase of its weave (degrees)
+    float Radius = 0.0f;        // weaver: the phase (degrees) of its weave, not a size
     float InterpolateDir = 0.0f;
     int32_t ScanRadius = 0;     // a predicted shot closer than this makes it dodge; 0 = never
     float OldSpeedX = 0.0f, OldSpeedY = 0.0f;

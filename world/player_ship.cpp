@@ -315,18 +315,18 @@ void TPlayerShip::UpdateNormal() {
     const int32_t now = plat::MilliSecs();
     const float delta = static_cast<float>(Delta);
 
-    // 1-2. Shield animation and the limits of the levels.
+    // Shield animation and the limits of the levels.
     AnimateShield();
     if (HasBomb > 3) HasBomb = 3;
     if (ShotSpeed > 7.55f) ShotSpeed = 7.5f;
     if (EngineBoost > kEngineBoostCap) EngineBoost = kEngineBoostCap;
 
-    // 3. What the engine boost gives.
+    // What the engine boost gives.
     const float accel = 0.0139f + 1.6f * EngineBoost;
     const float friction = 0.0067f + 0.74f * EngineBoost;
     const float topSpeed = 1.25f + 4.75f * EngineBoost;
 
-    // 4. The controls, only in play.
+    // The controls, only in play.
     ShipControls in;
     if (GameState == STATE_PLAYING && Dying == 0) {
         in = ReadShipControls(BombAxisHeld);
@@ -337,10 +337,10 @@ void TPlayerShip::UpdateNormal() {
         }
     }
 
-    // 5. The aim of the dual-analog pad, in every state.
+    // The aim of the dual-analog pad, in every state.
     if (InputMethod == kInputDualAnalog) ReadAim(CursorX, CursorY);
 
-    // 6. The time spent protected by bombs.
+    // The time spent protected by bombs.
     if (Invincible != 0 && InvincibleSince == 0) {
         InvincibleSince = now;
     } else if (Invincible == 0 && InvincibleSince != 0) {
@@ -349,7 +349,7 @@ void TPlayerShip::UpdateNormal() {
     }
 
     const bool moving = in.up || in.down || in.left || in.right;
-    // 7. Exhaust blobs behind the ship.
+    // Exhaust blobs behind the ship.
     if (moving) {
         i += delta;
         if (i >= 4.0f / ParticleDensity) {
@@ -358,17 +358,17 @@ void TPlayerShip::UpdateNormal() {
         }
     }
 
-    // 8. The cannon.
+    // The cannon.
     const bool fire = in.fire || (Autofire != 0 && Alive != 0 && GameState == STATE_PLAYING);
     if (fire) FireVolleyIfDue(now);
 
-    // 9. The immolation ring.
+    // The immolation ring.
     if (Immolation != 0) FireImmolationRing(now);
 
-    // 10. The muzzle flash ages, faster in slow motion.
+    // The muzzle flash ages, faster in slow motion.
     MuzzleAlpha += static_cast<float>((HasSlowmotion == -1 ? 0.7 : 1.92) * Delta);
 
-    // 11. A bomb.
+    // A bomb.
     if (in.bomb) {
         ++BombsUsed;
         Invincible = 1;
@@ -376,7 +376,7 @@ void TPlayerShip::UpdateNormal() {
         PlaySfx(SndPlayerBomb, X, Y, 1, 1, 0);
     }
 
-    // 12. After-images.
+    // After-images.
     j += delta;
     BlurSteps += delta;
     if (BlurSteps > 30.0f / MotionBlurFactor && Alive != 0) {
@@ -384,11 +384,11 @@ void TPlayerShip::UpdateNormal() {
         BlurSteps = 0.0f;
     }
 
-    // 13. Timed shots run out.
+    // Timed shots run out.
     if (HasBounce > 0 && now > HasBounce) HasBounce = 0;
     if (HasSuper > 0 && now > HasSuper) HasSuper = 0;
 
-    // 14. Slow motion: runs to its end time, then full speed comes back
+    // Slow motion: runs to its end time, then full speed comes back
     // (only for a living ship: a dead one keeps the death's slow rate).
     if (HasSlowmotion > 0) {
         TargetLogicRate = kSlowLogicRate;
@@ -400,21 +400,21 @@ void TPlayerShip::UpdateNormal() {
         if (SpeedUpSoundMute == 0) PlaySfx(SndNtTimeFast, ArenaWidth / 2.0f, ArenaHeight / 2.0f, 1, 1, 0);
     }
 
-    // 15-16. Thrust and heading by control scheme.
+    // Thrust and heading by control scheme.
     Steer(in, accel);
 
-    // 17-18. The walls and the rebound window.
+    // The walls and the rebound window.
     Rebound(now);
     if (BounceTime != 0 && now > BounceTime) BounceTime = 0;
 
-    // 19. Friction.
+    // Friction.
     const double sp = std::hypot(XSpeed, YSpeed);
     if (sp > 0.0) {
         XSpeed -= static_cast<float>(XSpeed / sp * friction * delta);
         YSpeed -= static_cast<float>(YSpeed / sp * friction * delta);
     }
 
-    // 20. The mobility bonuses for unbroken movement.
+    // The mobility bonuses for unbroken movement.
     if (sp > kMovingSpeed) {
         if (MoveStartTime == 0) MoveStartTime = now;
     } else {
@@ -423,14 +423,14 @@ void TPlayerShip::UpdateNormal() {
     }
     if (MoveStartTime != 0 && now - MoveStartTime > kMobilityTime) AwardMobility();
 
-    // 21. Top speed, against the speed before friction.
+    // Top speed, against the speed before friction.
     if (sp > topSpeed) {
         const double vx = XSpeed, vy = YSpeed;
         XSpeed = static_cast<float>(vx + vx / sp * (topSpeed - sp));
         YSpeed = static_cast<float>(vy + vy / sp * (topSpeed - sp));
     }
 
-    // 22. The move; in slow motion the ship slows down less than the world.
+    // The move; in slow motion the ship slows down less than the world.
     X += XSpeed * delta;
     Y += YSpeed * delta;
     if (InSlowMotion() && LogicRate <= 194.0f && LogicRate > 0.0f) {
@@ -438,7 +438,7 @@ void TPlayerShip::UpdateNormal() {
         Y += YSpeed * (15.0f / LogicRate) * delta;
     }
 
-    // 23. The heading stays within a turn.
+    // The heading stays within a turn.
     if (Direction > 360.0f) Direction -= 360.0f;
     if (Direction < 0.0f) Direction += 360.0f;
 }
@@ -587,7 +587,8 @@ void TPlayerShip::Rebound(int32_t now) {
 void TPlayerShip::AwardMobility() {
     const MobilityBonus& b = kMobilityBonuses[std::clamp(MobilityLevel, 0, 2)];
     const int32_t award = ScaledAward(b.base);
-    AwardScore(award, static_cast<int32_t>(X), static_cast<int32_t>(Y - 34.0f), award, b.text, 4, b.frenzyPoints);
+    AwardScore(award, static_cast<int32_t>(X), static_cast<int32_t>(Y - 34.0f), award, b.text,
+               ScoreTextStyle::NamedBonus, b.frenzyPoints);
     MoveStartTime = 0;
     MobilityLevel = b.next;
 }

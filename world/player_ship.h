@@ -52,7 +52,7 @@ public:
     int32_t Invincible = 0;        // 1 while a released bomb protects the ship
     float TurnSpeed = 0.0f;        // unused by the game's rules
     float i = 0.0f;                // thrust-blob accumulator; ring angle of an immolation
-    float j = 0.0f;                // advances by Delta every tick
+    float j = 0.0f;                // advances by Delta every tick; no rule reads it
     int32_t Alive = 1;             // 1 while the ship is in play
     int32_t Dying = 0;             // 1 from the death until the game-over state
     int32_t LastShotFired = 0;     // ms of the last volley

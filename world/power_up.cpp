@@ -283,11 +283,11 @@ void TPowerUp::PickUp() {
     const bool slow = s.HasSlowmotion > 0;
     const int32_t ix = static_cast<int32_t>(X), iy = static_cast<int32_t>(Y);
 
-    auto text = [&](const char* t) { TScoreRegister::Fire(ix, iy, 0, t, 3); };
+    auto text = [&](const char* t) { TScoreRegister::Fire(ix, iy, 0, t, ScoreTextStyle::PowerUp); };
     auto sound = [&] { PlaySfx(SndPlayerPickup, X + 1.0f, Y + 1.0f, 1, 1, 0); };
     auto maxed = [&](const char* t) {
         const int32_t m = MaxedAward();
-        AwardScore(m, ix, static_cast<int32_t>(Y - 25.0f), m, "", 1, 0);
+        AwardScore(m, ix, static_cast<int32_t>(Y - 25.0f), m, "", ScoreTextStyle::KillAward, 0);
         text(t);
         PlaySfx(SndPlayerPickupMaxedout, X + 1.0f, Y + 1.0f, 1, 1, 0);
     };

@@ -16,6 +16,7 @@
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"
 #include "world/effects/particles.h"
+#include "world/effects/score_register.h"
 #include "world/player_bomb.h"
 #include "world/player_ship.h"
 #include "world/power_up.h"
@@ -326,9 +327,9 @@ void TSnake::Explode() {
     // close encounter, and the kill was counted when the head was hit.
     v *= Multiplier;
     if (FrenzyUntil != 0)
-        AwardScore(2 * v, x, y, v, "2x", 1, 0);
+        AwardScore(2 * v, x, y, v, "2x", ScoreTextStyle::KillAward, 0);
     else
-        AwardScore(v, x, y, v, "", 1, 0);
+        AwardScore(v, x, y, v, "", ScoreTextStyle::KillAward, 0);
     if (v > BestKillAward) BestKillAward = v;
     Destroy();
 }

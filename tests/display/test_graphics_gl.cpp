@@ -16,20 +16,16 @@
 #include "platform/gfx_backend.h"
 #include "platform/gl_preload.h"
 #include "platform/graphics.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 using plat::PackARGB;
 
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
-
 class GLGraphics : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!HaveDisplay()) return;
+        if (!testsupport::HaveDisplay()) return;
         setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
         // The pointer is hidden before the window opens, as start-up does.
         ready_ = plat::InitGraphics(plat::Backend::GL);
@@ -42,7 +38,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (DISPLAY unset)";
+        if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs an X display (DISPLAY unset)";
         ASSERT_TRUE(ready_) << "the GL backend did not start on DISPLAY=" << std::getenv("DISPLAY");
         if (plat::GraphicsWidth() != 320 || plat::GraphicsHeight() != 240 || !plat::GraphicsOpen()) {
             ASSERT_TRUE(plat::OpenGraphics(320, 240, false));

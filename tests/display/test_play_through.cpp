@@ -35,6 +35,7 @@
 #include "shell/settings.h"
 #include "tests/support/game_process.h"
 #include "tests/support/score_test_server.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -227,15 +228,6 @@ public:
         return Frame() != nullptr;
     }
 
-    // Left-clicks the menu item (its line starts at x 1280 / 2 - 387 and
-    // y 190 + 63 * item) and, unless the click ends the game, waits for it
-    // to be handled.
-    bool ClickItem(int item, bool waitForFrame = true) {
-        if (!PointAt(270, 190 + 63 * item + 8)) return false;
-        x_.Click(1);
-        return !waitForFrame || Frame() != nullptr;
-    }
-
 private:
     bool WaitForPointerAtCentre() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -282,7 +274,7 @@ void WriteSettings(const testsupport::GameInstall& install) {
 class PlayThrough : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        REQUIRE_DISPLAY();
         if (!x.Open()) GTEST_SKIP() << "no XTest on this display";
         WriteSettings(install);
         game = std::make_unique<testsupport::GameProcess>(install);
@@ -315,13 +307,17 @@ TEST_F(PlayThrough, IntroCutShortShowsTheTitleAndAClosedGameSavesItsSettings) {
     EXPECT_NE(settings.find("SOUND_VOLUME=50\r\n"), std::string::npos) << settings;
 }
 
+bool FindMenuItem(Driver& player, testsupport::GameProcess& game, int page, int item);
+
 // A newcomer's round trip: start a run from the menu, leave it with Esc,
 // raise the sound volume on the options pages and leave by the menu.
 TEST_F(PlayThrough, MenuRunBackOptionAndLeave) {
     auto& game = *this->game;
     auto& player = *this->player;
 
-    ASSERT_TRUE(player.ClickItem(1)) << "ARENA SURVIVAL; " << game.Stderr();
+    ASSERT_TRUE(FindMenuItem(player, game, 1, 1)) << "ARENA SURVIVAL under the cursor; " << game.Stderr();
+    x.Click(1);
+    ASSERT_TRUE(player.Frame()) << game.Stderr();
     auto run = player.Frame();
     ASSERT_TRUE(run);
     EXPECT_LT(TitleLogoBrightness(*run), 0.01) << "the run hides the title";
@@ -331,9 +327,17 @@ TEST_F(PlayThrough, MenuRunBackOptionAndLeave) {
     ASSERT_TRUE(back);
     EXPECT_GT(TitleLogoBrightness(*back), 0.05) << "Esc returns to the menu";
 
-    // OPTIONS, SOUND SETTINGS, SOUND +10, BACK, BACK, then LEAVE.
-    for (int item : {5, 2, 1, 5, 7}) ASSERT_TRUE(player.ClickItem(item)) << item << "; " << game.Stderr();
-    ASSERT_TRUE(player.ClickItem(7, false));
+    // OPTIONS, SOUND SETTINGS, SOUND +10, BACK, BACK (page and item), then
+    // LEAVE, each clicked once the game says it is under the cursor.
+    const int pageItems[][2] = {{1, 5}, {2, 2}, {6, 1}, {6, 5}, {2, 7}};
+    for (const auto& at : pageItems) {
+        ASSERT_TRUE(FindMenuItem(player, game, at[0], at[1]))
+            << "page " << at[0] << " item " << at[1] << " under the cursor; " << game.Stderr();
+        x.Click(1);
+        ASSERT_TRUE(player.Frame()) << game.Stderr();
+    }
+    ASSERT_TRUE(FindMenuItem(player, game, 1, 7)) << "LEAVE under the cursor; " << game.Stderr();
+    x.Click(1);
     EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
     const std::string settings = ReadFile(install.Folder() + "/settings.ini");
     EXPECT_NE(settings.find("SOUND_VOLUME=60\r\n"), std::string::npos) << settings;
@@ -402,11 +406,18 @@ int RowOf(const THighscore& table, const std::string& name) {
     return -1;
 }
 
-// Up to the cursor's reach from the top-left corner, looks for the menu item
-// the way a player does: moves down a column until the game says the item
-// is under the cursor.
+// Looks for the menu item the way a player does: moves down a column, from
+// the top-left corner and then up from the bottom-left one, until the game
+// says the item is under the cursor.
 bool FindMenuItem(Driver& player, testsupport::GameProcess& game, int page, int item) {
     const std::string wanted = "page " + std::to_string(page) + " item " + std::to_string(item);
+    // The row where the menu usually draws the item; one low down is tried
+    // there first, the cursor coming up from the bottom-left corner.
+    const int usual = 190 + 63 * item + 8;
+    const auto fromBelow = [&](int vy) {
+        return player.PointAt(300, vy) && player.Frame() && LastReport(game, "menu: ") == wanted;
+    };
+    if (usual > 496 && fromBelow(usual)) return true;
     if (!player.PushToTopLeft()) return false;
     for (int vy = 0; vy <= 328; vy += 8) {
         if (!player.MoveFromTopLeft(300, vy)) return false;
@@ -414,16 +425,16 @@ bool FindMenuItem(Driver& player, testsupport::GameProcess& game, int page, int 
     }
     // Lower down, each try starts from the corner again; the hover is
     // reported in the frame after the one that took the motion, so one more
-    // frame is waited for before looking. The row where the menu usually
-    // draws the item is tried first.
+    // frame is waited for before looking. The usual row is tried first.
     const auto under = [&](int vy) {
         return player.PushToTopLeft() && player.MoveFarFromTopLeft(300, vy) && player.Frame() &&
                LastReport(game, "menu: ") == wanted;
     };
-    const int usual = 190 + 63 * item + 8;
     if (usual > 328 && usual <= 496 && under(usual)) return true;
     for (int vy = 336; vy <= 496; vy += 8)
         if (under(vy)) return true;
+    for (int vy = 504; vy <= 760; vy += 8)
+        if (fromBelow(vy)) return true;
     return false;
 }
 
@@ -504,7 +515,7 @@ testing::AssertionResult PlayARunToTheSummary(XInput& x, Driver& player, testsup
 // the easy table under a typed name, and after a restart the table in
 // hiscores.dat still holds the run.
 TEST(PlayThroughFirstStart, SeedRunKillDeathNameEntryAndTheKeptTable) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    REQUIRE_DISPLAY();
     XInput x;
     if (!x.Open()) GTEST_SKIP() << "no XTest on this display";
     testsupport::GameInstall install;
@@ -586,7 +597,7 @@ std::string WaitForScores(testsupport::GameProcess& game, const std::string& hea
 // list opened from the menu holds it: the game against a real HTTP server
 // on loopback that decodes every field with the game's key.
 TEST(PlayThroughOnline, ANewBestRunIsSubmittedRankedAndListed) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    REQUIRE_DISPLAY();
     XInput x;
     if (!x.Open()) GTEST_SKIP() << "no XTest on this display";
     // Three players are on the board already, with 100, 200 and 300 points.

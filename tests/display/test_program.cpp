@@ -18,16 +18,9 @@
 
 #include "platform/core/stream.h"
 #include "tests/support/game_process.h"
+#include "tests/support/test_paths.h"
 
 namespace {
-
-// GTEST_SKIP ends only the function it is in: tests skip through this macro.
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
-#define REQUIRE_DISPLAY() \
-    if (!HaveDisplay()) GTEST_SKIP() << "no X display"
 
 // Waits until the file exists (it appears whole: it is renamed into place).
 bool WaitForFile(const std::string& path, int timeoutMs) {

@@ -15,17 +15,9 @@
 #include "platform/core/stream.h"
 #include "shell/settings.h"
 #include "tests/support/game_process.h"
+#include "tests/support/test_paths.h"
 
 namespace {
-
-// GTEST_SKIP ends only the function it is in, so the tests skip in their
-// own bodies through this macro.
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
-#define REQUIRE_DISPLAY() \
-    if (!HaveDisplay()) GTEST_SKIP() << "no X display"
 
 void StoreSeed(const testsupport::GameInstall& install) {
     const std::string text = "[Settings]\r\nFULL_SCREEN=0\r\nRANDOM_SEED=HELLO\r\nUNIQUE_ID=\r\n";

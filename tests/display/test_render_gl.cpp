@@ -8,15 +8,11 @@
 #include "platform/graphics.h"
 #include "shell/display.h"
 #include "shell/render.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 using plat::PackARGB;
-
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
 
 struct Path {
     int32_t useGL;
@@ -27,7 +23,7 @@ const Path kPaths[] = {{1, "render target"}, {0, "back buffer copy"}};
 class RenderGL : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!HaveDisplay()) return;
+        if (!testsupport::HaveDisplay()) return;
         setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
         ready_ = plat::InitGraphics(plat::Backend::GL) && plat::OpenGraphics(640, 480, false);
     }
@@ -41,7 +37,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (DISPLAY unset)";
+        if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs an X display (DISPLAY unset)";
         ASSERT_TRUE(ready_) << "the GL backend did not start on DISPLAY=" << std::getenv("DISPLAY");
         savedUseGL_ = UseGL;
         Open(640, 480);

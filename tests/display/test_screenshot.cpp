@@ -19,13 +19,9 @@
 #include "shell/settings.h"
 #include "app/startup.h"
 #include "tests/support/game_process.h"
+#include "tests/support/test_paths.h"
 
 namespace {
-
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
 
 std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
@@ -40,7 +36,7 @@ bool WaitForFile(const std::string& path, int timeoutMs) {
 }
 
 TEST(Screenshot, TheRunningGameSavesWhatIsOnScreenUnderTheNextNumber) {
-    if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+    if (!testsupport::HaveDisplay()) GTEST_SKIP() << "no X display";
     testsupport::GameInstall install;
     const std::string folder = install.Folder() + "/";
     // A stored seed skips the first-run seed screen; the window size is fixed.
@@ -93,7 +89,7 @@ struct Stop : std::runtime_error {
 class DisplaySwitch : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+        if (!testsupport::HaveDisplay()) GTEST_SKIP() << "no X display";
         setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
         ASSERT_TRUE(plat::InitGraphics(plat::Backend::GL));
         SetFatalErrorHandler([](const std::string& message) { throw Stop(message); });

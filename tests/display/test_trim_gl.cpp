@@ -20,15 +20,10 @@ namespace {
 
 constexpr int kW = 640, kH = 384;
 
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
-
 class TrimGL : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!HaveDisplay()) return;
+        if (!testsupport::HaveDisplay()) return;
         setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
         ready_ = plat::InitGraphics(plat::Backend::GL) && plat::OpenGraphics(kW, kH, false);
         plat::SetArchivePassword(ZARNOK_DATA_BIG, secrets::BuiltInArchivePassword());
@@ -38,7 +33,7 @@ protected:
         ready_ = false;
     }
     void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (DISPLAY unset)";
+        if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs an X display (DISPLAY unset)";
         ASSERT_TRUE(ready_) << "the GL backend did not start";
         plat::SetVirtualResolution(kW, kH);
     }

@@ -12,7 +12,8 @@
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
 #include "app/main_loop.h"
-#include "app/prototypes.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
 #include "shell/settings.h"
 #include "app/startup.h"
 #include "world/director.h"
@@ -20,18 +21,13 @@
 #include "world/effects/particles.h"
 #include "shell/render.h"
 #include "world/effects/screen_shake.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 768;
-
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
 
 int Brightness(uint32_t pixel) { return plat::PixelR(pixel) + plat::PixelG(pixel) + plat::PixelB(pixel); }
 
@@ -55,7 +51,7 @@ Area Measure(const plat::Pixmap& frame, int cx, int cy, int half) {
 class WorldPassGL : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!HaveDisplay()) return;
+        if (!testsupport::HaveDisplay()) return;
         setenv("ZARNOK_NO_MESSAGE_BOXES", "1", 1);
         if (!plat::FileExists(ZARNOK_DATA_BIG)) return;
         ready_ = plat::InitGraphics(plat::Backend::GL) && plat::OpenGraphics(kWidth, kHeight, false);
@@ -83,7 +79,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (DISPLAY unset)";
+        if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs an X display (DISPLAY unset)";
         if (!plat::FileExists(ZARNOK_DATA_BIG)) GTEST_SKIP() << "data.big has not been built yet";
         ASSERT_TRUE(ready_) << "the GL backend did not start on DISPLAY=" << std::getenv("DISPLAY");
         GameState = 1;

@@ -14,7 +14,7 @@
 #include "tests/support/test_paths.h"
 #include "world/effects/background.h"
 #include "world/effects/screen_shake.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
 

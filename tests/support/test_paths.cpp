@@ -21,9 +21,13 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::string DisplayTestUnavailable() {
+bool HaveDisplay() {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return "needs an X display (DISPLAY unset)";
+    return display && *display;
+}
+
+std::string DisplayTestUnavailable() {
+    if (!HaveDisplay()) return "needs an X display (DISPLAY unset)";
     if (!plat::FileExists(ZARNOK_DATA_BIG)) return "data.big has not been built yet";
     return "";
 }

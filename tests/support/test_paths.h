@@ -19,6 +19,13 @@ private:
     std::string path_;
 };
 
+// Whether there is an X display to test on: DISPLAY set and not empty.
+bool HaveDisplay();
+// Skips the running test when there is no X display. GTEST_SKIP ends only
+// the function it is in, so a test skips through this in its own body.
+#define REQUIRE_DISPLAY() \
+    if (!testsupport::HaveDisplay()) GTEST_SKIP() << "no X display"
+
 // Why a display test on the built data.big cannot run here (no X display,
 // or data.big not built yet), for its skip; "" when it can.
 std::string DisplayTestUnavailable();

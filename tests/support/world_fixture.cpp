@@ -15,7 +15,8 @@
 #include "shell/loaders.h"
 #include "app/main_loop.h"
 #include "app/new_run.h"
-#include "app/prototypes.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "app/startup.h"
@@ -23,6 +24,7 @@
 #include "world/effects/screen_shake.h"
 #include "world/power_up.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/headless_screen.h"
 
 namespace testsupport {
 
@@ -51,8 +53,7 @@ size_t SoundLog::Count(const plat::SoundSamplePtr& s) const {
 }
 
 void WorldTest::SetUpTestSuite() {
-    ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-    ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+    ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
     savedBase = testsupport::UseBuiltDataBig();
     SetFatalErrorHandler([](const std::string& message) { throw std::runtime_error(message); });
     fixedRate = new TFixedRateLogic();

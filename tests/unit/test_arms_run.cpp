@@ -18,7 +18,7 @@
 #include "app/startup.h"
 #include "world/director.h"
 #include "shell/render.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "world/player_bomb.h"
 #include "world/player_ship.h"
 #include "world/power_up.h"

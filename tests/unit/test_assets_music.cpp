@@ -18,7 +18,8 @@
 
 #include "tests/support/test_paths.h"
 #include "tools/assets/assets.h"
-#include "tools/assets/music_engine.h"
+#include "tools/assets/music_composer.h"
+#include "tools/assets/music_mixer.h"
 #include "tools/assets/music_tracks.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "world/effects/squared.h"
 #include "world/effects/star_field.h"
 #include "world/effects/up_rising.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
 

@@ -18,6 +18,7 @@
 #include "tests/support/fixture_archive.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/fakes.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ std::string WithScale(const std::string& table, const std::string& scaleLine) {
 class BitmapFontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(640, 480, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(640, 480));
         SetFatalErrorHandler([](const std::string& message) { throw FatalStop(message); });
         plat::ClearDrawRecords();
     }

@@ -20,10 +20,11 @@
 #include "shell/settings.h"
 #include "tests/support/enemy_fixture.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/headless_screen.h"
 #include "world/effects/explosion.h"
 #include "world/effects/game_of_life.h"
 #include "world/effects/water.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "world/player_bomb.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
@@ -35,14 +36,8 @@ using plat::DrawRecord;
 
 // The headless backend, a 4:3 virtual screen, a ship parked off the grid
 // (so that it seeds and stirs nothing until a test moves it).
-class CellBackdrops : public ::testing::Test {
+class CellBackdrops : public testsupport::HeadlessSuite<1024, 768> {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
-    }
-    static void TearDownTestSuite() { plat::ShutdownGraphics(); }
-
     void SetUp() override {
         VirtualWidth = ArenaWidth = 1024;
         VirtualHeight = ArenaHeight = 768;

@@ -10,6 +10,7 @@
 #include "platform/core/pixmap.h"
 #include "platform/graphics.h"
 #include "shell/colors.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -345,8 +346,7 @@ TEST(StampImage, StampsTheGivenFrame) {
 class QuadBatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(640, 480, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(640, 480));
         plat::ClearDrawRecords();
     }
     void TearDown() override { plat::ShutdownGraphics(); }

@@ -11,7 +11,9 @@
 
 #include "app/main_loop.h"
 #include "app/new_run.h"
-#include "app/prototypes.h"
+#include "world/invader.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
 #include "app/startup.h"
 #include "platform/core/clock.h"
 #include "shell/fixed_rate.h"

@@ -8,6 +8,7 @@
 #include "shell/colors.h"
 #include "shell/fade.h"
 #include "app/startup.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ using plat::DrawRecord;
 class FadeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         plat::SetClockSource([this] { return now_; });
         VirtualWidth = 1024;
         VirtualHeight = 768;

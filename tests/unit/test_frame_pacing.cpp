@@ -25,6 +25,7 @@
 #include "shell/settings.h"
 #include "app/startup.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ constexpr int kEnter = 13;  // the Enter key's control code
 class PacingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         plat::SetClockSource([this] { return now; });
         plat::SetDelaySink([this](int ms) {
             sleeps.push_back(ms);

@@ -22,10 +22,12 @@
 #include "shell/input.h"
 #include "shell/game_state.h"
 #include "app/prototypes.h"
+#include "world/world_types.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/headless_screen.h"
 #include "world/director.h"
 #include "world/player_ship.h"
 
@@ -56,8 +58,7 @@ void PressKey(int vk) {
 class GameOverTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1280, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1280, 768));
         CreatePrototypes();
         LoadInputNames();
     }

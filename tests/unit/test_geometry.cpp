@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "shell/geometry.h"
-#include "app/prototypes.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
 #include "app/startup.h"
 
 namespace {

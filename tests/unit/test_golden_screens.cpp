@@ -28,7 +28,7 @@
 
 #include "app/main_loop.h"
 #include "app/new_run.h"
-#include "app/prototypes.h"
+#include "frontend/high_score.h"
 #include "app/startup.h"
 #include "frontend/game_over.h"
 #include "frontend/help.h"
@@ -309,7 +309,7 @@ void GoldenScreens::DrawEveryScreen() {
     Multiplier = 3;
     FrenzyPoints = 9;
     FrenzyBar = 9.0;
-    TScoreRegister::Fire(300, 300, 250, "", 0);
+    TScoreRegister::Fire(300, 300, 250, "", ScoreTextStyle::None);
     for (int i = 0; i < 30; ++i) {
         now += 5;
         UpdateState();

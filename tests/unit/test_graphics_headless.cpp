@@ -10,6 +10,7 @@
 #include "platform/gfx_backend.h"
 #include "platform/graphics.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ using plat::DrawRecord;
 class HeadlessGraphics : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(640, 480, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(640, 480));
         plat::ClearDrawRecords();
     }
     void TearDown() override { plat::ShutdownGraphics(); }

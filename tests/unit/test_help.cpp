@@ -22,14 +22,14 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/seed.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
 class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         plat::ResetInput();
         plat::SetClockSource([this] { return now; });
         Muted = 1;

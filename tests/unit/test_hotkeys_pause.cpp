@@ -10,7 +10,9 @@
 
 #include "app/hotkeys.h"
 #include "app/main_loop.h"
-#include "app/prototypes.h"
+#include "frontend/high_score.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
 #include "app/startup.h"
 #include "frontend/game_over.h"
 #include "frontend/intro.h"
@@ -27,6 +29,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/director.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -37,14 +40,8 @@ void Hit(int vk) {
     plat::InjectKey(vk, false);
 }
 
-class HotkeysTest : public ::testing::Test {
+class HotkeysTest : public testsupport::HeadlessSuite<1024, 768> {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
-    }
-    static void TearDownTestSuite() { plat::ShutdownGraphics(); }
-
     void SetUp() override {
         plat::SetClockSource([this] { return now; });
         savedPlayer = Player;

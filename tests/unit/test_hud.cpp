@@ -23,10 +23,12 @@
 #include "shell/input.h"
 #include "shell/game_state.h"
 #include "app/prototypes.h"
+#include "world/world_types.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/director.h"
 #include "world/player_ship.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -35,8 +37,7 @@ int32_t FakeNow = 1000000;
 class HudTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1280, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1280, 768));
         CreatePrototypes();
         LoadInputNames();
     }

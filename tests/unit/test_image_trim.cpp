@@ -7,6 +7,7 @@
 
 #include "platform/gfx_backend.h"
 #include "platform/graphics.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -15,8 +16,7 @@ using plat::PackARGB;
 class ImageTrim : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(640, 480, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(640, 480));
         plat::SetBlend(plat::BLEND_LIGHT);
         plat::SetTransform(0, 1, 1);
         plat::ClearDrawRecords();

@@ -17,6 +17,7 @@
 #include "app/main_loop.h"
 #include "shell/settings.h"
 #include "app/startup.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -210,8 +211,7 @@ TEST_F(InputTest, MouseButtonsLatchClicks) {
 }
 
 TEST_F(InputTest, MousePositionScalesToTheVirtualScreen) {
-    ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-    ASSERT_TRUE(plat::OpenGraphics(640, 480, false));
+    ASSERT_TRUE(testsupport::OpenHeadlessScreen(640, 480));
     plat::SetVirtualResolution(1280, 768);
     plat::InjectMouseMove(320, 240);
     EXPECT_EQ(MouseWindowX(), 320);
@@ -587,8 +587,7 @@ TEST_F(TypeTextTest, BackspaceAndDelete) {
 }
 
 TEST_F(TypeTextTest, CursorShowsInTheSecondHalfOfEveryBlink) {
-    ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-    ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+    ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
     // A font with a glyph for the underscore only: letters draw nothing.
     MainFont = std::make_shared<TBitmapFont>();
     MainFont->Image = plat::CreateImage(16, 16);

@@ -22,14 +22,14 @@
 #include "shell/loop_report.h"
 #include "shell/settings.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
 class MainLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         plat::SetClockSource([this] { return now; });
         logic = TFixedRateLogic();
         logic.Create();

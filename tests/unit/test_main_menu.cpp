@@ -31,6 +31,7 @@
 #include "world/pestilence.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ std::vector<int> g_onlineRequests;
 class MainMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         plat::ResetInput();
         plat::SetClockSource([this] { return now; });
         ResetSettings();

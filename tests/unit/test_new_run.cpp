@@ -29,6 +29,42 @@
 #include "app/main_loop.h"
 #include "app/new_run.h"
 #include "app/prototypes.h"
+#include "frontend/high_score.h"
+#include "world/asteroid.h"
+#include "world/boid.h"
+#include "world/bomb_hud.h"
+#include "world/chaser.h"
+#include "world/data_probe.h"
+#include "world/effects/background.h"
+#include "world/effects/boxed_in.h"
+#include "world/effects/explosion.h"
+#include "world/effects/flash.h"
+#include "world/effects/glow.h"
+#include "world/effects/grid_hit.h"
+#include "world/effects/lightning.h"
+#include "world/effects/motion_blur.h"
+#include "world/effects/score_register.h"
+#include "world/effects/shock_wave.h"
+#include "world/effects/shot_ghost.h"
+#include "world/effects/spawn_effect.h"
+#include "world/effects/squared.h"
+#include "world/effects/thrust.h"
+#include "world/effects/up_rising.h"
+#include "world/invader.h"
+#include "world/mine.h"
+#include "world/mine_layer.h"
+#include "world/pestilence.h"
+#include "world/pestilence_node.h"
+#include "world/pestilent_invader.h"
+#include "world/player_bomb.h"
+#include "world/player_ship.h"
+#include "world/power_up.h"
+#include "world/shot.h"
+#include "world/snake.h"
+#include "world/spawn_queue.h"
+#include "world/spinner.h"
+#include "world/thief.h"
+#include "world/world_types.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "app/startup.h"
@@ -36,6 +72,7 @@
 #include "world/effects/particles.h"
 #include "world/effects/screen_shake.h"
 #include "world/effects/star_field.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -72,8 +109,7 @@ Uploads UploadsOf(const plat::Image* image) {
 class NewRunTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1280, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1280, 768));
         CreatePrototypes();
     }
     static void TearDownTestSuite() {

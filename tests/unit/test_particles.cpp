@@ -24,6 +24,7 @@
 #include "world/effects/particles.h"
 #include "world/effects/screen_shake.h"
 #include "tests/support/fakes.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ constexpr double kPi = 3.14159265358979323846;
 class ParticlesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1280, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1280, 768));
         plat::SetVirtualResolution(1280, 768);
         ParticleManager::List.Clear();
         ParticleDensity = 1.0f;

@@ -41,6 +41,7 @@
 #include "world/player_ship.h"
 #include "tests/support/fakes.h"
 #include "tests/support/scripted_draws.h"
+#include "tests/support/headless_screen.h"
 
 // The stored text of the fixed-ship seed (ShiftString form).
 
@@ -168,8 +169,7 @@ uint32_t ShieldWall(int32_t r, int32_t g, int32_t b) {
 class PlayerShipTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         savedBase_ = plat::BaseFolder();
         const std::string archive = ZARNOK_DATA_BIG;
         plat::SetBaseFolder(archive.substr(0, archive.rfind('/')));

@@ -51,7 +51,7 @@
 #include "world/chaser.h"
 #include "world/boid.h"
 #include "world/data_probe.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "world/invader.h"
 #include "world/mine.h"
 #include "world/mine_layer.h"

@@ -10,6 +10,14 @@
 #include "app/main_loop.h"
 #include "app/new_run.h"
 #include "app/prototypes.h"
+#include "world/effects/background.h"
+#include "world/effects/explosion.h"
+#include "world/effects/flash.h"
+#include "world/effects/shock_wave.h"
+#include "world/effects/spawn_effect.h"
+#include "world/invader.h"
+#include "world/player_ship.h"
+#include "world/world_types.h"
 #include "app/startup.h"
 #include "platform/core/clock.h"
 #include "platform/graphics.h"
@@ -26,6 +34,7 @@
 #include "world/power_up.h"
 #include "world/spawn_queue.h"
 #include "world/spinner.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -37,8 +46,7 @@ struct Placement {
 class RunPacingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         CreatePrototypes();
     }
     static void TearDownTestSuite() {

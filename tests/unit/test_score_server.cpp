@@ -27,6 +27,7 @@
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "tests/support/score_test_server.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -149,8 +150,7 @@ protected:
     void SetUp() override {
         ResetSettings();
         if (!server_.Ok()) GTEST_SKIP() << "python3 could not start the test score server";
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         savedBase_ = plat::BaseFolder();
         plat::SetBaseFolder(dir_.Path());
         CreateScoreServerLocks();
@@ -571,8 +571,7 @@ class ScoreScreenRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSettings();
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         plat::ResetInput();
         VirtualWidth = 1024;
         VirtualHeight = 768;

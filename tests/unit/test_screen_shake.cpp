@@ -9,6 +9,7 @@
 #include "shell/fixed_rate.h"
 #include "app/main_loop.h"
 #include "tests/support/scripted_draws.h"
+#include "tests/support/headless_screen.h"
 #include "world/effects/screen_shake.h"
 
 namespace {
@@ -16,8 +17,7 @@ namespace {
 class ScreenShakeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1280, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1280, 768));
         Delta = 1.0;
         GameState = STATE_PLAYING;
         ScreenShake::ShakeX = ScreenShake::ShakeY = ScreenShake::ShakeStrength = 0.0f;

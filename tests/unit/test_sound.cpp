@@ -7,7 +7,7 @@
 #include "platform/core/random.h"
 #include "shell/fixed_rate.h"
 #include "app/main_loop.h"
-#include "app/prototypes.h"
+#include "world/world_types.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "app/startup.h"

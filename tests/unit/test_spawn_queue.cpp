@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "app/prototypes.h"
+#include "world/player_ship.h"
 #include "app/startup.h"
 #include "platform/core/clock.h"
 #include "tests/support/scripted_random.h"

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "shell/virtual_screen.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ struct Point {
 class VirtualScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1920, 1080, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1920, 1080));
         InitVirtualScreenModule();
         plat::SetClsColor(5, 5, 5);
     }

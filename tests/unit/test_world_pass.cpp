@@ -22,7 +22,9 @@
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
 #include "app/main_loop.h"
-#include "app/prototypes.h"
+#include "world/effects/game_of_life.h"
+#include "world/effects/water.h"
+#include "world/player_ship.h"
 #include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "app/startup.h"
@@ -37,10 +39,11 @@
 #include "world/effects/shock_wave.h"
 #include "world/effects/thrust.h"
 #include "world/effects/warm_up.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "world/invader.h"
 #include "world/mine.h"
 #include "world/world_types.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -84,14 +87,8 @@ struct Step {
     size_t records = 0;
 };
 
-class WorldPass : public ::testing::Test {
+class WorldPass : public testsupport::HeadlessSuite<1280, 768> {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1280, 768, false));
-    }
-    static void TearDownTestSuite() { plat::ShutdownGraphics(); }
-
     void SetUp() override {
         plat::SetVirtualResolution(1280, 768);
         VirtualWidth = 1280;

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "tools/assets/assets.h"
-#include "tools/assets/music_engine.h"
+#include "tools/assets/music_mixer.h"
 #include "tools/assets/music_ogg.h"
 #include "tools/assets/music_songs.h"
 #include "tools/assets/music_tracks.h"

@@ -1,4 +1,5 @@
 // The two short tracks: the game-over jingle and the square-wave march.
+#include "tools/assets/music_composer.h"
 #include "tools/assets/music_patches.h"
 #include "tools/assets/music_songs.h"
 

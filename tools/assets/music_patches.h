@@ -1,7 +1,7 @@
 // Starting points for the instruments of the songs; each song adjusts them.
 #pragma once
 
-#include "tools/assets/music_engine.h"
+#include "tools/assets/music_mixer.h"
 
 namespace assets {
 namespace music {

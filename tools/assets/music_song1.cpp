@@ -1,4 +1,5 @@
 // song1, "Neon Drive": driving synthwave in A minor.
+#include "tools/assets/music_composer.h"
 #include "tools/assets/music_patches.h"
 #include "tools/assets/music_songs.h"
 

@@ -1,4 +1,5 @@
 // song2, "Iron Pulse": dark minor techno in F minor with a squelching line.
+#include "tools/assets/music_composer.h"
 #include "tools/assets/music_patches.h"
 #include "tools/assets/music_songs.h"
 

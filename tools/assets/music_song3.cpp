@@ -1,4 +1,5 @@
 // song3, "Pixel Rush": fast chiptune-flavoured track in E major.
+#include "tools/assets/music_composer.h"
 #include "tools/assets/music_patches.h"
 #include "tools/assets/music_songs.h"
 

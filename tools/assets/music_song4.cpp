@@ -1,4 +1,5 @@
 // song4, "Deep Orbit": brooding half-time piece in C minor.
+#include "tools/assets/music_composer.h"
 #include "tools/assets/music_patches.h"
 #include "tools/assets/music_songs.h"
 

@@ -1,4 +1,5 @@
 // song5, "Skyline": euphoric trance in B minor / D major.
+#include "tools/assets/music_composer.h"
 #include "tools/assets/music_patches.h"
 #include "tools/assets/music_songs.h"
 

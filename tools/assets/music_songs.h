@@ -1,7 +1,7 @@
 // The arrangements of the seven music tracks.
 #pragma once
 
-#include "tools/assets/music_engine.h"
+#include "tools/assets/music_mixer.h"
 
 namespace assets {
 namespace music {

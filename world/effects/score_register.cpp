@@ -22,60 +22,70 @@ int32_t AwardLife(int32_t value) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
+// How the words of a score text are put together.
+enum class Wording { Value, TextValue, Text, TextDashValue, Nothing };
+
+// The look and life of a score text.
+struct StyleLook {
+    Wording wording;
+    float size;
+    int32_t maxAge;  // ticks
+    bool lifeGrows;  // a kill award: AwardLife of its value instead
+    float transparency;
+    int32_t r, g, b;
+    float wobble;
+    float lift;  // px above the point it was fired at
+};
+
+struct StyleRow {
+    ScoreTextStyle style;
+    StyleLook look;
+};
+
+constexpr StyleRow kStyles[] = {
+    {ScoreTextStyle::KillAward, {Wording::TextValue, 0.75f, 0, true, 1.5f, 255, 255, 255, 200.0f, 0.0f}},
+    {ScoreTextStyle::Announcement, {Wording::Text, 2.0f, 815, false, 1.65f, 255, 129, 0, 0.0f, 15.0f}},
+    {ScoreTextStyle::PowerUp, {Wording::Text, 0.8f, 595, false, 1.45f, 255, 15, 35, 0.0f, 0.0f}},
+    {ScoreTextStyle::NamedBonus, {Wording::TextDashValue, 0.8f, 665, false, 1.5f, 200, 175, 15, 0.0f, 0.0f}},
+};
+// A text without words, whatever its style.
+constexpr StyleLook kBareValue = {Wording::Value, 0.75f, 290, false, 1.4f, 255, 255, 255, 200.0f, 0.0f};
+// Words in a style of none of the rows.
+constexpr StyleLook kUnknownStyle = {Wording::Nothing, 0.0f, 265, false, 1.2f, 255, 255, 255, 0.0f, 0.0f};
+
+const StyleLook* LookOf(ScoreTextStyle style) {
+    for (const StyleRow& row : kStyles)
+        if (row.style == style) return &row.look;
+    return nullptr;
+}
+
 }  // namespace
 
 void TScoreRegister::Init() {}
 
-void TScoreRegister::Fire(int32_t x, int32_t y, int32_t value, const std::string& text, int32_t style) {
+void TScoreRegister::Fire(int32_t x, int32_t y, int32_t value, const std::string& text, ScoreTextStyle style) {
     auto s = std::make_shared<TScoreRegister>();
     s->X = static_cast<float>(x);
     s->Y = static_cast<float>(y);
-    s->MaxAge = 265;
-    s->Transparency = 1.2f;
-    s->R = s->G = s->B = 255;
     const std::string number = std::to_string(value);
-    if (text.empty()) {
-        s->Text = number;
-        s->Size = 0.75f;
-        s->MaxAge = 290;
-        s->Transparency = 1.4f;
-        s->Wobble = 200.0f;
-    } else if (style == 1) {
-        s->Text = text + number + "!";
-        s->Size = 0.75f;
-        s->MaxAge = AwardLife(value);
-        s->Transparency = 1.5f;
-        s->Wobble = 200.0f;
-    } else if (style == 2) {
-        s->Text = text;
-        s->Size = 2.0f;
-        s->MaxAge = 815;
-        s->Transparency = 1.65f;
-        s->R = 255;
-        s->G = 129;
-        s->B = 0;
-        s->Y -= 15.0f;
-    } else if (style == 3) {
-        s->Text = text;
-        s->Size = 0.8f;
-        s->MaxAge = 595;
-        s->Transparency = 1.45f;
-        s->R = 255;
-        s->G = 15;
-        s->B = 35;
-    } else if (style == 4) {
-        s->Text = text + " - " + number + "!";
-        s->Size = 0.8f;
-        s->MaxAge = 665;
-        s->Transparency = 1.5f;
-        s->R = 200;
-        s->G = 175;
-        s->B = 15;
-    } else {
-        s->Text.clear();
-        s->Size = 0.0f;
+    const StyleLook* look = text.empty() ? &kBareValue : LookOf(style);
+    if (look == nullptr) look = &kUnknownStyle;
+    switch (look->wording) {
+        case Wording::Value: s->Text = number; break;
+        case Wording::TextValue: s->Text = text + number + "!"; break;
+        case Wording::Text: s->Text = text; break;
+        case Wording::TextDashValue: s->Text = text + " - " + number + "!"; break;
+        case Wording::Nothing: s->Text.clear(); break;
     }
-    if (style == 1 && FrenzyUntil != 0) {
+    s->Size = look->size;
+    s->MaxAge = look->lifeGrows ? AwardLife(value) : look->maxAge;
+    s->Transparency = look->transparency;
+    s->R = look->r;
+    s->G = look->g;
+    s->B = look->b;
+    s->Wobble = look->wobble;
+    s->Y -= look->lift;
+    if (style == ScoreTextStyle::KillAward && FrenzyUntil != 0) {
         s->R = 255;
         s->G = kGlowGreen;
         s->B = 0;

@@ -8,6 +8,17 @@
 
 #include "shell/object.h"
 
+// How a score text with words reads, looks and lasts. A text without words
+// shows the bare value whatever its style; a style not listed here shows
+// nothing.
+enum class ScoreTextStyle : int32_t {
+    None = 0,
+    KillAward = 1,     // the text, the value and "!"; orange in a frenzy
+    Announcement = 2,  // the text alone, large and orange, a little higher
+    PowerUp = 3,       // the text alone, red
+    NamedBonus = 4,    // the text, " - ", the value and "!", gold
+};
+
 class TScoreRegister : public TListed<TScoreRegister> {
 public:
     int32_t MaxAge = 0;  // ticks
@@ -21,9 +32,8 @@ public:
     // Nothing to load: the texts use the popup font.
     static void Init();
     // A text at (x, y). An empty text shows the bare value; otherwise the
-    // style decides the wording, size, colour and life: 1 a kill award,
-    // 2 an announcement, 3 a power-up, 4 a named bonus.
-    static void Fire(int32_t x, int32_t y, int32_t value, const std::string& text, int32_t style);
+    // style decides the wording, size, colour and life.
+    static void Fire(int32_t x, int32_t y, int32_t value, const std::string& text, ScoreTextStyle style);
 
     static void DrawAll();
     // Only the orange frenzy awards glow.

@@ -23,7 +23,7 @@
 #include "world/effects/shot_ghost.h"
 #include "world/effects/spawn_effect.h"
 #include "world/effects/thrust.h"
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 #include "world/world_types.h"
 
 namespace {
@@ -50,7 +50,7 @@ void FireEachTwice() {
     for (int k = 0; k < 2; ++k) TGlow::MassFire(x, y, 2, 2, 20, 0, 240, 240 - 60 * k, 240, 1, 0, 1, 0, 1);
     for (int k = 0; k < 2; ++k) TGlow::MassFire(x, y, 1.0f, 2.0f, 7, 45.0f, 200, 120 + 60 * k, 80, 0, 0, 0, 0, 1);
     for (int k = 0; k < 2; ++k) TThrust::Fire(ix, iy + 14 + 4 * k, 1.0f, 255, 160 - 60 * k, 60, 0);
-    for (int k = 0; k < 2; ++k) TScoreRegister::Fire(ix, iy - 40 - 20 * k, 100, "", 1);
+    for (int k = 0; k < 2; ++k) TScoreRegister::Fire(ix, iy - 40 - 20 * k, 100, "", ScoreTextStyle::KillAward);
     for (int k = 0; k < 2; ++k) TSpawnEffect::Fire(ix - 60, iy - 60, 0.8f, 255, 255 - 60 * k, 255);
     for (int k = 0; k < 2; ++k) TShotGhost::Fire(x, y - 30 - 10 * k, 0.0f, 0);
 }

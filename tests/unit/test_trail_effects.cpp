@@ -29,6 +29,7 @@
 #include "world/effects/spawn_effect.h"
 #include "world/effects/thrust.h"
 #include "tests/support/fakes.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ void DestroyEveryEffect() {
 class EffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1280, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1280, 768));
         VirtualWidth = 1280;
         VirtualHeight = 768;
         Delta = 1.0;

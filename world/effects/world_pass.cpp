@@ -1,4 +1,4 @@
-#include "world/effects/world_renderer.h"
+#include "world/effects/world_pass.h"
 
 #include <cstdio>
 #include <initializer_list>

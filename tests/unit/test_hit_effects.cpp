@@ -39,6 +39,7 @@
 #include "frontend/seed_entry.h"
 #include "world/director.h"
 #include "tests/support/fakes.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -109,8 +110,7 @@ std::shared_ptr<TBitmapFont> BoxFont() {
 class EffectsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
-        ASSERT_TRUE(plat::OpenGraphics(1024, 768, false));
+        ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         testsupport::TempDir dir;
         ASSERT_FALSE(testsupport::WriteGameArchive(dir.File("data.big"), EffectImages()).empty());
         const std::string saved = plat::BaseFolder();
@@ -217,7 +217,7 @@ struct ScoreCase {
     const char* name;
     int32_t value;
     const char* text;
-    int32_t style;
+    ScoreTextStyle style;
     bool frenzy;
     const char* shown;
     float size;
@@ -252,38 +252,42 @@ TEST_P(ScoreTextFire, StyleDecidesWordingLookAndLife) {
 INSTANTIATE_TEST_SUITE_P(
     Styles, ScoreTextFire,
     ::testing::Values(
-        ScoreCase{"BareValueWhateverTheStyle", 10, "", 3, false, "10", 0.75f, 290, 1.4f, 255, 255, 255, 200, 300},
-        ScoreCase{"BareValueStyleOneInFrenzyTurnsOrange", 10, "", 1, true, "10", 0.75f, 290, 1.4f, 255, 128, 0,
-                  200, 300},
-        ScoreCase{"KillAwardLivesLongerForMore", 10, "2x", 1, false, "2x10!", 0.75f, 915, 1.5f, 255, 255, 255,
-                  200, 300},
-        ScoreCase{"KillAwardInFrenzy", 10, "2x", 1, true, "2x10!", 0.75f, 915, 1.5f, 255, 128, 0, 200, 300},
-        ScoreCase{"HugeAwardLifeStaysAnInt", 2147483647, "2x", 1, false, "2x2147483647!", 0.75f, 2147483647,
+        ScoreCase{"BareValueWhateverTheStyle", 10, "", ScoreTextStyle::PowerUp, false, "10", 0.75f, 290, 1.4f, 255,
+                  255, 255, 200, 300},
+        ScoreCase{"BareValueStyleOneInFrenzyTurnsOrange", 10, "", ScoreTextStyle::KillAward, true, "10", 0.75f, 290,
+                  1.4f, 255, 128, 0, 200, 300},
+        ScoreCase{"KillAwardLivesLongerForMore", 10, "2x", ScoreTextStyle::KillAward, false, "2x10!", 0.75f, 915,
                   1.5f, 255, 255, 255, 200, 300},
-        ScoreCase{"NegativeAwardEndsAtOnce", -10, "2x", 1, false, "2x-10!", 0.75f, -385, 1.5f, 255, 255, 255,
-                  200, 300},
-        ScoreCase{"Announcement", 0, "MULTIPLIER 3X!", 2, true, "MULTIPLIER 3X!", 2.0f, 815, 1.65f, 255, 129, 0,
-                  0, 285},
-        ScoreCase{"PowerUp", 0, "SHIELD", 3, false, "SHIELD", 0.8f, 595, 1.45f, 255, 15, 35, 0, 300},
-        ScoreCase{"NamedBonus", 75, "NEAR MISS!", 4, false, "NEAR MISS! - 75!", 0.8f, 665, 1.5f, 200, 175, 15, 0,
-                  300},
-        ScoreCase{"UnknownStyleShowsNothing", 5, "HELLO", 7, false, "", 0.0f, 265, 1.2f, 255, 255, 255, 0, 300}),
+        ScoreCase{"KillAwardInFrenzy", 10, "2x", ScoreTextStyle::KillAward, true, "2x10!", 0.75f, 915, 1.5f, 255,
+                  128, 0, 200, 300},
+        ScoreCase{"HugeAwardLifeStaysAnInt", 2147483647, "2x", ScoreTextStyle::KillAward, false, "2x2147483647!",
+                  0.75f, 2147483647, 1.5f, 255, 255, 255, 200, 300},
+        ScoreCase{"NegativeAwardEndsAtOnce", -10, "2x", ScoreTextStyle::KillAward, false, "2x-10!", 0.75f, -385,
+                  1.5f, 255, 255, 255, 200, 300},
+        ScoreCase{"Announcement", 0, "MULTIPLIER 3X!", ScoreTextStyle::Announcement, true, "MULTIPLIER 3X!", 2.0f,
+                  815, 1.65f, 255, 129, 0, 0, 285},
+        ScoreCase{"PowerUp", 0, "SHIELD", ScoreTextStyle::PowerUp, false, "SHIELD", 0.8f, 595, 1.45f, 255, 15, 35,
+                  0, 300},
+        ScoreCase{"NamedBonus", 75, "NEAR MISS!", ScoreTextStyle::NamedBonus, false, "NEAR MISS! - 75!", 0.8f, 665,
+                  1.5f, 200, 175, 15, 0, 300},
+        ScoreCase{"UnknownStyleShowsNothing", 5, "HELLO", static_cast<ScoreTextStyle>(7), false, "", 0.0f, 265,
+                  1.2f, 255, 255, 255, 0, 300}),
     [](const ::testing::TestParamInfo<ScoreCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EffectsTest, ScoreTextsEndOnceFadedOrTooOldAtAnyTickLength) {
     struct Case {
         int32_t value;
         const char* text;
-        int32_t style;
+        ScoreTextStyle style;
         int wholeTicks;  // its life at one tick per update
     };
     const Case cases[] = {
-        {10, "", 1, 286},        // faded before its 290 ticks are up
-        {10000, "2x", 1, 307},   // faded long before its 650265 ticks
-        {0, "2x", 1, 266},       // 265 ticks are up before it fades
-        {-10, "2x", 1, 1},       // nothing to wait for
-        {0, "BIG", 2, 337},
-        {0, "HELLO", 9, 245},
+        {10, "", ScoreTextStyle::KillAward, 286},        // faded before its 290 ticks are up
+        {10000, "2x", ScoreTextStyle::KillAward, 307},   // faded long before its 650265 ticks
+        {0, "2x", ScoreTextStyle::KillAward, 266},       // 265 ticks are up before it fades
+        {-10, "2x", ScoreTextStyle::KillAward, 1},       // nothing to wait for
+        {0, "BIG", ScoreTextStyle::Announcement, 337},
+        {0, "HELLO", static_cast<ScoreTextStyle>(9), 245},
     };
     for (const Case& c : cases)
         for (const auto& schedule : kSchedules) {
@@ -298,7 +302,7 @@ TEST_F(EffectsTest, ScoreTextsEndOnceFadedOrTooOldAtAnyTickLength) {
 }
 
 TEST_F(EffectsTest, ScoreTextWobbleEasesOffFastThenSlow) {
-    TScoreRegister::Fire(50, 50, 5, "", 0);
+    TScoreRegister::Fire(50, 50, 5, "", ScoreTextStyle::None);
     auto s = TScoreRegister::List.First();
     for (int tick = 0; tick < 50; ++tick) TScoreRegister::UpdateAll();
     EXPECT_NEAR(s->Wobble, 100.0f, 1e-3);
@@ -310,7 +314,7 @@ TEST_F(EffectsTest, ScoreTextWobbleEasesOffFastThenSlow) {
 }
 
 TEST_F(EffectsTest, ScoreTextDrawsCentredAboveItsPointThenWhite) {
-    TScoreRegister::Fire(100, 200, 0, "SHIELD", 3);
+    TScoreRegister::Fire(100, 200, 0, "SHIELD", ScoreTextStyle::PowerUp);
     plat::SetRotation(33.0f);
     TScoreRegister::DrawAll();
     const auto glyphs = Records(DrawRecord::SubImageRect);
@@ -331,7 +335,7 @@ TEST_F(EffectsTest, ScoreTextDrawsCentredAboveItsPointThenWhite) {
 }
 
 TEST_F(EffectsTest, ScoreTextGlyphsWaveUntilTheWobbleIsGone) {
-    TScoreRegister::Fire(100, 200, 1234, "", 0);
+    TScoreRegister::Fire(100, 200, 1234, "", ScoreTextStyle::None);
     auto spread = [] {
         plat::ClearDrawRecords();
         TScoreRegister::DrawAll();
@@ -353,10 +357,10 @@ TEST_F(EffectsTest, ScoreTextGlyphsWaveUntilTheWobbleIsGone) {
 }
 
 TEST_F(EffectsTest, OnlyFrenzyAwardsGlow) {
-    TScoreRegister::Fire(100, 100, 50, "", 1);  // white
+    TScoreRegister::Fire(100, 100, 50, "", ScoreTextStyle::KillAward);  // white
     FrenzyUntil = now_ + 1000;
-    TScoreRegister::Fire(300, 100, 50, "2x", 1);  // orange
-    TScoreRegister::Fire(500, 100, 0, "MULTIPLIER 2X!", 2);  // 129 green: no glow
+    TScoreRegister::Fire(300, 100, 50, "2x", ScoreTextStyle::KillAward);  // orange
+    TScoreRegister::Fire(500, 100, 0, "MULTIPLIER 2X!", ScoreTextStyle::Announcement);  // 129 green: no glow
     TScoreRegister::DrawAllGlow();
     const auto glyphs = Records(DrawRecord::SubImageRect);
     ASSERT_EQ(glyphs.size(), 5u);  // "2x50!"
