@@ -2,6 +2,13 @@
 // go out, and what every kind of reply or fault comes back as.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "platform/http.h"
@@ -159,6 +166,59 @@ TEST(HttpForm, AHostThatIsNotThereFailsAtOnce) {
     plat::HttpRequest empty = ListRequest(80);
     empty.fields.clear();
     EXPECT_EQ(plat::PostForm(empty).outcome, HttpOutcome::NoFields);
+}
+
+// A loopback port whose listener never answers a connection attempt, as a
+// firewall that drops them: its queue (of one) holds a first connection it
+// never accepts, and the kernel drops every later attempt's SYN.
+class DroppingListener {
+public:
+    DroppingListener() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&addr), size) != 0 ||
+            listen(listener_, 0) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+            return;
+        filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (filler_ < 0 || connect(filler_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
+        // The filler is queued once the listener reads as ready.
+        pollfd ready{listener_, POLLIN, 0};
+        if (poll(&ready, 1, 10000) == 1) port_ = ntohs(addr.sin_port);
+    }
+    ~DroppingListener() {
+        if (filler_ >= 0) close(filler_);
+        if (listener_ >= 0) close(listener_);
+    }
+    int Port() const { return port_; }
+    // The connections that reached the queue (the filler among them).
+    int Queued() {
+        fcntl(listener_, F_SETFL, O_NONBLOCK);
+        int n = 0;
+        for (int fd; (fd = accept(listener_, nullptr, nullptr)) >= 0; ++n) close(fd);
+        return n;
+    }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+    int port_ = 0;
+};
+
+// Esc while the game still connects: the cancel reaches the connection
+// attempt, which is asked as often as every other wait, and the request
+// ends as cancelled, not at its deadline.
+TEST(HttpForm, ACancelReachesAConnectionAttemptThatGetsNoAnswer) {
+    DroppingListener listener;
+    ASSERT_GT(listener.Port(), 0);
+    int asked = 0;
+    const plat::HttpReply reply =
+        plat::PostForm(ListRequest(listener.Port()), [&asked] { return ++asked >= 3; });
+    EXPECT_EQ(reply.outcome, HttpOutcome::Cancelled);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(listener.Queued(), 1) << "the attempt was never taken: it waited on its connection";
 }
 
 TEST(HttpForm, AClosedPortIsNoConnection) {
