@@ -119,7 +119,8 @@ long long ContentLength(const std::string& header) {
         if (end == std::string::npos) end = header.size();
         const std::string line = Lower(header.substr(start, end - start));
         if (line.rfind("content-length:", 0) == 0) {
-            const long long n = std::atoll(line.c_str() + 15);
+            // Saturates at the largest number rather than overflowing.
+            const long long n = std::strtoll(line.c_str() + 15, nullptr, 10);
             return n >= 0 ? n : -1;
         }
         start = end + 1;
@@ -321,6 +322,12 @@ HttpReply PostForm(const HttpRequest& request, const std::function<bool()>& canc
             const size_t start = BodyStart(received);
             if (start != std::string::npos) {
                 const long long length = ContentLength(received.substr(0, start));
+                // A length that could never fit under the cap is refused at
+                // once (and is never added to the header's size).
+                if (length > static_cast<long long>(request.replyCap - start)) {
+                    reply.outcome = HttpOutcome::TooLarge;
+                    return reply;
+                }
                 if (length >= 0) wanted = static_cast<long long>(start) + length;
             }
         }
@@ -337,6 +344,12 @@ HttpReply PostForm(const HttpRequest& request, const std::function<bool()>& canc
     if (!IsSuccessStatus(reply.statusLine)) {
         reply.body.clear();
         reply.outcome = HttpOutcome::BadStatus;
+        return reply;
+    }
+    // Closed before the body reached its length: the reply is not whole.
+    if (wanted >= 0 && static_cast<long long>(received.size()) < wanted) {
+        reply.body.clear();
+        reply.outcome = HttpOutcome::Incomplete;
         return reply;
     }
     if (wanted >= 0 && static_cast<long long>(received.size()) > wanted) reply.body.resize(reply.body.size() - (received.size() - wanted));

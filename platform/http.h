@@ -37,7 +37,8 @@ enum class HttpOutcome {
     Cancelled,     // the cancel check said so
     Closed,        // the server closed without a status line
     BadStatus,     // any status but 200 (errors, redirects, garbage)
-    TooLarge,      // more than replyCap bytes
+    TooLarge,      // more than replyCap bytes, or a header announcing more
+    Incomplete,    // the server closed before the body reached its Content-Length
 };
 
 struct HttpReply {

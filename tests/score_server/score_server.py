@@ -13,6 +13,7 @@ purpose: the text in DIR/fault (or --fault) is read at every request:
   garbage    answer with bytes that are no HTTP at all
   endless    a 200 header followed by a body without end
   reply:PATH a 200 reply whose body is the file's bytes
+  raw:PATH   the file's bytes as the whole reply, status and header included
 
 After every request DIR/last_request.bin holds its bytes as received and
 DIR/rows.txt the stored rows in plain text, one a line:
@@ -216,6 +217,10 @@ class Handler(socketserver.BaseRequestHandler):
                     self.request.sendall(b"1\nNAME\n100\nSEED\n50\n60\n" * 64)
             except OSError:
                 pass
+            return
+        elif fault.startswith("raw:"):
+            with open(fault[4:], "rb") as f:
+                self.request.sendall(f.read())
             return
         elif fault.startswith("reply:"):
             with open(fault[6:], "rb") as f:

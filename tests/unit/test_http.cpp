@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 
 #include "platform/http.h"
 #include "tests/support/score_test_server.h"
@@ -124,6 +125,40 @@ TEST_F(HttpServerTest, EveryReplyAndFaultEndsInItsOutcome) {
         if (c.outcome != HttpOutcome::Ok) {
             EXPECT_EQ(reply.body, "") << c.fault;
         }
+    }
+}
+
+// Only a whole reply counts: one that ends before the length its header
+// gives is incomplete, and a length no reply within the cap can have is
+// refused as soon as it is read.
+TEST_F(HttpServerTest, AReplyCountsOnlyWhenItIsWhole) {
+    const struct {
+        const char* what;
+        const char* reply;
+        HttpOutcome outcome;
+        const char* body;
+    } cases[] = {
+        {"the whole body", "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n1\n2\n", HttpOutcome::Ok, "1\n2\n"},
+        {"bytes after the counted body", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n1\n2\n", HttpOutcome::Ok, "1\n"},
+        {"no length: up to the close", "HTTP/1.0 200 OK\r\n\r\n1\n2\n", HttpOutcome::Ok, "1\n2\n"},
+        {"a negative length: up to the close", "HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\n1\n", HttpOutcome::Ok,
+         "1\n"},
+        {"short of its length, then closed", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n1\n2\n",
+         HttpOutcome::Incomplete, ""},
+        {"no body of its length at all", "HTTP/1.0 200 OK\r\nContent-Length: 1\r\n\r\n", HttpOutcome::Incomplete, ""},
+        {"a length over the cap", "HTTP/1.0 200 OK\r\nContent-Length: 65536\r\n\r\n1\n", HttpOutcome::TooLarge, ""},
+        {"the largest length there is", "HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775807\r\n\r\n1\n",
+         HttpOutcome::TooLarge, ""},
+        {"a length beyond any number", "HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n1\n",
+         HttpOutcome::TooLarge, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = server_.File("raw.bin");
+        { std::ofstream(path, std::ios::binary) << c.reply; }
+        server_.SetFault("raw:" + path);
+        const plat::HttpReply reply = plat::PostForm(ListRequest(server_.Port()));
+        EXPECT_EQ(reply.outcome, c.outcome) << c.what;
+        EXPECT_EQ(reply.body, c.body) << c.what;
     }
 }
 
