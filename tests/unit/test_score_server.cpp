@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -97,6 +98,12 @@ TEST(RankingWindow, FetchesAndLabelsAroundTheRank) {
         {25, 10, {{0, 3}, {0, 17}}, 0, 1, 17},
         {100, 3, {{0, 3}, {0, 17}}, 0, 1, 17},
         {21, 1, {{0, 3}, {0, 17}}, 0, 1, 17},
+        // A server's absurd rank or count: no rank runs past the largest
+        // number, nor a window before the first row.
+        {100, INT32_MAX, {{0, 3}, {INT32_MAX - 16, 17}}, 0, INT32_MAX - 15, INT32_MAX},
+        {INT32_MAX, INT32_MAX, {{0, 3}, {INT32_MAX - 16, 17}}, 0, INT32_MAX - 15, INT32_MAX},
+        {100, INT32_MIN, {{0, 3}, {0, 17}}, 0, 1, 17},
+        {INT32_MAX, INT32_MIN, {{0, 3}, {0, 17}}, 0, 1, 17},
     };
     for (const auto& c : cases) {
         const RankWindowPlan plan = RankWindow(c.count, c.rank);
@@ -497,6 +504,8 @@ TEST_F(ClientReplyTest, EveryActionReadsItsReply) {
     } cases[] = {
         {"41\n", [] { return OnlineHighScore->RankScore("1"); }, 42},
         {"", [] { return OnlineHighScore->RankScore("1"); }, 1},
+        {"2147483647\n", [] { return OnlineHighScore->RankScore("1"); }, INT32_MAX},
+        {"-2147483648\n", [] { return OnlineHighScore->RankScore("1"); }, INT32_MIN + 1},
         {"0\n17\n", [] { return OnlineHighScore->CountScores(); }, 17},
         {"0\n", [] { return OnlineHighScore->CountScores(); }, 0},
         {"x\n   SUCCESS and more\n", [] { return OnlineHighScore->SetScore("1", "2", "3", "4", "5", "6"); }, 1},
