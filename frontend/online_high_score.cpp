@@ -132,7 +132,7 @@ int32_t TOnlineHighScore::SetScore(const std::string& user, const std::string& s
 
 int32_t TOnlineHighScore::CountScores() {
     auto reply = Request({{"action", std::to_string(ACTION_COUNTSCORES)}, {"v", current_version}});
-    if (!reply) return 0;
+    if (!reply) return -1;
     while (!reply->Eof()) {
         const int32_t n = SettingsTextToInt(CleanServerText(reply->ReadLine()));
         if (n > 0) return n;

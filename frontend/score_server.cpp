@@ -329,8 +329,10 @@ std::string TScoreServer::ServerThread(const std::string& request) {
             EncodedSeed.clear();
             EncodedPlayTime.clear();
             EncodedTracking.clear();
+            // Without a count there is no window to show: the ranking
+            // fails as it does without a rank.
             const int32_t count = client->CountScores();
-            if (Cancelled()) return "0";
+            if (Cancelled() || count < 0) return "0";
             UnderServerLock([&] {
                 ScoreCount = count;
                 client->Unload();

@@ -14,6 +14,7 @@ purpose: the text in DIR/fault (or --fault) is read at every request:
   endless    a 200 header followed by a body without end
   reply:PATH a 200 reply whose body is the file's bytes
   raw:PATH   the file's bytes as the whole reply, status and header included
+  only:ACTION:FAULT   FAULT for requests of that action, none for the others
 
 After every request DIR/last_request.bin holds its bytes as received and
 DIR/rows.txt the stored rows in plain text, one a line:
@@ -199,7 +200,16 @@ class Handler(socketserver.BaseRequestHandler):
             f.write(data)
         if parsed is None:
             return
+        head, body = parsed
+        fields = {}
+        for pair in body.decode("latin-1").split("&"):
+            if pair:
+                name, _, value = pair.partition("=")
+                fields[urllib.parse.unquote(name)] = urllib.parse.unquote(value)
         fault = current_fault()
+        if fault.startswith("only:"):
+            action, _, inner = fault[5:].partition(":")
+            fault = inner if fields.get("action") == action else ""
         if fault.startswith("delay:"):
             time.sleep(int(fault[6:]) / 1000.0)
         elif fault == "hang":
@@ -232,17 +242,11 @@ class Handler(socketserver.BaseRequestHandler):
                       "503": "503 Service Unavailable", "redirect": "302 Found"}[fault]
             self.send(status, ["1", "NOBODY", "5", "", "", "5"])
             return
-        head, body = parsed
         request_line = head.split(b"\r\n")[0].decode("latin-1")
         if request_line != "POST %s HTTP/1.0" % SCRIPT:
             note_error("request line %r" % request_line)
             self.send("404 Not Found", [])
             return
-        fields = {}
-        for pair in body.decode("latin-1").split("&"):
-            if pair:
-                name, _, value = pair.partition("=")
-                fields[urllib.parse.unquote(name)] = urllib.parse.unquote(value)
         try:
             lines = answer(fields)
         except (ValueError, KeyError) as error:

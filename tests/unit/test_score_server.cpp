@@ -334,6 +334,21 @@ TEST_F(ScoreExchangeTest, WithoutARankTheScoreIsNotStored) {
     EXPECT_TRUE(server_.Rows().empty());
 }
 
+// A submission whose count or list request gets no reply is no ranking:
+// without the count the window would hold every row under a heading of
+// rank/rank.
+TEST_F(ScoreExchangeTest, ACountOrListWithoutAReplyFailsTheRanking) {
+    SaveBestRun(250, "NEW", "S");
+    for (const char* fault : {"only:5:close", "only:5:404", "only:1:close", "only:1:503"}) {
+        SCOPED_TRACE(fault);
+        server_.SetFault(fault);
+        RunExchange(5);
+        EXPECT_EQ(TScoreServer::ExchangeOk, 0);
+        EXPECT_EQ(TScoreServer::Busy, 0);
+    }
+    EXPECT_EQ(server_.Errors(), "");
+}
+
 TEST_F(ScoreExchangeTest, EscDuringASlowExchangeCancelsItAtOnce) {
     SaveBestRun(5000, "ONE", "S");
     server_.SetFault("hang");
@@ -519,6 +534,7 @@ TEST_F(ClientReplyTest, EveryActionReadsItsReply) {
     }
     server_.SetFault("404");
     EXPECT_EQ(OnlineHighScore->RankScore("1"), -1);
+    EXPECT_EQ(OnlineHighScore->CountScores(), -1);
     EXPECT_EQ(OnlineHighScore->GetScores(0, 1), 0);
     EXPECT_EQ(OnlineHighScore->SetScore("1", "2", "3", "4", "5", "6"), 0);
 }
