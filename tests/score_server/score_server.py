@@ -104,9 +104,11 @@ def note_error(text):
 
 
 def row_lines(rows):
+    """Six lines a row; the first names the row by its player's id, as the
+    board does, so that a game finds its player's own rows."""
     out = []
-    for (rid, name, score, seed, difficulty, playtime) in rows:
-        out += [str(rid), name, str(score), seed, difficulty, str(playtime)]
+    for (uuid, name, score, seed, difficulty, playtime) in rows:
+        out += [uuid, name, str(score), seed, difficulty, str(playtime)]
     return out
 
 
@@ -121,7 +123,7 @@ def answer(fields):
             if action in ("1", "7"):
                 first, count = int(fields["f"]), int(fields["l"])
                 where = " WHERE month = %d" % args.month if action == "7" else ""
-                rows = db.execute("SELECT id, name, score, seed, difficulty, playtime FROM scores" + where +
+                rows = db.execute("SELECT uuid, name, score, seed, difficulty, playtime FROM scores" + where +
                                   " ORDER BY score DESC, id LIMIT ? OFFSET ?", (count, max(first, 0))).fetchall()
                 return row_lines(rows)
             if action == "8":

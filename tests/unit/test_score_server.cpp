@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "app/main_loop.h"
 #include "frontend/app_calls.h"
@@ -22,6 +26,7 @@
 #include "platform/core/stream.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "shell/bitmap_font.h"
 #include "shell/fixed_rate.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
@@ -249,7 +254,7 @@ TEST_F(ScoreExchangeTest, ASubmissionIsStoredFieldByFieldAndRankedAmongAllRows) 
     EXPECT_EQ(TScoreServer::RankShowsAll, 1);
     EXPECT_EQ(TScoreServer::RankNames[1], "DIRTY NAMEX1");
     EXPECT_EQ(TScoreServer::RankScores[1], 123456);
-    EXPECT_EQ(TScoreServer::RankIds[1], cols[0]);
+    EXPECT_EQ(TScoreServer::RankIds[1], UniqueId) << "the board names a row by its player's id";
     EXPECT_EQ(TScoreServer::Seeds[1], "MY SEED");
     EXPECT_EQ(TScoreServer::Times[1], 65);
     EXPECT_EQ(TScoreServer::Difficulties[1], "37.5");
@@ -467,6 +472,41 @@ TEST_F(ScoreWindowTest, ARankNearTheEndShowsTheTopThreeAndTheRowsAboveIt) {
     EXPECT_EQ(TScoreServer::RankPositions[20], 96);
     EXPECT_EQ(TScoreServer::RankNames[20], "PLAYER5");
     EXPECT_EQ(full_.Errors(), "");
+}
+
+// The player's own row of the ranking, found by the id the board sends
+// with it, is drawn red (its play time dark red); every other row is not.
+TEST_F(ScoreWindowTest, ThePlayersOwnRowIsDrawnRed) {
+    ASSERT_TRUE(full_.Ok());
+    ScoreServerPort = full_.Port();
+    SaveBestRun(550, "NEW", "S");
+    RunExchange(5);
+    ASSERT_EQ(TScoreServer::ExchangeOk, 1);
+    ASSERT_EQ(TScoreServer::RankNames[19], "NEW");
+
+    // A font with a 4 x 4 glyph for every printable character.
+    auto font = std::make_shared<TBitmapFont>();
+    std::vector<std::string> table = {"common lineHeight=4 base=4 scaleW=64 scaleH=64 pages=1"};
+    for (int code = 32; code < 127; ++code)
+        table.push_back("char id=" + std::to_string(code) + " x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5");
+    font->ReadTable(table, 0);
+    font->Image = plat::CreateImage(64, 64, 1, plat::IMG_MASKED);
+    const auto oldFont = MainFont;
+    MainFont = font;
+    const float top = 64.0f;
+    plat::ClearDrawRecords();
+    TScoreServer::Render(512.0f, top, 1);
+    MainFont = oldFont;
+
+    std::map<int, std::set<std::tuple<int, int, int>>> colours;  // row -> glyph colours
+    for (const plat::DrawRecord& r : plat::DrawRecords()) {
+        if (r.op != plat::DrawRecord::SubImageRect) continue;
+        const int row = static_cast<int>(std::floor((r.y - (top + 50.0f) + 2.0f) / 25.0f));
+        if (row >= 1 && row <= 20) colours[row].insert({r.r, r.g, r.b});
+    }
+    using Colours = std::set<std::tuple<int, int, int>>;
+    EXPECT_EQ(colours[19], (Colours{{255, 0, 0}, {125, 0, 0}}));
+    for (int row : {1, 2, 3, 5, 18, 20}) EXPECT_EQ(colours[row], (Colours{{255, 255, 255}, {125, 125, 125}})) << row;
 }
 
 // ---- the client's reading of replies --------------------------------------------
