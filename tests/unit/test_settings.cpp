@@ -33,6 +33,11 @@ namespace {
 
 constexpr const char* kMissingNotice = "Settings.ini - File could not be found, restoring default settings.";
 
+// The notice of a damaged file kept beside under `kept`.
+std::string KeptNotice(const std::string& kept) {
+    return "Zarnok: Settings.ini - File is damaged and was kept as " + kept + ", restoring default settings.\n";
+}
+
 std::string FileText(const std::string& path) {
     auto bytes = plat::ReadAll(path);
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
@@ -41,6 +46,16 @@ std::string FileText(const std::string& path) {
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+// A file's text against the text expected, shown cut short when they differ
+// (some files here are over 1 MiB).
+::testing::AssertionResult Holds(const std::string& path, const std::string& expected) {
+    const std::string text = FileText(path);
+    if (text == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path << " holds " << text.size() << " bytes \"" << text.substr(0, 80)
+                                         << "\", not " << expected.size() << " bytes \"" << expected.substr(0, 80)
+                                         << "\"";
 }
 
 bool Exists(const std::string& path) {
@@ -520,8 +535,8 @@ TEST_F(SettingsTest, AnyLineEndEndsALine) {
 
 // A settings.ini that holds none of the game's keys is kept beside as
 // settings.ini.damaged and the defaults from data.big take its place, with
-// the notice of a restored file, so that the choices made in this game are
-// kept at its end. A file with one key left is read as it is.
+// a notice that says so, so that the choices made in this game are kept at
+// its end. A file with one key left is read as it is.
 TEST_F(SettingsTest, AFileWithoutOneKeyOfTheGamesIsKeptBesideAndTheDefaultsReturn) {
     const std::string entry = "[Settings]\r\nCURSOR_TYPE=7\r\nINPUT_METHOD=0\r\nRANDOM_SEED=\r\nKB_MOVE_UP=38\r\n";
     ASSERT_FALSE(
@@ -552,8 +567,8 @@ TEST_F(SettingsTest, AFileWithoutOneKeyOfTheGamesIsKeptBesideAndTheDefaultsRetur
             EXPECT_EQ(FileText(SettingsPath()), c.file);
             continue;
         }
-        EXPECT_EQ(notices, std::string("Zarnok: ") + kMissingNotice + "\n");
-        EXPECT_EQ(FileText(dir.File("settings.ini.damaged")), c.file) << "the old file is kept beside";
+        EXPECT_EQ(notices, KeptNotice("settings.ini.damaged"));
+        EXPECT_TRUE(Holds(dir.File("settings.ini.damaged"), c.file)) << "the old file is kept beside";
         EXPECT_EQ(FileText(SettingsPath()), entry);
         EXPECT_EQ(CursorType, 7);
         EXPECT_EQ(Bindings[kBindMoveUp], 38);
@@ -566,6 +581,30 @@ TEST_F(SettingsTest, AFileWithoutOneKeyOfTheGamesIsKeptBesideAndTheDefaultsRetur
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(RandomSeed, "KEPT");
     }
+}
+
+// Each repair keeps its own copy: a second damaged file never takes the
+// place of the first one kept.
+TEST_F(SettingsTest, EveryRepairKeepsItsOwnCopy) {
+    ASSERT_FALSE(testsupport::WriteGameArchive(dir.File("data.big"),
+                                               {{"settings.ini", testsupport::Bytes("CURSOR_TYPE=7\r\n")}})
+                     .empty());
+    const struct {
+        const char* file;
+        const char* kept;
+    } repairs[] = {
+        {"first junk\n", "settings.ini.damaged"},
+        {"second junk\n", "settings.ini.damaged.2"},
+        {"third junk\n", "settings.ini.damaged.3"},
+    };
+    for (const auto& r : repairs) {
+        testing::internal::CaptureStderr();
+        Load(r.file);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), KeptNotice(r.kept));
+        EXPECT_EQ(CursorType, 7);
+    }
+    for (const auto& r : repairs) EXPECT_EQ(FileText(dir.File(r.kept)), r.file);
+    EXPECT_EQ(FileText(SettingsPath()), "CURSOR_TYPE=7\r\n");
 }
 
 // Without a default copy in data.big there is nothing to repair with: the
