@@ -87,13 +87,13 @@ constexpr const char* kUnreadableNotice =
 constexpr const char* kDamagedNotice =
     "Settings.ini - File is damaged (larger than 1 MiB), running on default settings; the file is left as it is.";
 
-// A settings.ini without a single key of the game's is kept under this name
-// beside the default copy that replaces it; a later one under the same name
-// and ".2", ".3" and so on.
+// A settings.ini without a single key of the game's, or too large to be
+// settings, is kept under this name beside the default copy that replaces
+// it; a later one under the same name and ".2", ".3" and so on.
 constexpr const char* kDamagedSuffix = ".damaged";
 constexpr int kMaxKeptCopies = 999;
 
-// A settings.ini larger than this is damaged: it is neither read nor replaced.
+// A settings.ini larger than this is damaged: it is never read.
 constexpr int64_t kMaxSettingsFileSize = 1 << 20;
 
 // Set when settings.ini exists but was not read: the save then leaves it alone.
@@ -610,10 +610,11 @@ std::string KeepBeside(const std::string& file) {
 }
 
 // A settings.ini the writer could never mend (no key of the game's: empty,
-// junk, cut to nothing), since it rewrites only the keys it finds: it is
-// kept beside for the player, and the default copy takes its place so that
-// this game's choices are kept at its end. False, with nothing changed,
-// when there is no default copy or the file cannot be moved.
+// junk, cut to nothing; or too large to be read), since it rewrites only the
+// keys it finds: it is kept beside for the player, and the default copy
+// takes its place so that this game's choices are kept at its end. False,
+// with nothing changed, when there is no default copy or the file cannot be
+// moved.
 bool RepairDamagedSettings(const std::string& file, std::optional<std::vector<std::string>>& lines) {
     if (!plat::ReadHead(DataPath(kSettingsEntry), 1)) return false;
     const std::string kept = KeepBeside(file);
@@ -632,12 +633,18 @@ void LoadSettings() {
     struct stat st {};
     const bool missing = stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
     if (!missing) {
-        // The file is there: a failed or refused read keeps it untouched, the
-        // game runs on the shipped defaults and the save leaves it alone.
+        // The file is there: a failed or refused read that cannot be repaired
+        // keeps it untouched, the game runs on the shipped defaults and the
+        // save leaves it alone.
         const bool tooLarge = S_ISREG(st.st_mode) && st.st_size > kMaxSettingsFileSize;
-        if (!tooLarge) lines = ReadSettingsLines(file);
-        if (lines && !HoldsAGameKey(*lines)) RepairDamagedSettings(file, lines);
-        if (!lines) {
+        bool repaired = false;
+        if (tooLarge) {
+            repaired = RepairDamagedSettings(file, lines);
+        } else {
+            lines = ReadSettingsLines(file);
+            if (lines && !HoldsAGameKey(*lines)) repaired = RepairDamagedSettings(file, lines);
+        }
+        if (!repaired && !lines) {
             plat::Notify(tooLarge ? kDamagedNotice : kUnreadableNotice, false);
             gKeepSettingsFile = true;
             lines = ReadSettingsLines(DataPath(kSettingsEntry));
