@@ -2,17 +2,14 @@
 // go out, and what every kind of reply or fault comes back as.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 
 #include "platform/http.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/score_test_server.h"
 
 namespace {
@@ -209,19 +206,15 @@ TEST(HttpForm, AHostThatIsNotThereFailsAtOnce) {
 class DroppingListener {
 public:
     DroppingListener() {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof addr;
-        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&addr), size) != 0 ||
-            listen(listener_, 0) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
-            return;
+        int port = 0;
+        listener_ = testsupport::ListenOnLoopback(0, port);
+        if (listener_ < 0) return;
+        const sockaddr_in addr = testsupport::LoopbackAddress(port);
         filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (filler_ < 0 || connect(filler_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
+        if (filler_ < 0 || connect(filler_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return;
         // The filler is queued once the listener reads as ready.
         pollfd ready{listener_, POLLIN, 0};
-        if (poll(&ready, 1, 10000) == 1) port_ = ntohs(addr.sin_port);
+        if (poll(&ready, 1, 10000) == 1) port_ = port;
     }
     ~DroppingListener() {
         if (filler_ >= 0) close(filler_);

@@ -32,6 +32,7 @@
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/text.h"
+#include "tests/support/glyph_font.h"
 #include "tests/support/score_test_server.h"
 
 namespace {
@@ -484,15 +485,8 @@ TEST_F(ScoreWindowTest, ThePlayersOwnRowIsDrawnRed) {
     ASSERT_EQ(TScoreServer::ExchangeOk, 1);
     ASSERT_EQ(TScoreServer::RankNames[19], "NEW");
 
-    // A font with a 4 x 4 glyph for every printable character.
-    auto font = std::make_shared<TBitmapFont>();
-    std::vector<std::string> table = {"common lineHeight=4 base=4 scaleW=64 scaleH=64 pages=1"};
-    for (int code = 32; code < 127; ++code)
-        table.push_back("char id=" + std::to_string(code) + " x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5");
-    font->ReadTable(table, 0);
-    font->Image = plat::CreateImage(64, 64, 1, plat::IMG_MASKED);
     const auto oldFont = MainFont;
-    MainFont = font;
+    MainFont = testsupport::SquareGlyphFont();
     const float top = 64.0f;
     plat::ClearDrawRecords();
     TScoreServer::Render(512.0f, top, 1);
