@@ -330,10 +330,11 @@ std::shared_ptr<THighscore> THighscore::Load(const std::string& path) {
     }
 
     // A damaged file is deleted once and reported once; one that cannot be
-    // deleted is not tried again for the same content.
+    // deleted is not tried again for the same content. Behind a link the
+    // file it leads to goes and the link stays, for the next save to write.
     auto known = UndeletableFiles().find(resolved);
     if (known != UndeletableFiles().end() && known->second == fingerprint) return BuiltInTable();
-    if (plat::DeleteFile(path))
+    if (plat::DeleteFile(plat::FollowLinks(resolved)))
         UndeletableFiles().erase(resolved);
     else
         UndeletableFiles()[resolved] = fingerprint;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "frontend/http_post.h"
 #include "platform/core/clock.h"
@@ -131,7 +132,7 @@ int32_t TOnlineHighScore::SetScore(const std::string& user, const std::string& s
 
 int32_t TOnlineHighScore::CountScores() {
     auto reply = Request({{"action", std::to_string(ACTION_COUNTSCORES)}, {"v", current_version}});
-    if (!reply) return 0;
+    if (!reply) return -1;
     while (!reply->Eof()) {
         const int32_t n = SettingsTextToInt(CleanServerText(reply->ReadLine()));
         if (n > 0) return n;
@@ -142,7 +143,9 @@ int32_t TOnlineHighScore::CountScores() {
 int32_t TOnlineHighScore::RankScore(const std::string& score) {
     auto reply = Request({{"action", std::to_string(ACTION_GETRANK)}, {"score", score}, {"v", current_version}});
     if (!reply) return -1;
-    return SettingsTextToInt(CleanServerText(reply->ReadLine())) + 1;
+    // A count at the largest number stays there rather than overflowing.
+    const int32_t above = SettingsTextToInt(CleanServerText(reply->ReadLine()));
+    return above == std::numeric_limits<int32_t>::max() ? above : above + 1;
 }
 
 void TOnlineHighScore::Unload() { ScoreList.clear(); }

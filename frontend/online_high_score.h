@@ -73,7 +73,8 @@ public:
     // 1 when a line of the reply begins with "success".
     int32_t SetScore(const std::string& user, const std::string& score, const std::string& uuid,
                      const std::string& seed, const std::string& playtime, const std::string& avatar);
-    // The first positive number of the reply; 0 without one.
+    // The first positive number of the reply; 0 without one, -1 without a
+    // reply.
     int32_t CountScores();
     // The rank the encoded score would take (the server's count above it
     // plus 1); -1 without a reply.

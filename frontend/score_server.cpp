@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <thread>
 
 #include "frontend/app_calls.h"
@@ -190,9 +191,19 @@ std::string EncodeDigits(const std::string& text) {
 
 std::string EncodeField(const std::string& plain) { return EncodeDigits(Rc4Crypt(plain, ScoreServerKey())); }
 
+namespace {
+
+// The rank and count come from the server: the window's sums are done wide
+// and a rank past the largest number stays at it.
+int32_t ClampedRank(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
 int32_t RankWindowPlan::RankOfRow(int32_t row) const {
     if (showsAll || row <= 3 || fetches.size() < 2) return row;
-    return fetches[1].first + row - 3;
+    return ClampedRank(int64_t{fetches[1].first} + row - 3);
 }
 
 RankWindowPlan RankWindow(int32_t count, int32_t rank) {
@@ -204,8 +215,8 @@ RankWindowPlan RankWindow(int32_t count, int32_t rank) {
     }
     // Near the end of the list the window ends one below the new score;
     // elsewhere it holds six above and ten below. Never before the first row.
-    const int32_t first = rank > count - 21 ? rank - 16 : rank - 7;
-    plan.fetches = {{0, 3}, {std::max(0, first), 17}};
+    const int64_t first = int64_t{rank} > int64_t{count} - 21 ? int64_t{rank} - 16 : int64_t{rank} - 7;
+    plan.fetches = {{0, 3}, {ClampedRank(first), 17}};
     plan.showsAll = 0;
     return plan;
 }
@@ -318,8 +329,10 @@ std::string TScoreServer::ServerThread(const std::string& request) {
             EncodedSeed.clear();
             EncodedPlayTime.clear();
             EncodedTracking.clear();
+            // Without a count there is no window to show: the ranking
+            // fails as it does without a rank.
             const int32_t count = client->CountScores();
-            if (Cancelled()) return "0";
+            if (Cancelled() || count < 0) return "0";
             UnderServerLock([&] {
                 ScoreCount = count;
                 client->Unload();

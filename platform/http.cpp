@@ -25,10 +25,16 @@ struct CurlApi {
     CURL* (*easyInit)() = nullptr;
     void (*easyCleanup)(CURL*) = nullptr;
     CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
-    CURLcode (*easyPerform)(CURL*) = nullptr;
     CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
     CURLcode (*easySend)(CURL*, const void*, size_t, size_t*) = nullptr;
     CURLcode (*easyRecv)(CURL*, void*, size_t, size_t*) = nullptr;
+    CURLM* (*multiInit)() = nullptr;
+    CURLMcode (*multiCleanup)(CURLM*) = nullptr;
+    CURLMcode (*multiAdd)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiRemove)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiPerform)(CURLM*, int*) = nullptr;
+    CURLMcode (*multiPoll)(CURLM*, curl_waitfd*, unsigned int, int, int*) = nullptr;
+    CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
     bool ready = false;
 };
 
@@ -47,9 +53,17 @@ const CurlApi& Curl() {
         const bool bound = Bind(lib, "curl_global_init", globalInit) && Bind(lib, "curl_easy_init", a.easyInit) &&
                            Bind(lib, "curl_easy_cleanup", a.easyCleanup) &&
                            Bind(lib, "curl_easy_setopt", a.easySetopt) &&
-                           Bind(lib, "curl_easy_perform", a.easyPerform) &&
                            Bind(lib, "curl_easy_getinfo", a.easyGetinfo) &&
-                           Bind(lib, "curl_easy_send", a.easySend) && Bind(lib, "curl_easy_recv", a.easyRecv);
+                           Bind(lib, "curl_easy_send", a.easySend) && Bind(lib, "curl_easy_recv", a.easyRecv) &&
+                           Bind(lib, "curl_multi_init", a.multiInit) &&
+                           Bind(lib, "curl_multi_cleanup", a.multiCleanup) &&
+                           Bind(lib, "curl_multi_add_handle", a.multiAdd) &&
+                           Bind(lib, "curl_multi_remove_handle", a.multiRemove) &&
+                           Bind(lib, "curl_multi_perform", a.multiPerform) &&
+                           // The older wait takes the same arguments; it may
+                           // return at once while nothing is open yet.
+                           (Bind(lib, "curl_multi_poll", a.multiPoll) || Bind(lib, "curl_multi_wait", a.multiPoll)) &&
+                           Bind(lib, "curl_multi_info_read", a.multiInfoRead);
         a.ready = bound && globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         return a;
     }();
@@ -105,7 +119,8 @@ long long ContentLength(const std::string& header) {
         if (end == std::string::npos) end = header.size();
         const std::string line = Lower(header.substr(start, end - start));
         if (line.rfind("content-length:", 0) == 0) {
-            const long long n = std::atoll(line.c_str() + 15);
+            // Saturates at the largest number rather than overflowing.
+            const long long n = std::strtoll(line.c_str() + 15, nullptr, 10);
             return n >= 0 ? n : -1;
         }
         start = end + 1;
@@ -123,12 +138,50 @@ size_t BodyStart(const std::string& reply) {
     return lf + 2;
 }
 
+// One request's handle, driven by a multi handle of its own so that the
+// lookup and the connection run in slices with the cancel check between
+// them. The connection stays with the multi handle until the request ends.
 struct CurlHandle {
     CURL* curl = Curl().ready ? Curl().easyInit() : nullptr;
+    CURLM* multi = curl ? Curl().multiInit() : nullptr;
+    bool added = false;
     ~CurlHandle() {
+        if (added) Curl().multiRemove(multi, curl);
         if (curl) Curl().easyCleanup(curl);
+        if (multi) Curl().multiCleanup(multi);
     }
 };
+
+// Looks the host up and connects (the handle is set for a connection
+// only), asking `cancelled` at least every kCancelCheckMs meanwhile: the
+// library's own wait would hold the request for the whole deadline.
+HttpOutcome Connect(CurlHandle& handle, Clock::time_point deadline, const std::function<bool()>& cancelled) {
+    if (!handle.multi || Curl().multiAdd(handle.multi, handle.curl) != CURLM_OK) return HttpOutcome::NoConnection;
+    handle.added = true;
+    for (;;) {
+        if (cancelled && cancelled()) return HttpOutcome::Cancelled;
+        int running = 0;
+        if (Curl().multiPerform(handle.multi, &running) != CURLM_OK) return HttpOutcome::NoConnection;
+        int queued = 0;
+        while (CURLMsg* message = Curl().multiInfoRead(handle.multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            switch (message->data.result) {
+                case CURLE_OK:
+                    return HttpOutcome::Ok;
+                case CURLE_COULDNT_RESOLVE_HOST:
+                    return HttpOutcome::Unresolved;
+                case CURLE_OPERATION_TIMEDOUT:
+                    return HttpOutcome::Timeout;
+                default:
+                    return HttpOutcome::NoConnection;
+            }
+        }
+        const int left = Remaining(deadline);
+        if (left == 0) return HttpOutcome::Timeout;
+        if (Curl().multiPoll(handle.multi, nullptr, 0, std::min(left, kCancelCheckMs), nullptr) != CURLM_OK)
+            return HttpOutcome::NoConnection;
+    }
+}
 
 }  // namespace
 
@@ -211,14 +264,12 @@ HttpReply PostForm(const HttpRequest& request, const std::function<bool()>& canc
     Curl().easySetopt(curl, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
     Curl().easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Remaining(deadline)));
     Curl().easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(Remaining(deadline)));
-    const CURLcode connected = Curl().easyPerform(curl);
-    if (connected != CURLE_OK) {
-        if (connected == CURLE_COULDNT_RESOLVE_HOST)
-            reply.outcome = HttpOutcome::Unresolved;
-        else if (connected == CURLE_OPERATION_TIMEDOUT)
-            reply.outcome = HttpOutcome::Timeout;
-        else
-            reply.outcome = HttpOutcome::NoConnection;
+    // A cancelled lookup leaves the resolver's thread to end on its own
+    // instead of waiting for it.
+    Curl().easySetopt(curl, CURLOPT_QUICK_EXIT, 1L);
+    const HttpOutcome connected = Connect(handle, deadline, cancelled);
+    if (connected != HttpOutcome::Ok) {
+        reply.outcome = connected;
         return reply;
     }
     curl_socket_t socket = CURL_SOCKET_BAD;
@@ -271,6 +322,12 @@ HttpReply PostForm(const HttpRequest& request, const std::function<bool()>& canc
             const size_t start = BodyStart(received);
             if (start != std::string::npos) {
                 const long long length = ContentLength(received.substr(0, start));
+                // A length that could never fit under the cap is refused at
+                // once (and is never added to the header's size).
+                if (length > static_cast<long long>(request.replyCap - start)) {
+                    reply.outcome = HttpOutcome::TooLarge;
+                    return reply;
+                }
                 if (length >= 0) wanted = static_cast<long long>(start) + length;
             }
         }
@@ -287,6 +344,12 @@ HttpReply PostForm(const HttpRequest& request, const std::function<bool()>& canc
     if (!IsSuccessStatus(reply.statusLine)) {
         reply.body.clear();
         reply.outcome = HttpOutcome::BadStatus;
+        return reply;
+    }
+    // Closed before the body reached its length: the reply is not whole.
+    if (wanted >= 0 && static_cast<long long>(received.size()) < wanted) {
+        reply.body.clear();
+        reply.outcome = HttpOutcome::Incomplete;
         return reply;
     }
     if (wanted >= 0 && static_cast<long long>(received.size()) > wanted) reply.body.resize(reply.body.size() - (received.size() - wanted));

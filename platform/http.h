@@ -37,7 +37,8 @@ enum class HttpOutcome {
     Cancelled,     // the cancel check said so
     Closed,        // the server closed without a status line
     BadStatus,     // any status but 200 (errors, redirects, garbage)
-    TooLarge,      // more than replyCap bytes
+    TooLarge,      // more than replyCap bytes, or a header announcing more
+    Incomplete,    // the server closed before the body reached its Content-Length
 };
 
 struct HttpReply {
@@ -64,7 +65,8 @@ bool SplitReply(const std::string& reply, std::string& statusLine, std::string& 
 
 // Sends the request and reads the reply to its end (the server closes, or
 // the body reaches its Content-Length). Blocks for at most the deadline;
-// `cancelled` is asked every 50 ms while waiting.
+// `cancelled` is asked every 50 ms while waiting, from the name lookup and
+// the connection to the reply's last byte.
 HttpReply PostForm(const HttpRequest& request, const std::function<bool()>& cancelled = {});
 
 }  // namespace plat

@@ -47,6 +47,9 @@ const char* const kNoBoxRecoveryNotice = "No box can ask this here: the default 
 namespace {
 
 constexpr int kScreenshotPngLevel = 2;
+// Shown in a window only, as the score file's problems are: in full screen
+// a box would tear the player out of the game.
+constexpr const char* kScreenshotFailedNotice = "Problem saving screenshot -- no file was written!";
 constexpr const char* kScreenshotPrefix = "pestilence_screenshot_";
 constexpr const char* kScreenshotSuffix = ".png";
 // The window size used when neither the settings nor the mode lists give one.
@@ -411,7 +414,8 @@ void SaveScreenshot() {
         ++ScreenshotNumber;
         path = plat::WritablePath(ScreenshotFileName(ScreenshotNumber));
     } while (plat::FileExists(path));
-    plat::SavePng(*frame, path, kScreenshotPngLevel);
+    if (!plat::SavePng(*frame, path, kScreenshotPngLevel) && FullScreen == 0)
+        plat::Notify(kScreenshotFailedNotice, false);
 }
 
 void SetDisplayTestHandlers(DisplayQuestionHandler question, DisplayEndHandler end) {

@@ -87,11 +87,13 @@ constexpr const char* kUnreadableNotice =
 constexpr const char* kDamagedNotice =
     "Settings.ini - File is damaged (larger than 1 MiB), running on default settings; the file is left as it is.";
 
-// A settings.ini without a single key of the game's is kept under this name
-// beside the default copy that replaces it.
+// A settings.ini without a single key of the game's, or too large to be
+// settings, is kept under this name beside the default copy that replaces
+// it; a later one under the same name and ".2", ".3" and so on.
 constexpr const char* kDamagedSuffix = ".damaged";
+constexpr int kMaxKeptCopies = 999;
 
-// A settings.ini larger than this is damaged: it is neither read nor replaced.
+// A settings.ini larger than this is damaged: it is never read.
 constexpr int64_t kMaxSettingsFileSize = 1 << 20;
 
 // Set when settings.ini exists but was not read: the save then leaves it alone.
@@ -585,23 +587,41 @@ void ResetSettings() {
 
 // Puts the default copy from data.big in place of settings.ini, with the
 // notice, and returns its lines (nullopt when the archive has none).
-std::optional<std::vector<std::string>> RestoreDefaultSettings(const std::string& file) {
-    plat::Notify(kMissingNotice, false);
+std::optional<std::vector<std::string>> RestoreDefaultSettings(const std::string& file, const std::string& notice) {
+    plat::Notify(notice, false);
     const std::string source = DataPath(kSettingsEntry);
     if (auto bytes = plat::ReadAll(source)) plat::WriteFileAtomic(file, *bytes);
     return ReadSettingsLines(source);
 }
 
-// A settings.ini without one key of the game's (empty, junk, cut to
-// nothing) could never be mended by the writer, which rewrites only the keys
-// it finds: it is kept beside under another name for the player, and the
-// default copy takes its place. Without a default copy to be had it stays.
-std::optional<std::vector<std::string>> RepairKeylessSettings(const std::string& file,
-                                                              std::vector<std::string> lines) {
-    if (!plat::ReadHead(DataPath(kSettingsEntry), 1)) return lines;
+// Moves the file (the one its links lead to) beside itself under the first
+// kept name no earlier copy has. The name it now has, or "" when it could
+// not be moved.
+std::string KeepBeside(const std::string& file) {
     const std::string real = plat::FollowLinks(plat::ResolvePath(file));
-    if (std::rename(real.c_str(), (real + kDamagedSuffix).c_str()) != 0) return lines;
-    return RestoreDefaultSettings(file);
+    for (int n = 1; n <= kMaxKeptCopies; ++n) {
+        const std::string kept = real + kDamagedSuffix + (n == 1 ? "" : "." + std::to_string(n));
+        struct stat st {};
+        if (lstat(kept.c_str(), &st) == 0 || errno != ENOENT) continue;
+        if (std::rename(real.c_str(), kept.c_str()) != 0) return "";
+        return kept.substr(kept.find_last_of('/') + 1);
+    }
+    return "";
+}
+
+// A settings.ini the writer could never mend (no key of the game's: empty,
+// junk, cut to nothing; or too large to be read), since it rewrites only the
+// keys it finds: it is kept beside for the player, and the default copy
+// takes its place so that this game's choices are kept at its end. False,
+// with nothing changed, when there is no default copy or the file cannot be
+// moved.
+bool RepairDamagedSettings(const std::string& file, std::optional<std::vector<std::string>>& lines) {
+    if (!plat::ReadHead(DataPath(kSettingsEntry), 1)) return false;
+    const std::string kept = KeepBeside(file);
+    if (kept.empty()) return false;
+    lines = RestoreDefaultSettings(file, "Settings.ini - File is damaged and was kept as " + kept +
+                                             ", restoring default settings.");
+    return true;
 }
 
 void LoadSettings() {
@@ -613,19 +633,24 @@ void LoadSettings() {
     struct stat st {};
     const bool missing = stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
     if (!missing) {
-        // The file is there: a failed or refused read keeps it untouched, the
-        // game runs on the shipped defaults and the save leaves it alone.
+        // The file is there: a failed or refused read that cannot be repaired
+        // keeps it untouched, the game runs on the shipped defaults and the
+        // save leaves it alone.
         const bool tooLarge = S_ISREG(st.st_mode) && st.st_size > kMaxSettingsFileSize;
-        if (!tooLarge) lines = ReadSettingsLines(file);
-        if (!lines) {
+        bool repaired = false;
+        if (tooLarge) {
+            repaired = RepairDamagedSettings(file, lines);
+        } else {
+            lines = ReadSettingsLines(file);
+            if (lines && !HoldsAGameKey(*lines)) repaired = RepairDamagedSettings(file, lines);
+        }
+        if (!repaired && !lines) {
             plat::Notify(tooLarge ? kDamagedNotice : kUnreadableNotice, false);
             gKeepSettingsFile = true;
             lines = ReadSettingsLines(DataPath(kSettingsEntry));
-        } else if (!HoldsAGameKey(*lines)) {
-            lines = RepairKeylessSettings(file, std::move(*lines));
         }
     } else {
-        lines = RestoreDefaultSettings(file);
+        lines = RestoreDefaultSettings(file, kMissingNotice);
     }
     if (lines)
         for (const std::string& line : WithoutLineEnds(std::move(*lines))) ApplySettingLine(line);

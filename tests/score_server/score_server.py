@@ -13,6 +13,8 @@ purpose: the text in DIR/fault (or --fault) is read at every request:
   garbage    answer with bytes that are no HTTP at all
   endless    a 200 header followed by a body without end
   reply:PATH a 200 reply whose body is the file's bytes
+  raw:PATH   the file's bytes as the whole reply, status and header included
+  only:ACTION:FAULT   FAULT for requests of that action, none for the others
 
 After every request DIR/last_request.bin holds its bytes as received and
 DIR/rows.txt the stored rows in plain text, one a line:
@@ -102,9 +104,11 @@ def note_error(text):
 
 
 def row_lines(rows):
+    """Six lines a row; the first names the row by its player's id, as the
+    board does, so that a game finds its player's own rows."""
     out = []
-    for (rid, name, score, seed, difficulty, playtime) in rows:
-        out += [str(rid), name, str(score), seed, difficulty, str(playtime)]
+    for (uuid, name, score, seed, difficulty, playtime) in rows:
+        out += [uuid, name, str(score), seed, difficulty, str(playtime)]
     return out
 
 
@@ -119,7 +123,7 @@ def answer(fields):
             if action in ("1", "7"):
                 first, count = int(fields["f"]), int(fields["l"])
                 where = " WHERE month = %d" % args.month if action == "7" else ""
-                rows = db.execute("SELECT id, name, score, seed, difficulty, playtime FROM scores" + where +
+                rows = db.execute("SELECT uuid, name, score, seed, difficulty, playtime FROM scores" + where +
                                   " ORDER BY score DESC, id LIMIT ? OFFSET ?", (count, max(first, 0))).fetchall()
                 return row_lines(rows)
             if action == "8":
@@ -198,7 +202,16 @@ class Handler(socketserver.BaseRequestHandler):
             f.write(data)
         if parsed is None:
             return
+        head, body = parsed
+        fields = {}
+        for pair in body.decode("latin-1").split("&"):
+            if pair:
+                name, _, value = pair.partition("=")
+                fields[urllib.parse.unquote(name)] = urllib.parse.unquote(value)
         fault = current_fault()
+        if fault.startswith("only:"):
+            action, _, inner = fault[5:].partition(":")
+            fault = inner if fields.get("action") == action else ""
         if fault.startswith("delay:"):
             time.sleep(int(fault[6:]) / 1000.0)
         elif fault == "hang":
@@ -217,6 +230,10 @@ class Handler(socketserver.BaseRequestHandler):
             except OSError:
                 pass
             return
+        elif fault.startswith("raw:"):
+            with open(fault[4:], "rb") as f:
+                self.request.sendall(f.read())
+            return
         elif fault.startswith("reply:"):
             with open(fault[6:], "rb") as f:
                 body = f.read()
@@ -227,17 +244,11 @@ class Handler(socketserver.BaseRequestHandler):
                       "503": "503 Service Unavailable", "redirect": "302 Found"}[fault]
             self.send(status, ["1", "NOBODY", "5", "", "", "5"])
             return
-        head, body = parsed
         request_line = head.split(b"\r\n")[0].decode("latin-1")
         if request_line != "POST %s HTTP/1.0" % SCRIPT:
             note_error("request line %r" % request_line)
             self.send("404 Not Found", [])
             return
-        fields = {}
-        for pair in body.decode("latin-1").split("&"):
-            if pair:
-                name, _, value = pair.partition("=")
-                fields[urllib.parse.unquote(name)] = urllib.parse.unquote(value)
         try:
             lines = answer(fields)
         except (ValueError, KeyError) as error:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/png.h"
+#include "platform/core/replace_file.h"
 #include "platform/core/stream.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -609,20 +610,49 @@ TEST_F(DisplayTest, ScreenshotSavesTheFrameAndNeverOverwrites) {
     EXPECT_EQ(shot->ReadPixel(0, 0), plat::PackARGB(255, 200, 0, 0));
 }
 
-TEST_F(DisplayTest, ScreenshotFailuresStaySilent) {
+// A screenshot that could not be written is reported (in a window, as the
+// score file's problems are), and the game goes on.
+TEST_F(DisplayTest, AScreenshotThatCannotBeWrittenSaysSo) {
     Desktop(1366, 768, At32({{1366, 768}}));
     ASSERT_EQ(Open(0, 0), "");
-    // Neither the program's folder nor a user data folder can be written.
-    ASSERT_TRUE(plat::WriteFileAtomic(dir.File("plain-file"), {1}));
-    setenv("XDG_DATA_HOME", dir.File("plain-file/data").c_str(), 1);
-    plat::SetBaseFolder(dir.File("no/such/folder"));
-    ScreenshotNumber = 0;
-    SaveScreenshot();  // nothing to write into
-    EXPECT_EQ(ScreenshotNumber, 1);
-    plat::SetBaseFolder(dir.Path());
+    const std::string notice = "Zarnok: Problem saving screenshot -- no file was written!\n";
+    const struct {
+        const char* what;
+        int32_t fullScreen;
+        bool fullDisk;  // else: no folder to write into
+        const char* said;
+    } cases[] = {
+        {"the disk is full", 0, true, notice.c_str()},
+        {"nothing to write into", 0, false, notice.c_str()},
+        {"the disk is full, in full screen", 1, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FullScreen = c.fullScreen;
+        ScreenshotNumber = 0;
+        if (c.fullDisk) {
+            plat::SetReplaceStepHook([](plat::ReplaceStep step, size_t) { return step != plat::ReplaceStep::Write; });
+        } else {
+            // Neither the program's folder nor a user data folder can be written.
+            ASSERT_TRUE(plat::WriteFileAtomic(dir.File("plain-file"), {1}));
+            setenv("XDG_DATA_HOME", dir.File("plain-file/data").c_str(), 1);
+            plat::SetBaseFolder(dir.File("no/such/folder"));
+        }
+        testing::internal::CaptureStderr();
+        SaveScreenshot();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        plat::SetReplaceStepHook(nullptr);
+        plat::SetBaseFolder(dir.Path());
+        EXPECT_EQ(ScreenshotNumber, 1);
+        EXPECT_FALSE(plat::FileExists(dir.File("pestilence_screenshot_00001.png")));
+    }
+    FullScreen = 0;
+    // No display to grab: nothing was taken, nothing to say.
     plat::CloseGraphics();
     plat::ShutdownGraphics();
-    SaveScreenshot();  // no display to grab
+    testing::internal::CaptureStderr();
+    SaveScreenshot();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(ScreenshotNumber, 1);
     ASSERT_TRUE(plat::InitGraphics(plat::Backend::Headless));
 }

@@ -550,6 +550,31 @@ TEST_F(HighscoreFileTest, ASaveThroughALinkWritesItsTarget) {
     }
 }
 
+// A damaged file reached through a link: the file is removed, the link
+// stays, and the next save writes the file the link leads to again.
+TEST_F(HighscoreFileTest, ADamagedFileBehindALinkGoesAndTheLinkStays) {
+    ASSERT_EQ(mkdir(dir_.File("real").c_str(), 0700), 0);
+    const std::string target = dir_.File("real/scores.dat");
+    std::vector<uint8_t> damaged = SavedBytesElsewhere();
+    damaged[3] ^= 0x01;  // a header byte
+    WriteBytes(target, damaged);
+    ASSERT_EQ(symlink("real/scores.dat", path_.c_str()), 0);
+    testing::internal::CaptureStderr();
+    auto table = THighscore::Load(path_);
+    EXPECT_EQ(Occurrences(testing::internal::GetCapturedStderr(), kHighscoreReadNotice), 1);
+    EXPECT_TRUE(IsBuiltIn(*table));
+    struct stat st {};
+    ASSERT_EQ(lstat(path_.c_str(), &st), 0) << "the link was deleted";
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_FALSE(plat::FileExists(target)) << "the damaged file is still there";
+
+    table->Add(5000000, "NEW RUN", "S", 10, "t");
+    table->Save(path_);
+    ASSERT_EQ(lstat(path_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the save put a file where the link was";
+    EXPECT_EQ(THighscore::Load(target)->Scores[0], 5000000);
+}
+
 // --- qualifying and inserting --------------------------------------------------------
 
 TEST(HighscoreTable, NewScoresQualifyAndLandBelowEqualRows) {

@@ -2,9 +2,14 @@
 // go out, and what every kind of reply or fault comes back as.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+
 #include <chrono>
+#include <fstream>
 
 #include "platform/http.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/score_test_server.h"
 
 namespace {
@@ -120,6 +125,40 @@ TEST_F(HttpServerTest, EveryReplyAndFaultEndsInItsOutcome) {
     }
 }
 
+// Only a whole reply counts: one that ends before the length its header
+// gives is incomplete, and a length no reply within the cap can have is
+// refused as soon as it is read.
+TEST_F(HttpServerTest, AReplyCountsOnlyWhenItIsWhole) {
+    const struct {
+        const char* what;
+        const char* reply;
+        HttpOutcome outcome;
+        const char* body;
+    } cases[] = {
+        {"the whole body", "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n1\n2\n", HttpOutcome::Ok, "1\n2\n"},
+        {"bytes after the counted body", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n1\n2\n", HttpOutcome::Ok, "1\n"},
+        {"no length: up to the close", "HTTP/1.0 200 OK\r\n\r\n1\n2\n", HttpOutcome::Ok, "1\n2\n"},
+        {"a negative length: up to the close", "HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\n1\n", HttpOutcome::Ok,
+         "1\n"},
+        {"short of its length, then closed", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n1\n2\n",
+         HttpOutcome::Incomplete, ""},
+        {"no body of its length at all", "HTTP/1.0 200 OK\r\nContent-Length: 1\r\n\r\n", HttpOutcome::Incomplete, ""},
+        {"a length over the cap", "HTTP/1.0 200 OK\r\nContent-Length: 65536\r\n\r\n1\n", HttpOutcome::TooLarge, ""},
+        {"the largest length there is", "HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775807\r\n\r\n1\n",
+         HttpOutcome::TooLarge, ""},
+        {"a length beyond any number", "HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n1\n",
+         HttpOutcome::TooLarge, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = server_.File("raw.bin");
+        { std::ofstream(path, std::ios::binary) << c.reply; }
+        server_.SetFault("raw:" + path);
+        const plat::HttpReply reply = plat::PostForm(ListRequest(server_.Port()));
+        EXPECT_EQ(reply.outcome, c.outcome) << c.what;
+        EXPECT_EQ(reply.body, c.body) << c.what;
+    }
+}
+
 TEST_F(HttpServerTest, ASilentServerTimesOutAtTheDeadline) {
     server_.SetFault("hang");
     const auto start = Clock::now();
@@ -159,6 +198,55 @@ TEST(HttpForm, AHostThatIsNotThereFailsAtOnce) {
     plat::HttpRequest empty = ListRequest(80);
     empty.fields.clear();
     EXPECT_EQ(plat::PostForm(empty).outcome, HttpOutcome::NoFields);
+}
+
+// A loopback port whose listener never answers a connection attempt, as a
+// firewall that drops them: its queue (of one) holds a first connection it
+// never accepts, and the kernel drops every later attempt's SYN.
+class DroppingListener {
+public:
+    DroppingListener() {
+        int port = 0;
+        listener_ = testsupport::ListenOnLoopback(0, port);
+        if (listener_ < 0) return;
+        const sockaddr_in addr = testsupport::LoopbackAddress(port);
+        filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (filler_ < 0 || connect(filler_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return;
+        // The filler is queued once the listener reads as ready.
+        pollfd ready{listener_, POLLIN, 0};
+        if (poll(&ready, 1, 10000) == 1) port_ = port;
+    }
+    ~DroppingListener() {
+        if (filler_ >= 0) close(filler_);
+        if (listener_ >= 0) close(listener_);
+    }
+    int Port() const { return port_; }
+    // The connections that reached the queue (the filler among them).
+    int Queued() {
+        fcntl(listener_, F_SETFL, O_NONBLOCK);
+        int n = 0;
+        for (int fd; (fd = accept(listener_, nullptr, nullptr)) >= 0; ++n) close(fd);
+        return n;
+    }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+    int port_ = 0;
+};
+
+// Esc while the game still connects: the cancel reaches the connection
+// attempt, which is asked as often as every other wait, and the request
+// ends as cancelled, not at its deadline.
+TEST(HttpForm, ACancelReachesAConnectionAttemptThatGetsNoAnswer) {
+    DroppingListener listener;
+    ASSERT_GT(listener.Port(), 0);
+    int asked = 0;
+    const plat::HttpReply reply =
+        plat::PostForm(ListRequest(listener.Port()), [&asked] { return ++asked >= 3; });
+    EXPECT_EQ(reply.outcome, HttpOutcome::Cancelled);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(listener.Queued(), 1) << "the attempt was never taken: it waited on its connection";
 }
 
 TEST(HttpForm, AClosedPortIsNoConnection) {

@@ -28,6 +28,7 @@
 #include "shell/sound.h"
 #include "world/director.h"
 #include "world/player_ship.h"
+#include "tests/support/glyph_font.h"
 #include "tests/support/headless_screen.h"
 
 namespace {
@@ -385,15 +386,8 @@ TEST_F(HudTest, GameOverOverlayGivesWayToTheDeathAndTheNameEntry) {
 // --- the local table after a run ---------------------------------------------------------
 
 TEST_F(HudTest, TheTableAfterARunShowsTheNewRowInTheShipsColourMadeVivid) {
-    // A font with a 4 x 4 glyph for every printable character.
-    auto font = std::make_shared<TBitmapFont>();
-    std::vector<std::string> table = {"common lineHeight=4 base=4 scaleW=64 scaleH=64 pages=1"};
-    for (int code = 32; code < 127; ++code)
-        table.push_back("char id=" + std::to_string(code) + " x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5");
-    font->ReadTable(table, 0);
-    font->Image = plat::CreateImage(64, 64, 1, plat::IMG_MASKED);
     const auto oldFont = MainFont;
-    MainFont = font;
+    MainFont = testsupport::SquareGlyphFont();
 
     TPlayerShip::Color = {100, 110, 120};  // a dull colour: saturation is raised
     RgbToHsl(100, 110, 120);

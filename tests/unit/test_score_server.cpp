@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "app/main_loop.h"
 #include "frontend/app_calls.h"
@@ -21,11 +26,13 @@
 #include "platform/core/stream.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "shell/bitmap_font.h"
 #include "shell/fixed_rate.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/text.h"
+#include "tests/support/glyph_font.h"
 #include "tests/support/score_test_server.h"
 #include "tests/support/headless_screen.h"
 
@@ -98,6 +105,12 @@ TEST(RankingWindow, FetchesAndLabelsAroundTheRank) {
         {25, 10, {{0, 3}, {0, 17}}, 0, 1, 17},
         {100, 3, {{0, 3}, {0, 17}}, 0, 1, 17},
         {21, 1, {{0, 3}, {0, 17}}, 0, 1, 17},
+        // A server's absurd rank or count: no rank runs past the largest
+        // number, nor a window before the first row.
+        {100, INT32_MAX, {{0, 3}, {INT32_MAX - 16, 17}}, 0, INT32_MAX - 15, INT32_MAX},
+        {INT32_MAX, INT32_MAX, {{0, 3}, {INT32_MAX - 16, 17}}, 0, INT32_MAX - 15, INT32_MAX},
+        {100, INT32_MIN, {{0, 3}, {0, 17}}, 0, 1, 17},
+        {INT32_MAX, INT32_MIN, {{0, 3}, {0, 17}}, 0, 1, 17},
     };
     for (const auto& c : cases) {
         const RankWindowPlan plan = RankWindow(c.count, c.rank);
@@ -242,7 +255,7 @@ TEST_F(ScoreExchangeTest, ASubmissionIsStoredFieldByFieldAndRankedAmongAllRows) 
     EXPECT_EQ(TScoreServer::RankShowsAll, 1);
     EXPECT_EQ(TScoreServer::RankNames[1], "DIRTY NAMEX1");
     EXPECT_EQ(TScoreServer::RankScores[1], 123456);
-    EXPECT_EQ(TScoreServer::RankIds[1], cols[0]);
+    EXPECT_EQ(TScoreServer::RankIds[1], UniqueId) << "the board names a row by its player's id";
     EXPECT_EQ(TScoreServer::Seeds[1], "MY SEED");
     EXPECT_EQ(TScoreServer::Times[1], 65);
     EXPECT_EQ(TScoreServer::Difficulties[1], "37.5");
@@ -325,6 +338,21 @@ TEST_F(ScoreExchangeTest, WithoutARankTheScoreIsNotStored) {
     EXPECT_NE(last.find("action=6&"), std::string::npos) << last;
     server_.SetFault("");
     EXPECT_TRUE(server_.Rows().empty());
+}
+
+// A submission whose count or list request gets no reply is no ranking:
+// without the count the window would hold every row under a heading of
+// rank/rank.
+TEST_F(ScoreExchangeTest, ACountOrListWithoutAReplyFailsTheRanking) {
+    SaveBestRun(250, "NEW", "S");
+    for (const char* fault : {"only:5:close", "only:5:404", "only:1:close", "only:1:503"}) {
+        SCOPED_TRACE(fault);
+        server_.SetFault(fault);
+        RunExchange(5);
+        EXPECT_EQ(TScoreServer::ExchangeOk, 0);
+        EXPECT_EQ(TScoreServer::Busy, 0);
+    }
+    EXPECT_EQ(server_.Errors(), "");
 }
 
 TEST_F(ScoreExchangeTest, EscDuringASlowExchangeCancelsItAtOnce) {
@@ -447,6 +475,34 @@ TEST_F(ScoreWindowTest, ARankNearTheEndShowsTheTopThreeAndTheRowsAboveIt) {
     EXPECT_EQ(full_.Errors(), "");
 }
 
+// The player's own row of the ranking, found by the id the board sends
+// with it, is drawn red (its play time dark red); every other row is not.
+TEST_F(ScoreWindowTest, ThePlayersOwnRowIsDrawnRed) {
+    ASSERT_TRUE(full_.Ok());
+    ScoreServerPort = full_.Port();
+    SaveBestRun(550, "NEW", "S");
+    RunExchange(5);
+    ASSERT_EQ(TScoreServer::ExchangeOk, 1);
+    ASSERT_EQ(TScoreServer::RankNames[19], "NEW");
+
+    const auto oldFont = MainFont;
+    MainFont = testsupport::SquareGlyphFont();
+    const float top = 64.0f;
+    plat::ClearDrawRecords();
+    TScoreServer::Render(512.0f, top, 1);
+    MainFont = oldFont;
+
+    std::map<int, std::set<std::tuple<int, int, int>>> colours;  // row -> glyph colours
+    for (const plat::DrawRecord& r : plat::DrawRecords()) {
+        if (r.op != plat::DrawRecord::SubImageRect) continue;
+        const int row = static_cast<int>(std::floor((r.y - (top + 50.0f) + 2.0f) / 25.0f));
+        if (row >= 1 && row <= 20) colours[row].insert({r.r, r.g, r.b});
+    }
+    using Colours = std::set<std::tuple<int, int, int>>;
+    EXPECT_EQ(colours[19], (Colours{{255, 0, 0}, {125, 0, 0}}));
+    for (int row : {1, 2, 3, 5, 18, 20}) EXPECT_EQ(colours[row], (Colours{{255, 255, 255}, {125, 125, 125}})) << row;
+}
+
 // ---- the client's reading of replies --------------------------------------------
 
 class ClientReplyTest : public ScoreExchangeTest {
@@ -497,6 +553,8 @@ TEST_F(ClientReplyTest, EveryActionReadsItsReply) {
     } cases[] = {
         {"41\n", [] { return OnlineHighScore->RankScore("1"); }, 42},
         {"", [] { return OnlineHighScore->RankScore("1"); }, 1},
+        {"2147483647\n", [] { return OnlineHighScore->RankScore("1"); }, INT32_MAX},
+        {"-2147483648\n", [] { return OnlineHighScore->RankScore("1"); }, INT32_MIN + 1},
         {"0\n17\n", [] { return OnlineHighScore->CountScores(); }, 17},
         {"0\n", [] { return OnlineHighScore->CountScores(); }, 0},
         {"x\n   SUCCESS and more\n", [] { return OnlineHighScore->SetScore("1", "2", "3", "4", "5", "6"); }, 1},
@@ -510,6 +568,7 @@ TEST_F(ClientReplyTest, EveryActionReadsItsReply) {
     }
     server_.SetFault("404");
     EXPECT_EQ(OnlineHighScore->RankScore("1"), -1);
+    EXPECT_EQ(OnlineHighScore->CountScores(), -1);
     EXPECT_EQ(OnlineHighScore->GetScores(0, 1), 0);
     EXPECT_EQ(OnlineHighScore->SetScore("1", "2", "3", "4", "5", "6"), 0);
 }

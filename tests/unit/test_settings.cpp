@@ -33,6 +33,11 @@ namespace {
 
 constexpr const char* kMissingNotice = "Settings.ini - File could not be found, restoring default settings.";
 
+// The notice of a damaged file kept beside under `kept`.
+std::string KeptNotice(const std::string& kept) {
+    return "Zarnok: Settings.ini - File is damaged and was kept as " + kept + ", restoring default settings.\n";
+}
+
 std::string FileText(const std::string& path) {
     auto bytes = plat::ReadAll(path);
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
@@ -41,6 +46,16 @@ std::string FileText(const std::string& path) {
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+// A file's text against the text expected, shown cut short when they differ
+// (some files here are over 1 MiB).
+::testing::AssertionResult Holds(const std::string& path, const std::string& expected) {
+    const std::string text = FileText(path);
+    if (text == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path << " holds " << text.size() << " bytes \"" << text.substr(0, 80)
+                                         << "\", not " << expected.size() << " bytes \"" << expected.substr(0, 80)
+                                         << "\"";
 }
 
 bool Exists(const std::string& path) {
@@ -518,10 +533,11 @@ TEST_F(SettingsTest, AnyLineEndEndsALine) {
     }
 }
 
-// A settings.ini that holds none of the game's keys is kept beside as
-// settings.ini.damaged and the defaults from data.big take its place, with
-// the notice of a restored file, so that the choices made in this game are
-// kept at its end. A file with one key left is read as it is.
+// A settings.ini that holds none of the game's keys, or is too large to be
+// settings, is kept beside as settings.ini.damaged and the defaults from
+// data.big take its place, with a notice that says so, so that the choices
+// made in this game are kept at its end. A file with one key left is read
+// as it is.
 TEST_F(SettingsTest, AFileWithoutOneKeyOfTheGamesIsKeptBesideAndTheDefaultsReturn) {
     const std::string entry = "[Settings]\r\nCURSOR_TYPE=7\r\nINPUT_METHOD=0\r\nRANDOM_SEED=\r\nKB_MOVE_UP=38\r\n";
     ASSERT_FALSE(
@@ -536,6 +552,7 @@ TEST_F(SettingsTest, AFileWithoutOneKeyOfTheGamesIsKeptBesideAndTheDefaultsRetur
         {"junk", std::string("\x01\x02garbage\xff==\x00", 14), true},
         {"keys the game does not know", "COLOUR=RED\nSPEED=3\n", true},
         {"a key with a blank before its =", "CURSOR_TYPE =3\n", true},
+        {"good keys and then one line past 1 MiB", "CURSOR_TYPE=3\n" + std::string((1 << 20) - 13, ';'), true},
         {"one key of the game's among junk", "junk\nMOUSE_SENSIVITY=7\n\x01\n", false},
         {"a binding key alone", "kb_move_up=40", false},
     };
@@ -552,8 +569,8 @@ TEST_F(SettingsTest, AFileWithoutOneKeyOfTheGamesIsKeptBesideAndTheDefaultsRetur
             EXPECT_EQ(FileText(SettingsPath()), c.file);
             continue;
         }
-        EXPECT_EQ(notices, std::string("Zarnok: ") + kMissingNotice + "\n");
-        EXPECT_EQ(FileText(dir.File("settings.ini.damaged")), c.file) << "the old file is kept beside";
+        EXPECT_EQ(notices, KeptNotice("settings.ini.damaged"));
+        EXPECT_TRUE(Holds(dir.File("settings.ini.damaged"), c.file)) << "the old file is kept beside";
         EXPECT_EQ(FileText(SettingsPath()), entry);
         EXPECT_EQ(CursorType, 7);
         EXPECT_EQ(Bindings[kBindMoveUp], 38);
@@ -568,12 +585,48 @@ TEST_F(SettingsTest, AFileWithoutOneKeyOfTheGamesIsKeptBesideAndTheDefaultsRetur
     }
 }
 
+// Each repair keeps its own copy: a second damaged file never takes the
+// place of the first one kept.
+TEST_F(SettingsTest, EveryRepairKeepsItsOwnCopy) {
+    ASSERT_FALSE(testsupport::WriteGameArchive(dir.File("data.big"),
+                                               {{"settings.ini", testsupport::Bytes("CURSOR_TYPE=7\r\n")}})
+                     .empty());
+    const struct {
+        const char* file;
+        const char* kept;
+    } repairs[] = {
+        {"first junk\n", "settings.ini.damaged"},
+        {"second junk\n", "settings.ini.damaged.2"},
+        {"third junk\n", "settings.ini.damaged.3"},
+    };
+    for (const auto& r : repairs) {
+        testing::internal::CaptureStderr();
+        Load(r.file);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), KeptNotice(r.kept));
+        EXPECT_EQ(CursorType, 7);
+    }
+    for (const auto& r : repairs) EXPECT_EQ(FileText(dir.File(r.kept)), r.file);
+    EXPECT_EQ(FileText(SettingsPath()), "CURSOR_TYPE=7\r\n");
+}
+
 // Without a default copy in data.big there is nothing to repair with: the
-// file stays where it is.
-TEST_F(SettingsTest, AKeylessFileStaysWhenThereAreNoDefaults) {
+// file stays where it is, and one too large to be read is not saved over.
+TEST_F(SettingsTest, ADamagedFileStaysWhenThereAreNoDefaults) {
     Load("junk\n");
     EXPECT_FALSE(Exists(dir.File("settings.ini.damaged")));
     EXPECT_EQ(FileText(SettingsPath()), "junk\n");
+
+    const std::string large = "CURSOR_TYPE=3\n" + std::string((1 << 20) - 13, ';');
+    testing::internal::CaptureStderr();
+    Load(large);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Zarnok: Settings.ini - File is damaged (larger than 1 MiB), running on default settings; the file is "
+              "left as it is.\n");
+    EXPECT_EQ(CursorType, 1);
+    CursorType = 5;
+    EXPECT_EQ(Save(), "");
+    EXPECT_FALSE(Exists(dir.File("settings.ini.damaged")));
+    EXPECT_TRUE(Holds(SettingsPath(), large));
 }
 
 // settings.ini as a link to the real file: the save writes the file the link
@@ -604,17 +657,15 @@ TEST_F(SettingsTest, MissingFileAndMissingArchiveKeepStartValues) {
     EXPECT_FALSE(Exists(SettingsPath()));
 }
 
-// A settings.ini that is there but cannot be read, or is too large to be
-// settings, is never replaced: the game runs on the shipped defaults, says
-// so once, and the save at the end leaves the file as it was.
-TEST_F(SettingsTest, UnreadableOrOversizedFileIsKeptAndNotSavedOver) {
+// A settings.ini that is there but cannot be read is never replaced: the
+// game runs on the shipped defaults, says so once, and the save at the end
+// leaves the file as it was.
+TEST_F(SettingsTest, UnreadableFileIsKeptAndNotSavedOver) {
     const std::string entry = "CURSOR_TYPE=7\r\nINPUT_METHOD=0\r\nKB_MOVE_UP=38\r\n";
     ASSERT_FALSE(
         testsupport::WriteGameArchive(dir.File("data.big"), {{"settings.ini", testsupport::Bytes(entry)}}).empty());
     const std::string unreadable =
         "Zarnok: Settings.ini - File could not be read, running on default settings; the file is left as it is.\n";
-    const std::string damaged = "Zarnok: Settings.ini - File is damaged (larger than 1 MiB), running on default "
-                                "settings; the file is left as it is.\n";
     struct Case {
         const char* label;
         std::function<void(const std::string& path)> make;
@@ -623,9 +674,6 @@ TEST_F(SettingsTest, UnreadableOrOversizedFileIsKeptAndNotSavedOver) {
     const Case cases[] = {
         {"a folder in its place", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); },
          unreadable},
-        {"over 1 MiB",
-         [](const std::string& path) { WriteText(path, "CURSOR_TYPE=3\n" + std::string((1 << 20) - 13, ';')); },
-         damaged},
         {"a link to a device", [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); },
          unreadable},
     };
