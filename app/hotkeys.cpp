@@ -1,6 +1,9 @@
 #include "app/hotkeys.h"
 
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "frontend/high_score.h"
@@ -23,22 +26,18 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/keys.h"
+#include "world/boid.h"
+#include "world/chaser.h"
 #include "world/director.h"
 #include "world/effects/screen_shake.h"
+#include "world/pestilent_invader.h"
+#include "world/player_ship.h"
+#include "world/thief.h"
 
 int32_t ReselectGraphics = 0;
 
 double PausedLogicRate = 0.0;
 int64_t PauseStartTime = 0;
-int32_t PausedLevelAge = 0;
-int32_t PausedCannonPickupAge = 0;
-int32_t PausedMoveAge = 0;
-int32_t PausedInvincibleAge = 0;
-int32_t PausedSlowmotionLeft = 0;
-int32_t PausedBounceLeft = 0;
-int32_t PausedSuperLeft = 0;
-int32_t PausedFrenzyLeft = 0;
-int32_t PausedWipeOutCooldownLeft = 0;
 uint8_t MutedBeforePause = 0;
 
 namespace {
@@ -53,23 +52,120 @@ bool g_platformSuspended = false;
 // A menu key capture or the name entry owns the keyboard.
 bool KeyboardTaken() { return TMainMenu::CaptureActive != 0 || NameEntryActive != 0; }
 
-// The part of a timer still to run, kept over the pause.
-int32_t LeftOf(int32_t endTime, int32_t now) { return endTime - now; }
+// --- the run timers the pause keeps ----------------------------------------
 
-// The age of a start time that is 0 while nothing runs; 0 when none runs.
-int32_t AgeOf(int32_t startTime, int32_t now) { return startTime == 0 ? 0 : now - startTime; }
+// How the pause keeps a clock time: an end time by the time it has left, a
+// start time by its age; a timer that is not running is left alone.
+enum class Kept {
+    Age,                // a start time, always running
+    AgeWhileSet,        // a start time; 0 while nothing runs
+    LeftWhileSet,       // an end time; 0 while nothing runs
+    LeftWhilePositive,  // an end time; -1 or 0 while nothing runs
+};
 
-// Gives a kept age back relative to the clock, and forgets it.
-void RestoreAge(int32_t& startTime, int32_t& age, int32_t now) {
-    if (startTime != 0) startTime = now - age;
-    age = 0;
+// One clock time now live: the object that holds it (none for a module
+// variable) and the time itself.
+using ClockVisit = std::function<void(const std::shared_ptr<void>& owner, int32_t& clock)>;
+
+struct PauseTimer {
+    const char* name;
+    Kept kept;
+    // Visits every clock time of this timer now live: one for a run timer,
+    // one per live enemy for an enemy's own.
+    void (*each)(const ClockVisit& visit);
+};
+
+// A run timer kept in a module variable.
+template <int32_t& Clock>
+void OfRun(const ClockVisit& visit) {
+    visit(nullptr, Clock);
+}
+// The ship's timer `Field`.
+template <int32_t TPlayerShip::*Field>
+void OfShip(const ClockVisit& visit) {
+    if (Player) visit(Player, (*Player).*Field);
+}
+// The timer `Field` of every live enemy of type T.
+template <class T, int32_t T::*Field>
+void OfEveryLive(const ClockVisit& visit) {
+    T::List.ForEach([&visit](const std::shared_ptr<T>& e) { visit(e, (*e).*Field); });
 }
 
-// Gives a kept remainder back relative to the clock, and forgets it.
-void RestoreLeft(int32_t& endTime, int32_t& left, int32_t now) {
-    if (left == 0) return;
-    endTime = now + left;
-    left = 0;
+// Every run timer the pause keeps. All of them are absolute clock times, so
+// a pause that did not keep one would end it (or age it) by its length.
+const PauseTimer kPauseTimers[] = {
+    {"level", Kept::Age, &OfRun<LevelUpTime>},
+    {"cannon pickup", Kept::Age, &OfRun<TPlayerShip::LastCannonPickup>},
+    // -1 (none) and 0 (ended, the speed not yet handed back) stay as they are.
+    {"slow motion", Kept::LeftWhilePositive, &OfShip<&TPlayerShip::HasSlowmotion>},
+    {"bouncy shots", Kept::LeftWhileSet, &OfShip<&TPlayerShip::HasBounce>},
+    {"super shots", Kept::LeftWhileSet, &OfShip<&TPlayerShip::HasSuper>},
+    // The stretch of movement that earns the mobility bonus is counted
+    // without the pause, or a long enough pause would pay the bonus.
+    {"movement stretch", Kept::AgeWhileSet, &OfShip<&TPlayerShip::MoveStartTime>},
+    // The time protected by a bomb, as the game-over statistics count it.
+    {"bomb protection", Kept::AgeWhileSet, &OfRun<InvincibleSince>},
+    {"frenzy", Kept::LeftWhileSet, &OfRun<FrenzyUntil>},
+    {"wipe-out cooldown", Kept::LeftWhileSet, &OfRun<WipeOutCooldownUntil>},
+    // What the enemies do on the clock: a pause must not change it.
+    {"thief's dodge run", Kept::LeftWhileSet, &OfEveryLive<TThief, &TThief::RunAway>},
+    {"chaser's flat spin", Kept::LeftWhileSet, &OfEveryLive<TChaser, &TChaser::FlatSpin>},
+    {"swarm scatter", Kept::LeftWhileSet, &OfRun<TBoid::ScatterUntil>},
+    {"swarm cohesion pause", Kept::LeftWhileSet, &OfRun<TBoid::CohesionPauseUntil>},
+    {"Pestilent invader's dodge", Kept::LeftWhileSet, &OfEveryLive<TPestilentInvader, &TPestilentInvader::Evading>},
+};
+
+bool Running(Kept kept, int32_t clock) {
+    switch (kept) {
+        case Kept::Age: return true;
+        case Kept::LeftWhilePositive: return clock > 0;
+        default: return clock != 0;
+    }
+}
+
+// One clock time the pause put aside: what it had left, or its age.
+struct KeptClock {
+    std::weak_ptr<void> owner;  // the object that holds it, when one does
+    bool owned = false;
+    int32_t* clock = nullptr;
+    int32_t atPause = 0;  // the clock time as the pause found it
+    bool endTime = false;
+    int32_t amount = 0;
+};
+
+// What the pause now in force has put aside; empty outside a pause.
+std::vector<KeptClock> g_kept;
+
+// Every running timer of the table is put aside as what it has left (or
+// its age).
+void KeepTimers(int32_t now) {
+    g_kept.clear();
+    for (const PauseTimer& t : kPauseTimers)
+        t.each([&](const std::shared_ptr<void>& owner, int32_t& clock) {
+            if (!Running(t.kept, clock)) return;
+            KeptClock k;
+            k.owner = owner;
+            k.owned = owner != nullptr;
+            k.clock = &clock;
+            k.atPause = clock;
+            k.endTime = t.kept == Kept::LeftWhileSet || t.kept == Kept::LeftWhilePositive;
+            k.amount = k.endTime ? clock - now : now - clock;
+            g_kept.push_back(std::move(k));
+        });
+}
+
+// Every timer put aside runs on from the clock now, where it stood. One
+// whose holder has gone meanwhile is forgotten, and one that changed
+// meanwhile (the ticks left of the pass in which F10 paused still run) is
+// left as it now is.
+void GiveTimersBack(int32_t now) {
+    for (const KeptClock& k : g_kept) {
+        const std::shared_ptr<void> holder = k.owner.lock();
+        if (k.owned && !holder) continue;
+        if (*k.clock != k.atPause) continue;
+        *k.clock = k.endTime ? now + k.amount : now - k.amount;
+    }
+    g_kept.clear();
 }
 
 // The one way into the pause: the tick rate goes to 0 and every run timer
@@ -83,23 +179,7 @@ void EnterPause() {
     GameState = STATE_PAUSED;
     const int32_t now = plat::MilliSecs();
     PauseStartTime = now;
-
-    PausedLevelAge = now - LevelUpTime;
-    PausedCannonPickupAge = now - TPlayerShip::LastCannonPickup;
-    if (Player) {
-        // Only a running slow motion has time left: -1 (none) and 0 (ended,
-        // speed not yet handed back) stay as they are.
-        if (Player->HasSlowmotion > 0) PausedSlowmotionLeft = LeftOf(Player->HasSlowmotion, now);
-        if (Player->HasBounce != 0) PausedBounceLeft = LeftOf(Player->HasBounce, now);
-        if (Player->HasSuper != 0) PausedSuperLeft = LeftOf(Player->HasSuper, now);
-        // The stretch of movement that earns the mobility bonus is counted
-        // without the pause, or a long enough pause would pay the bonus.
-        PausedMoveAge = AgeOf(Player->MoveStartTime, now);
-    }
-    // The time protected by a bomb, as the game-over statistics count it.
-    PausedInvincibleAge = AgeOf(InvincibleSince, now);
-    if (FrenzyUntil != 0) PausedFrenzyLeft = LeftOf(FrenzyUntil, now);
-    if (WipeOutCooldownUntil != 0) PausedWipeOutCooldownLeft = LeftOf(WipeOutCooldownUntil, now);
+    KeepTimers(now);
 
     MutedBeforePause = Muted;
     Muted = 1;
@@ -120,17 +200,8 @@ void LeavePause() {
     GameState = STATE_PLAYING;
 
     const int32_t now = plat::MilliSecs();
-    LevelUpTime = now - PausedLevelAge;
-    TPlayerShip::LastCannonPickup = now - PausedCannonPickupAge;
-    if (Player) {
-        RestoreLeft(Player->HasSlowmotion, PausedSlowmotionLeft, now);
-        RestoreLeft(Player->HasSuper, PausedSuperLeft, now);
-        RestoreLeft(Player->HasBounce, PausedBounceLeft, now);
-        RestoreAge(Player->MoveStartTime, PausedMoveAge, now);
-    }
-    RestoreAge(InvincibleSince, PausedInvincibleAge, now);
-    RestoreLeft(FrenzyUntil, PausedFrenzyLeft, now);
-    RestoreLeft(WipeOutCooldownUntil, PausedWipeOutCooldownLeft, now);
+    GiveTimersBack(now);
+    // The play time excludes the pause.
     RunStartTime = RunStartTime + static_cast<float>(now - PauseStartTime);
 }
 
@@ -217,6 +288,12 @@ void Escape() {
 }
 
 }  // namespace
+
+std::vector<std::string> PauseTimerNames() {
+    std::vector<std::string> names;
+    for (const PauseTimer& t : kPauseTimers) names.emplace_back(t.name);
+    return names;
+}
 
 void HandleHotkeys() {
     UpdateVirtualCursor();

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 extern int32_t ReselectGraphics;  // 1 = select the graphics again on the next resume
 
@@ -13,16 +15,15 @@ extern int32_t ReselectGraphics;  // 1 = select the graphics again on the next r
 
 extern double PausedLogicRate;            // the tick rate before the pause
 extern int64_t PauseStartTime;            // clock (ms) when the pause began
-extern int32_t PausedLevelAge;            // ms since the last level change
-extern int32_t PausedCannonPickupAge;     // ms since the last cannon upgrade
-extern int32_t PausedMoveAge;             // ms of unbroken movement so far; 0 = standing still
-extern int32_t PausedInvincibleAge;       // ms of the bomb protection so far; 0 = none running
-extern int32_t PausedSlowmotionLeft;      // remaining ms of each timer; 0 = none kept
-extern int32_t PausedBounceLeft;
-extern int32_t PausedSuperLeft;
-extern int32_t PausedFrenzyLeft;
-extern int32_t PausedWipeOutCooldownLeft;
 extern uint8_t MutedBeforePause;          // the mute the resume gives back
+
+// The names of the run timers the pause keeps, in the order it keeps them:
+// the ship's and the run's (the level, the cannon pickup, the power-ups,
+// the frenzy, the wipe-out cooldown, ...) and what the enemies do on the
+// clock (a thief's dodge run, a chaser's flat spin, the swarm's scatter and
+// its pause, a Pestilent invader's dodge). Each is kept as the time it had
+// left, or as its age, and given back relative to the clock at the resume.
+std::vector<std::string> PauseTimerNames();
 
 // Once per pass, first thing: focus changes, the close request, the mouse
 // leaving and entering the window.

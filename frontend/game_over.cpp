@@ -30,6 +30,7 @@ float GameOverFade = 0.0f;
 uint8_t GameOverInputFlushed = 0;
 std::string RunStats;
 uint8_t NameEntryActive = 0;
+uint8_t RetryControlHeld = 0;
 void (*RetryRunHook)() = nullptr;
 
 namespace {
@@ -42,13 +43,21 @@ constexpr int kNameFieldLength = 20;
 constexpr int32_t kNameMaxLength = 21;
 constexpr const char* kAnonymous = "ANONYMOUS PLAYER";
 
-// The bomb control as the retry reads it: a key or a mouse button counts
-// when hit since the last look, a joystick control while it is held.
-bool RetryControlHit() {
+// A press of the bomb control since the retry's last look: a key or a
+// mouse button by its hits, a joystick control by being held now and not
+// at the last look. The retry looks every frame, also while its gate is
+// shut, so that a press made before the gate opened (the bomb pressed as
+// the ship died) is spent there and only one made after it starts a run.
+bool RetryControlPressed() {
     const int32_t code = Bindings[kBindShootBomb];
     if (code >= kControlFirstKey && code < kControlAxisNegative) return KeyHit(code) != 0;
     if (code >= 1 && code <= 3) return MouseHit(code) != 0;
-    if (code >= kControlAxisNegative) return JoyControlDown(code, 0) != 0;
+    if (code >= kControlAxisNegative) {
+        const bool held = JoyControlDown(code, 0) != 0;
+        const bool pressed = held && RetryControlHeld == 0;
+        RetryControlHeld = held ? 1 : 0;
+        return pressed;
+    }
     return false;
 }
 
@@ -195,7 +204,9 @@ void UpdateGameOver() {
     if (Player && Player->Alive == 0) {
         if (ScoreScreen != 3 && ScoreScreen != 4 && ScoreScreen != 5) TMusicPlayer::Request("gameover");
         StepGameOverFade(plat::MilliSecs());
-        if (GameState != STATE_SCORES && Player->Dying == 0 && GameOverFade > kRetryFade && RetryControlHit()) {
+        // Never in the name entry, whose keys are the player's name.
+        if (GameState != STATE_SCORES && RetryControlPressed() && Player->Dying == 0 &&
+            GameOverFade > kRetryFade) {
             StartRetry();
             if (GameState == STATE_GET_READY) return;
         }

@@ -8,6 +8,9 @@ extern float GameOverFade;            // progress of the game-over screen, 0 to 
 extern uint8_t GameOverInputFlushed;  // the input devices were flushed once after the death
 extern std::string RunStats;          // the run-statistics text of the name entry
 extern uint8_t NameEntryActive;       // 1 while the name entry runs (the hotkeys stay off)
+// A joystick control bound to bomb was held at the retry's last look: it
+// starts a run only once let go and pressed again.
+extern uint8_t RetryControlHeld;
 
 // Starts a new run after the game-over screens: empties the world and
 // resets the run (ClearGameObjects(0), then ResetGame(1)). Set by start-up;

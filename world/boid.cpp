@@ -306,11 +306,8 @@ int TBoid::Update() {
 // --- drawing -------------------------------------------------------------------------------
 
 void TBoid::Draw() {
-    plat::SetRotation(Direction);
-    if (PainFlash > 0.0f) {
-        plat::SetAlpha(PainFlash);
-        if (plat::ImagePtr flash = VariantOf(FlashImages, SpriteNumber)) plat::DrawImage(*flash, X, Y);
-        plat::SetAlpha(1.0f);
-    }
-    if (plat::ImagePtr image = Body()) plat::DrawImage(*image, X, Y);
+    // The white silhouette of a hurt boid goes over the body, or the opaque
+    // body would hide it altogether.
+    TEnemy<TBoid>::Draw();
+    DrawFlashOver(FlashImages, PainFlash);
 }

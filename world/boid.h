@@ -70,7 +70,7 @@ public:
     int Update() override;
     // The ship, the bomb waves, then the first shot in reach.
     void Collision();
-    void Draw() override;  // the pain flash, then the body over it
+    void Draw() override;  // the body, and the pain flash over it
 
     // The flocking rules, each over every other listed boid; n is the number
     // of listed boids.

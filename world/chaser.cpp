@@ -31,8 +31,10 @@ constexpr float kSpacing2 = 1458.0f;
 constexpr int32_t kReAimRoll = 815, kReAimBelow = 15;
 // The wedge reaches 30 px ahead and 25 px to either side of the heading.
 constexpr float kWedgeDepth = 30.0f, kWedgeHalfWidth = 25.0f;
-// A ram off a shielded ship throws the chaser back at this speed.
+// A ram off a shielded ship throws the chaser back at this speed, two
+// ticks' worth at once (12 px).
 constexpr float kBounceSpeed = 6.0f;
+constexpr float kBounceTicks = 2.0f;
 constexpr float kAfterImageEvery = 54.0f;
 
 }  // namespace
@@ -138,13 +140,14 @@ bool TChaser::InWedge(const TShot& s) const {
 }
 
 void TChaser::BounceOffShield() {
-    const float dt = static_cast<float>(Delta);
-    // Away from the ship, twelve pixels at once at a tick of 1.
+    // Away from the ship, twelve pixels at once whatever the tick's length:
+    // a short tick must not leave it inside the shield's reach, where the
+    // next tick's ram would cost the ship a level after all.
     const float a = AngleTo(X, Y, Player->X, Player->Y);
     XSpeed = kBounceSpeed * CosD(a);
     YSpeed = kBounceSpeed * SinD(a);
-    X += XSpeed * 2.0f * dt;
-    Y += YSpeed * 2.0f * dt;
+    X += XSpeed * kBounceTicks;
+    Y += YSpeed * kBounceTicks;
     // The old heading becomes the turn to work off after the spin.
     PlayerDirection = static_cast<float>(Trunc(-Direction));
     Direction = a;

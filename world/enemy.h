@@ -91,8 +91,15 @@ public:
         if (plat::ImagePtr image = Glow()) plat::DrawImage(*image, X, Y);
     }
 
-    // The near-miss test of this tick, with a near zone of f x 16 px.
-    void NearMissCheck(float f) { EnemyNearMiss(*this, MissID, NearMissTime, f); }
+    // The near-miss test of this tick, with a near zone of f x 16 px. An
+    // enemy that its hit test has just taken out of the arena (the shield
+    // rammed it, say, with the ship inside its zone) tests nothing: it
+    // would open a window under its name that no pass of its own closes,
+    // and the next single near miss would pay the double award.
+    void NearMissCheck(float f) {
+        if (!List.Contains(static_cast<T*>(this))) return;
+        EnemyNearMiss(*this, MissID, NearMissTime, f);
+    }
 
     // The start of every accepted spawn: a new enemy at (x, y) appended to
     // the list, its variant irnd(1, SpriteCount) (one other than the last

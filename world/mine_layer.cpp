@@ -286,25 +286,17 @@ void TMineLayer::HurtSparks() {
     }
 }
 
-bool TMineLayer::LeavingArena() const {
-    const float w = static_cast<float>(ArenaWidth), h = static_cast<float>(ArenaHeight);
-    if (X < 0.0f || Y < 0.0f || X > w || Y > h) return true;
-    return (X < kEdgeBand && XSpeed < 0.0f) || (X > w - kEdgeBand && XSpeed > 0.0f) ||
-           (Y < kEdgeBand && YSpeed < 0.0f) || (Y > h - kEdgeBand && YSpeed > 0.0f);
-}
-
 void TMineLayer::Steer() {
     const float dt = static_cast<float>(Delta);
-    // Apart from every other layer close by (the last in the list wins) --
-    // but not while leaving the arena: the edge's turn comes first there, or
-    // two layers in a line would push each other out for good.
-    if (!LeavingArena()) {
-        List.ForEachObject([this](const TMineLayer& o) {
-            if (&o == this) return;
-            const float dx = o.X - X, dy = o.Y - Y;
-            if (dx * dx + dy * dy < kSeparation2) Turning = TurnToFaceAway(X, Y, o.X, o.Y, XSpeed, YSpeed);
-        });
-    }
+    // Apart from every other layer close by, the last in the list winning;
+    // this replaces any turn in progress, the edge's too. Two layers in a
+    // line may so be pushed out past the edge, but never for good: the
+    // edge's turn brings them back once they have drifted apart.
+    List.ForEachObject([this](const TMineLayer& o) {
+        if (&o == this) return;
+        const float dx = o.X - X, dy = o.Y - Y;
+        if (dx * dx + dy * dy < kSeparation2) Turning = TurnToFaceAway(X, Y, o.X, o.Y, XSpeed, YSpeed);
+    });
     // A degree per tick of the turn, one count per tick whatever Delta is.
     if (Turning != 0) {
         const int32_t sign = Turning > 0 ? 1 : -1;

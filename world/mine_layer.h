@@ -68,8 +68,6 @@ public:
     void Draw() override;      // the body, and the pain flash over it
     // Bomb waves, the ship, then the first shot in reach.
     void Collision();
-    // Inside the edge band heading outward, or outside the arena altogether.
-    bool LeavingArena() const;
 
 private:
     // A kill without points (a bomb wave, the shield's ram): sparks and

@@ -201,9 +201,9 @@ int TSnake::Update() {
     const float dt = static_cast<float>(Delta);
     Direction += 0.35f * dt;
 
-    // A segment whose leader a bomb wave took out, while the chain's death
-    // had not reached it, leads what is left and dies first.
-    if (Head && Dying == 0 && !Head->InList()) Dying = 1;
+    // A segment whose leader a bomb wave took out does not die of it: the
+    // death travels only from a head that was shot or rammed, and the cut
+    // part stays where it was cut until a bomb takes it too.
     if (Dying == 1) {
         if (std::shared_ptr<TSnake> tail = Tail.lock()) {
             tail->Dying = 1;

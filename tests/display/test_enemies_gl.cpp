@@ -196,8 +196,9 @@ TEST_F(EnemiesGL, ChasersShowOnBothPathsWithTheirShieldOnlyOnCourse) {
     });
 }
 
-// A row of boids, the two on the right just hit (their flash is drawn under
-// the body).
+// A row of boids of two variants, the two on the right just hit: their
+// white flash shows over the body, which the same variant unhurt on the
+// left does not have.
 TEST_F(EnemiesGL, BoidsShowOnBothPaths) {
     plat::SeedRnd(77);
     TBoid::Generate(4);
@@ -206,7 +207,7 @@ TEST_F(EnemiesGL, BoidsShowOnBothPaths) {
         auto e = std::make_shared<TBoid>();
         e->X = static_cast<float>(xs[i]);
         e->Y = 380.0f;
-        e->SpriteNumber = i + 1;
+        e->SpriteNumber = i % 2 + 1;
         e->PainFlash = i >= 2 ? 1.0f : 0.0f;
         TBoid::List.Add(e);
     }
@@ -216,6 +217,13 @@ TEST_F(EnemiesGL, BoidsShowOnBothPaths) {
             // The three stamped copies, 52 x 36 px at scale 4, are brighter
             // than their glow alone would be.
             EXPECT_GT(LitAround(frame, x, 380, 26, 400), 300) << "body of the boid at " << x;
+        }
+        // Near-white pixels: the hurt boid's silhouette covers its body.
+        for (int i = 0; i < 2; ++i) {
+            const int unhurt = LitAround(frame, xs[i], 380, 26, 735);
+            const int hurt = LitAround(frame, xs[i + 2], 380, 26, 735);
+            EXPECT_GT(hurt, unhurt + 100)
+                << "the flash of the boid at " << xs[i + 2] << ": " << hurt << " vs " << unhurt;
         }
         EXPECT_EQ(LitAround(frame, 300, 200, 20), 0) << "nothing between them";
     });

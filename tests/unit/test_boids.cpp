@@ -668,7 +668,8 @@ TEST_F(BoidTest, AHurtBoidSparksInItsWindowAndThePainFlashFades) {
     EXPECT_FLOAT_EQ(e->PainFlash, -0.12f);
 }
 
-TEST_F(BoidTest, APainFlashDrawsTheSilhouetteUnderTheBody) {
+// A hurt boid shows its white silhouette over the body, turned with it.
+TEST_F(BoidTest, APainFlashDrawsTheSilhouetteOverTheBody) {
     auto e = Boid(300.0f, 300.0f);
     e->Direction = 33.0f;
     for (float flash : {0.0f, 0.4f}) {
@@ -677,13 +678,15 @@ TEST_F(BoidTest, APainFlashDrawsTheSilhouetteUnderTheBody) {
         e->Draw();
         const auto& records = plat::DrawRecords();
         ASSERT_EQ(records.size(), flash > 0.0f ? 2u : 1u) << flash;
+        EXPECT_EQ(records[0].image, TBoid::Images[1].get());
+        EXPECT_FLOAT_EQ(records[0].alpha, 1.0f);
+        EXPECT_FLOAT_EQ(records[0].rotation, 33.0f);
         if (flash > 0.0f) {
-            EXPECT_EQ(records[0].image, TBoid::FlashImages[1].get());
-            EXPECT_FLOAT_EQ(records[0].alpha, 0.4f);
+            EXPECT_EQ(records[1].image, TBoid::FlashImages[1].get());
+            EXPECT_FLOAT_EQ(records[1].alpha, 0.4f);
+            EXPECT_FLOAT_EQ(records[1].rotation, 33.0f);
         }
-        EXPECT_EQ(records.back().image, TBoid::Images[1].get());
-        EXPECT_FLOAT_EQ(records.back().alpha, 1.0f);
-        EXPECT_FLOAT_EQ(records.back().rotation, 33.0f);
+        EXPECT_EQ(plat::GetAlpha(), 1.0f);
     }
 
     // The list: bodies at 4, then the glows added at 5.

@@ -214,6 +214,37 @@ TEST_F(ChaserTest, AShieldedShipThrowsAnOnCourseChaserBackAndLosesALevelToATurni
     }
 }
 
+// A frame of play ends on a short tick (a 165 Hz display gives 0.212): a ram
+// on such a tick throws the chaser its 12 px all the same, out of the
+// shield's reach, so that the ticks after it (short and whole ones as the
+// frames come) cost the ship no level and the chaser its life.
+TEST_F(ChaserTest, ARamOnAShortTickThrowsTheChaser12PxAndTheShipKeepsItsShield) {
+    for (double ram : {0.05, 0.212, 0.33, 1.0}) {
+        SCOPED_TRACE(ram);
+        ReadyForContact(2);
+        auto e = Chaser(kShipX + 55.0f, kShipY, 180.0f);
+        ScriptedRandom rnd;
+        rnd.Fill(true);  // never re-aims
+        Delta = ram;
+        e->Update();
+        EXPECT_GE(e->X - kShipX, 55.0f + 12.0f) << "thrown out of the shield's reach";
+        ASSERT_NE(e->FlatSpin, 0);
+        // The frames after it: three whole ticks and the short rest.
+        double wall = 0.0;
+        const int32_t start = now;
+        for (int tick = 1; tick < 150 && e->InList(); ++tick) {
+            Delta = tick % 4 == 0 ? ram : 1.0;
+            wall += 5.0 * Delta;
+            now = start + static_cast<int32_t>(wall);
+            e->Update();
+        }
+        Delta = 1.0;
+        EXPECT_TRUE(e->InList());
+        EXPECT_EQ(ship->HasShield, 2);
+        EXPECT_EQ(Kills, 0);
+    }
+}
+
 // After the ram the chaser spins a degree per tick for 670 ms without
 // re-aiming, then works off the turn its old heading left.
 TEST_F(ChaserTest, AfterTheRamItSpinsFor670MsThenWorksOffTheOldHeading) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/random.h"
@@ -29,6 +30,7 @@
 #include "world/director.h"
 #include "world/enemy_kit.h"
 #include "world/invader.h"
+#include "world/pestilent_invader.h"
 #include "world/player_bomb.h"
 #include "world/power_up.h"
 #include "world/seed.h"
@@ -519,6 +521,79 @@ TEST_F(NearMissTest, TheWindowClosesWhenTheEnemyThatOpenedItIsDestroyed) {
     auto c = Invader(100.0f, 100.0f, TInvader::FOLLOWER, "C");
     c->Destroy();
     EXPECT_EQ(NearMissID, "B");
+}
+
+// Every type that tests near misses right after its hit test: an enemy that
+// the moving ship's shield rams in its tick has left the arena before its
+// near-miss test, which then opens no window under its name. The next
+// single pass by another enemy pays "NEAR MISS!", not the double award.
+TEST_F(NearMissTest, AnEnemyRammedByTheShieldOpensNoWindowAndTheNextPassIsASingleNearMiss) {
+    struct Row {
+        const char* name;
+        std::function<std::shared_ptr<TObject>(NearMissTest&, float x, float y)> make;
+    };
+    // A rock of one size, settled, its shot immunity long over.
+    auto rock = [](int32_t kind) {
+        return [kind](NearMissTest& t, float x, float y) -> std::shared_ptr<TObject> {
+            auto e = std::make_shared<TAsteroid>();
+            e->X = x;
+            e->Y = y;
+            e->Kind = kind;
+            e->SpriteNumber = 1;
+            e->Mass = 1.0f;
+            e->Radius = kind == TAsteroid::SMALL ? 19.5f : 34.0f;
+            e->SpawnTime = kind == TAsteroid::SMALL ? t.Now() - 1000 : 0;
+            e->MissID = "R";
+            TAsteroid::List.Add(e);
+            return e;
+        };
+    };
+    // Any other type on the shared base: one of variant 1 named "R".
+    auto plain = [](auto list) {
+        return [list](NearMissTest&, float x, float y) -> std::shared_ptr<TObject> {
+            using T = typename std::remove_pointer_t<decltype(list)>::Ptr::element_type;
+            auto e = std::make_shared<T>();
+            e->X = x;
+            e->Y = y;
+            e->SpriteNumber = 1;
+            e->MissID = "R";
+            list->Add(e);
+            return e;
+        };
+    };
+    const Row rows[] = {
+        {"invader",
+         [](NearMissTest& t, float x, float y) -> std::shared_ptr<TObject> {
+             return t.Invader(x, y, TInvader::FOLLOWER, "R");
+         }},
+        {"spinner", plain(&TSpinner::List)},
+        {"large rock", rock(TAsteroid::LARGE)},
+        {"small rock", rock(TAsteroid::SMALL)},
+        {"data probe", plain(&TDataProbe::List)},
+        {"Pestilent invader", plain(&TPestilentInvader::List)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ReadyForContact(1);
+        ship->X = kShipX;
+        ship->Y = kShipY;
+        ship->XSpeed = 1.0f;
+        Score = 0;
+        FrenzyPoints = 0;
+        NearMissID.clear();
+        NearMissCount = 0;
+        auto rammed = row.make(*this, kShipX + 20.0f, kShipY);
+        rammed->Update();
+        ASSERT_FALSE(rammed->InList());
+        ASSERT_EQ(ship->HasShield, 0);
+
+        auto other = Invader(kShipX + 300.0f, kShipY, TInvader::FOLLOWER, "B");
+        Pass(*other, 3);
+        Advance(240);
+        other->NearMissCheck(2.95f);
+        EXPECT_EQ(Score, RoundScoreValue(75));
+        EXPECT_EQ(FrenzyPoints, 1);
+    }
 }
 
 // --- the kinds ------------------------------------------------------------------------------

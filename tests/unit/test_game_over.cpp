@@ -92,6 +92,7 @@ protected:
         Player->Dying = 0;
         GameOverFade = 1.0f;
         GameOverInputFlushed = 1;
+        RetryControlHeld = 0;
         NameEntryActive = 0;
         HudUpdateTime = FakeNow;  // no fade step unless a test moves the clock
         Score = 0;
@@ -197,6 +198,65 @@ TEST_F(GameOverTest, RetryGate) {
         EXPECT_EQ(Retries, c.retries ? 1 : 0) << c.name;
         if (c.retries) { EXPECT_EQ(GameState, STATE_GET_READY) << c.name; }
         plat::InjectPadButton(0, plat::JOY_BUTTON_A, false);
+    }
+}
+
+// The bomb pressed as the ship dies, while the screen fades in, is no
+// retry: the gate opens on the game-over screen and waits there, and only a
+// press made after it opened starts the next run. A pad control held
+// through the gate counts once it is let go and pressed again.
+TEST_F(GameOverTest, OnlyAPressMadeAfterTheRetryGateOpenedStartsTheNextRun) {
+    plat::InjectPad(0, true);
+    struct Row {
+        const char* name;
+        int32_t binding;
+        std::function<void(bool down)> set;
+    };
+    const Row rows[] = {
+        {"a key", kKeySpace, [](bool down) { plat::InjectKey(kKeySpace, down); }},
+        {"a mouse button", 1, [](bool down) { plat::InjectMouseButton(1, down); }},
+        {"a pad button", kControlJoyButton + plat::JOY_BUTTON_A,
+         [](bool down) { plat::InjectPadButton(0, plat::JOY_BUTTON_A, down); }},
+        {"a pad axis", kControlAxisPositive + 0, [](bool down) { plat::InjectPadAxis(0, 0, down ? 1.0f : 0.0f); }},
+    };
+    for (const Row& row : rows) {
+        for (bool held : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (held ? ", held through the gate" : ", pressed and let go"));
+            plat::ResetInput();
+            plat::InjectPad(0, true);
+            Bindings[kBindShootBomb] = row.binding;
+            Retries = 0;
+            GameState = STATE_GAME_OVER;
+            Player->Alive = 0;
+            Player->Dying = 0;
+            GameOverFade = 0.0f;
+            GameOverInputFlushed = 0;
+            auto frame = [] {
+                FakeNow += 15;
+                UpdateGameOver();
+            };
+            frame();  // the first step flushes what was pressed while dying
+            frame();
+            // Pressed as the screen fades in.
+            row.set(true);
+            frame();
+            if (!held) row.set(false);
+            while (GameOverFade <= 0.55f) frame();
+            for (int i = 0; i < 10; ++i) frame();
+            EXPECT_EQ(Retries, 0);
+            EXPECT_EQ(GameState, STATE_GAME_OVER);
+            // Pressed anew on the screen.
+            if (held) {
+                row.set(false);
+                frame();
+                EXPECT_EQ(Retries, 0) << "letting go is no press";
+            }
+            row.set(true);
+            frame();
+            row.set(false);
+            EXPECT_EQ(Retries, 1);
+            EXPECT_EQ(GameState, STATE_GET_READY);
+        }
     }
 }
 

@@ -4,9 +4,11 @@
 // name entry take away; Esc on every screen; focus changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/hotkeys.h"
 #include "app/main_loop.h"
@@ -28,7 +30,11 @@
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
+#include "world/boid.h"
+#include "world/chaser.h"
 #include "world/director.h"
+#include "world/pestilent_invader.h"
+#include "world/thief.h"
 #include "tests/support/headless_screen.h"
 
 namespace {
@@ -87,8 +93,7 @@ protected:
         LogicRate = TargetLogicRate = 200.0f;
     }
     void TearDown() override {
-        // Leave no pause behind for the next test.
-        PausedSlowmotionLeft = PausedBounceLeft = PausedSuperLeft = PausedFrenzyLeft = PausedWipeOutCooldownLeft = 0;
+        ClearEnemies();
         plat::UseDefaultHeadlessDisplayModes();
         plat::ResetInput();
         Player = savedPlayer;
@@ -97,6 +102,14 @@ protected:
         FixedRateLogic = nullptr;
         plat::SetClockSource(nullptr);
         FullScreen = 0;
+    }
+
+    // No enemy, and the swarm neither scattering nor pausing.
+    static void ClearEnemies() {
+        TThief::List.Clear();
+        TChaser::List.Clear();
+        TPestilentInvader::List.Clear();
+        TBoid::ScatterUntil = TBoid::CohesionPauseUntil = 0;
     }
 
     int32_t now = 1000000;
@@ -112,6 +125,60 @@ struct Way {
     const char* name;
     std::function<void()> go;
 };
+
+// A clock time of the run that the pause keeps: an end time keeps the time
+// it has left, a start time its age. The enemies' own timers are those of a
+// live enemy, made by `clock` with the others of its kind.
+struct RunTimer {
+    const char* name;
+    bool endTime;       // an end time, else a start time
+    int32_t amount;     // ms left (an end time) or ms old (a start time) at the pause
+    std::function<int32_t&()> clock;
+    const char* why = "";
+};
+
+template <class T>
+std::shared_ptr<T> LiveOne() {
+    auto e = std::make_shared<T>();
+    T::List.Add(e);
+    return e;
+}
+
+const std::vector<RunTimer>& RunTimers() {
+    static const std::vector<RunTimer> timers = {
+        {"frenzy", true, 3000, []() -> int32_t& { return FrenzyUntil; }},
+        {"slow motion", true, 2500, []() -> int32_t& { return Player->HasSlowmotion; }},
+        {"super shots", true, 4000, []() -> int32_t& { return Player->HasSuper; }},
+        {"bouncy shots", true, 5000, []() -> int32_t& { return Player->HasBounce; }},
+        {"wipe-out cooldown", true, 6000, []() -> int32_t& { return WipeOutCooldownUntil; }},
+        {"level", false, 7000, []() -> int32_t& { return LevelUpTime; }},
+        {"cannon pickup", false, 8000, []() -> int32_t& { return TPlayerShip::LastCannonPickup; }},
+        {"movement stretch", false, 9000, []() -> int32_t& { return Player->MoveStartTime; },
+         "the pause pays no mobility bonus"},
+        {"bomb protection", false, 100, []() -> int32_t& { return InvincibleSince; },
+         "the pause is no time protected by a bomb"},
+        {"thief's dodge run", true, 850, []() -> int32_t& { return LiveOne<TThief>()->RunAway; },
+         "a thief dodging the line of fire runs on"},
+        {"chaser's flat spin", true, 670, []() -> int32_t& { return LiveOne<TChaser>()->FlatSpin; },
+         "a chaser thrown off the shield spins on"},
+        {"swarm scatter", true, 650, []() -> int32_t& { return TBoid::ScatterUntil; }},
+        {"swarm cohesion pause", true, 725, []() -> int32_t& { return TBoid::CohesionPauseUntil; }},
+        {"Pestilent invader's dodge", true, 375,
+         []() -> int32_t& { return LiveOne<TPestilentInvader>()->Evading; }},
+    };
+    return timers;
+}
+
+// The table above holds every timer the pause keeps, so that one the
+// pause comes to keep is held by the test below as well.
+TEST_F(HotkeysTest, TheTimerTableHoldsEveryTimerThePauseKeeps) {
+    std::vector<std::string> held;
+    for (const RunTimer& t : RunTimers()) held.emplace_back(t.name);
+    std::vector<std::string> kept = PauseTimerNames();
+    std::sort(held.begin(), held.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(held, kept);
+}
 
 TEST_F(HotkeysTest, EveryRunTimerKeepsItsTimeLeftOverAPause) {
     const Way ins[] = {
@@ -135,16 +202,15 @@ TEST_F(HotkeysTest, EveryRunTimerKeepsItsTimeLeftOverAPause) {
             Muted = 0;
             logic.SetFPS(rate);
             logic.CalcMS();
-            FrenzyUntil = now + 3000;
-            Player->HasSlowmotion = now + 2500;
-            Player->HasSuper = now + 4000;
-            Player->HasBounce = now + 5000;
             Player->Invincible = 1;
-            WipeOutCooldownUntil = now + 6000;
-            LevelUpTime = now - 7000;
-            TPlayerShip::LastCannonPickup = now - 8000;
-            Player->MoveStartTime = now - 9000;
-            InvincibleSince = now - 100;
+            ClearEnemies();
+            // Every timer running, the enemies' own on a live enemy of each kind.
+            std::vector<int32_t*> clocks;
+            for (const RunTimer& t : RunTimers()) {
+                int32_t& clock = t.clock();
+                clock = t.endTime ? now + t.amount : now - t.amount;
+                clocks.push_back(&clock);
+            }
             RunStartTime = static_cast<float>(now - 10000);
             const float runStart = RunStartTime;
 
@@ -162,20 +228,15 @@ TEST_F(HotkeysTest, EveryRunTimerKeepsItsTimeLeftOverAPause) {
             }
             out.go();
             ASSERT_EQ(GameState, STATE_PLAYING) << name;
-            EXPECT_EQ(FrenzyUntil, now + 3000) << name;
-            EXPECT_EQ(Player->HasSlowmotion, now + 2500) << name;
-            EXPECT_EQ(Player->HasSuper, now + 4000) << name;
-            EXPECT_EQ(Player->HasBounce, now + 5000) << name;
-            EXPECT_EQ(WipeOutCooldownUntil, now + 6000) << name;
-            EXPECT_EQ(LevelUpTime, now - 7000) << name;
-            EXPECT_EQ(TPlayerShip::LastCannonPickup, now - 8000) << name;
-            EXPECT_EQ(Player->MoveStartTime, now - 9000) << name << ": the pause pays no mobility bonus";
-            EXPECT_EQ(InvincibleSince, now - 100) << name << ": the pause is no time protected by a bomb";
+            for (size_t i = 0; i < clocks.size(); ++i) {
+                const RunTimer& t = RunTimers()[i];
+                EXPECT_EQ(*clocks[i], t.endTime ? now + t.amount : now - t.amount)
+                    << name << ": " << t.name << " " << t.why;
+            }
             EXPECT_FLOAT_EQ(RunStartTime, runStart + 20000.0f) << name;
             EXPECT_FLOAT_EQ(logic.Framerate, rate) << name;
             EXPECT_EQ(Muted, 0) << name;
             EXPECT_EQ(Player->Invincible, 0) << name << ": a bomb's protection ends with the pause";
-            EXPECT_EQ(PausedFrenzyLeft, 0) << name;
         }
     }
     FullScreen = 0;
@@ -191,6 +252,10 @@ TEST_F(HotkeysTest, TimersThatDoNotRunStayOffOverAPause) {
         InvincibleSince = 0;
         FrenzyUntil = 0;
         WipeOutCooldownUntil = 0;
+        ClearEnemies();
+        auto thief = LiveOne<TThief>();
+        auto chaser = LiveOne<TChaser>();
+        auto pestilent = LiveOne<TPestilentInvader>();
         Hit(kP);
         HandlePauseKey();
         now += 20000;
@@ -203,6 +268,11 @@ TEST_F(HotkeysTest, TimersThatDoNotRunStayOffOverAPause) {
         EXPECT_EQ(WipeOutCooldownUntil, 0);
         EXPECT_EQ(Player->MoveStartTime, 0) << "standing still stays standing still";
         EXPECT_EQ(InvincibleSince, 0);
+        EXPECT_EQ(thief->RunAway, 0);
+        EXPECT_EQ(chaser->FlatSpin, 0);
+        EXPECT_EQ(TBoid::ScatterUntil, 0);
+        EXPECT_EQ(TBoid::CohesionPauseUntil, 0);
+        EXPECT_EQ(pestilent->Evading, 0);
     }
     // A second pause does not bring back what the first kept.
     FrenzyUntil = now + 3000;
@@ -216,6 +286,21 @@ TEST_F(HotkeysTest, TimersThatDoNotRunStayOffOverAPause) {
     Hit(kP);
     HandlePauseKey();
     EXPECT_EQ(FrenzyUntil, 0);
+    // A tick left of the pass in which F10 paused ends the frenzy and a
+    // thief's run: the resume brings neither back.
+    FrenzyUntil = now + 3000;
+    auto thief = LiveOne<TThief>();
+    thief->RunAway = now + 850;
+    Hit(kF10);
+    HandleHotkeys();
+    ASSERT_EQ(GameState, STATE_PAUSED);
+    FrenzyUntil = 0;
+    thief->RunAway = 0;
+    now += 20000;
+    Hit(kP);
+    HandlePauseKey();
+    EXPECT_EQ(FrenzyUntil, 0);
+    EXPECT_EQ(thief->RunAway, 0);
 }
 
 TEST_F(HotkeysTest, MuteChosenDuringThePauseIsKeptAtResume) {

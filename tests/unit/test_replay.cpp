@@ -632,13 +632,15 @@ protected:
     static constexpr int32_t kMoveEveryMs = 1700, kAimEveryMs = 230, kBombEveryMs = 20000;
 
     // Groups of the types the director brings only past the levels a run of
-    // ten minutes reaches, queued in a corner every `everyMs` from `firstMs`.
+    // ten minutes reaches, or only as the run's draws happen to fall (the
+    // snakes), queued in a corner every `everyMs` from `firstMs`.
     struct LateGroup {
         int32_t spawnType, count, firstMs, everyMs;
     };
     static constexpr LateGroup kLateGroups[] = {
         {SPAWN_CHASER, 3, 45000, 45000},
         {SPAWN_BOID, 10, 235000, 240000},
+        {SPAWN_SNAKE, 1, 100000, 150000},
     };
 
     // The heading of the nearest invader, spinner or rock, as a player aims;

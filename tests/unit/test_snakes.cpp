@@ -1,8 +1,8 @@
 // Snakes: the chain a spawn builds (tail first, linked both ways, the cap
 // counted in segments), its hit test at every radius for the head and a
 // segment, the death that travels down the chain with its score, a chain
-// cut by a bomb wave dying from its new front, the movement, the sprites
-// on a scripted generator and the drawing.
+// cut by a bomb wave whose cut-off part stays where it was cut, the
+// movement, the sprites on a scripted generator and the drawing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -376,16 +376,17 @@ TEST_F(SnakeTest, ExplosionsRollForAPowerUp) {
     DropLuck = 0;
 }
 
-// A bomb wave that takes out part of a chain pays nothing for it; the rest
-// behind the gap dies from its new front, segment by segment, paying as it
-// goes, while the part with the head lives on.
-TEST_F(SnakeTest, ATailCutOffByABombDiesFromItsNewFront) {
+// A bomb wave that takes out part of a chain pays nothing for it, and the
+// death does not travel on from it: the part behind the gap gathers where
+// its new front's leader was taken out and stays there, alive and paying
+// nothing, until a bomb takes it too; the part with the head lives on.
+TEST_F(SnakeTest, ATailCutOffByABombStaysWhereItWasCutUntilABombTakesIt) {
     struct Case {
         const char* what;
         float waveAt;        // the wave's x; the chain lies from x 100, 25 px apart
         float radius;
         size_t front;        // segments of the front part, the head's included, that live on
-        size_t dying;        // segments behind the gap that die
+        size_t cut;          // segments behind the gap, cut off
         int32_t kills;
     };
     const Case cases[] = {
@@ -401,27 +402,47 @@ TEST_F(SnakeTest, ATailCutOffByABombDiesFromItsNewFront) {
         Snake(100.0f, 300.0f);
         const std::vector<SnakePtr> chain = Chain();
         LayOut(chain, 100.0f, 300.0f, 25.0f);
+        const float speed = chain.front()->MaxSpeed;
         for (const SnakePtr& e : chain) e->MaxSpeed = 0.0f;  // they stay where the wave is
         auto wave = Wave(c.waveAt, 300.0f, c.radius);
         Tick();
         wave->Destroy();
         EXPECT_EQ(Score, 0);
         EXPECT_EQ(Kills, c.kills);
-        const size_t removed = chain.size() - c.front - c.dying;
+        const size_t removed = chain.size() - c.front - c.cut;
         EXPECT_EQ(TSnake::List.Count(), chain.size() - removed);
         // The new front still holds its leader, where the wave took it.
-        const SnakePtr newFront = chain[c.dying - 1];
+        const SnakePtr newFront = chain[c.cut - 1];
         ASSERT_TRUE(newFront->Head);
         EXPECT_FALSE(newFront->Head->InList());
-        EXPECT_EQ(newFront->Head->X, 100.0f + 25.0f * static_cast<float>(c.dying));
+        const float cutAt = 100.0f + 25.0f * static_cast<float>(c.cut);
+        EXPECT_EQ(newFront->Head->X, cutAt);
 
+        // Long after the whole chain's death would have run its course: the
+        // cut part is all there, none of it dying, and it has paid nothing.
+        for (const SnakePtr& e : chain) e->MaxSpeed = speed;
         for (int i = 0; i < 21 * 26 + 5; ++i) Tick();
-        EXPECT_EQ(Score, static_cast<int64_t>(c.dying) * 15);
-        EXPECT_EQ(TSnake::List.Count(), c.front);
-        for (size_t i = 0; i < c.dying; ++i) EXPECT_FALSE(chain[i]->InList()) << i;
+        EXPECT_EQ(Score, 0);
+        EXPECT_EQ(TSnake::List.Count(), c.front + c.cut);
+        for (size_t i = 0; i < c.cut; ++i) {
+            EXPECT_TRUE(chain[i]->InList()) << i;
+            EXPECT_EQ(chain[i]->Dying, 0) << i;
+        }
+        // Gathered at the point of the cut, where it stays.
+        EXPECT_LE(std::fabs(newFront->X - cutAt), 22.0f);
+        EXPECT_LE(std::fabs(newFront->Y - 300.0f), 22.0f);
         for (size_t i = chain.size() - c.front; i < chain.size(); ++i) {
             EXPECT_TRUE(chain[i]->InList()) << i;
             EXPECT_EQ(chain[i]->Dying, 0) << i;
+        }
+
+        // A bomb over the cut part takes it, still for nothing.
+        if (c.front == 0) {
+            Wave(512.0f, 384.0f, 1000.0f);
+            Tick();
+            EXPECT_TRUE(TSnake::List.Empty());
+            EXPECT_EQ(Score, 0);
+            EXPECT_EQ(Kills, c.kills);
         }
     }
 }
