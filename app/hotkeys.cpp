@@ -29,6 +29,7 @@
 #include "world/boid.h"
 #include "world/chaser.h"
 #include "world/director.h"
+#include "world/invader.h"
 #include "world/effects/screen_shake.h"
 #include "world/pestilent_invader.h"
 #include "world/player_ship.h"
@@ -113,6 +114,9 @@ const PauseTimer kPauseTimers[] = {
     {"swarm scatter", Kept::LeftWhileSet, &OfRun<TBoid::ScatterUntil>},
     {"swarm cohesion pause", Kept::LeftWhileSet, &OfRun<TBoid::CohesionPauseUntil>},
     {"Pestilent invader's dodge", Kept::LeftWhileSet, &OfEveryLive<TPestilentInvader, &TPestilentInvader::Evading>},
+    {"invader's dodge", Kept::AgeWhileSet, &OfEveryLive<TInvader, &TInvader::Evading>},
+    {"panicer's panic", Kept::LeftWhileSet, &OfEveryLive<TInvader, &TInvader::Panic>},
+    {"panic alarm", Kept::LeftWhileSet, &OfRun<TInvader::PanicUntil>},
 };
 
 bool Running(Kept kept, int32_t clock) {

@@ -33,6 +33,7 @@
 #include "world/boid.h"
 #include "world/chaser.h"
 #include "world/director.h"
+#include "world/invader.h"
 #include "world/pestilent_invader.h"
 #include "world/thief.h"
 #include "tests/support/headless_screen.h"
@@ -109,7 +110,9 @@ protected:
         TThief::List.Clear();
         TChaser::List.Clear();
         TPestilentInvader::List.Clear();
+        TInvader::List.Clear();
         TBoid::ScatterUntil = TBoid::CohesionPauseUntil = 0;
+        TInvader::PanicUntil = 0;
     }
 
     int32_t now = 1000000;
@@ -165,6 +168,11 @@ const std::vector<RunTimer>& RunTimers() {
         {"swarm cohesion pause", true, 725, []() -> int32_t& { return TBoid::CohesionPauseUntil; }},
         {"Pestilent invader's dodge", true, 375,
          []() -> int32_t& { return LiveOne<TPestilentInvader>()->Evading; }},
+        {"invader's dodge", false, 200, []() -> int32_t& { return LiveOne<TInvader>()->Evading; },
+         "an evader's dodge runs on"},
+        {"panicer's panic", true, 1200, []() -> int32_t& { return LiveOne<TInvader>()->Panic; },
+         "a panicer keeps panicking"},
+        {"panic alarm", true, 100, []() -> int32_t& { return TInvader::PanicUntil; }},
     };
     return timers;
 }
@@ -256,6 +264,7 @@ TEST_F(HotkeysTest, TimersThatDoNotRunStayOffOverAPause) {
         auto thief = LiveOne<TThief>();
         auto chaser = LiveOne<TChaser>();
         auto pestilent = LiveOne<TPestilentInvader>();
+        auto invader = LiveOne<TInvader>();
         Hit(kP);
         HandlePauseKey();
         now += 20000;
@@ -273,6 +282,9 @@ TEST_F(HotkeysTest, TimersThatDoNotRunStayOffOverAPause) {
         EXPECT_EQ(TBoid::ScatterUntil, 0);
         EXPECT_EQ(TBoid::CohesionPauseUntil, 0);
         EXPECT_EQ(pestilent->Evading, 0);
+        EXPECT_EQ(invader->Evading, 0);
+        EXPECT_EQ(invader->Panic, 0);
+        EXPECT_EQ(TInvader::PanicUntil, 0);
     }
     // A second pause does not bring back what the first kept.
     FrenzyUntil = now + 3000;
