@@ -186,6 +186,18 @@ TEST_F(IntroTest, TitleStripsSlideByTheirOffsets) {
     EXPECT_FLOAT_EQ(strips[2].x, 519.0f + 30.0f);
     EXPECT_FLOAT_EQ(strips[2].y, 144.0f + 4.0f);
     EXPECT_FLOAT_EQ(strips[27].y, 144.0f + 54.0f);
+    // Each strip shows its own two rows of the torn logo, held at the logo's
+    // middle (406, 29): laid over the logo, not beside it.
+    for (size_t k = 0; k < strips.size(); ++k) {
+        const int i = static_cast<int>(2 * k);
+        SCOPED_TRACE("strip " + std::to_string(i));
+        EXPECT_FLOAT_EQ(strips[k].x + strips[k].offsetX, 519.0f + LogoGlitchOffsets[i] - 406.0f);
+        EXPECT_FLOAT_EQ(strips[k].y + strips[k].offsetY, 144.0f + static_cast<float>(i) - 29.0f);
+        EXPECT_NEAR(strips[k].srcX, 0.0f, 1e-3);
+        EXPECT_NEAR(strips[k].srcY, static_cast<float>(i), 1e-3);
+        EXPECT_NEAR(strips[k].srcW, 812.0f, 1e-3);
+        EXPECT_NEAR(strips[k].srcH, 2.0f, 1e-3);
+    }
     ImgGameLogo.reset();
     ImgGameBuzz.reset();
 }
