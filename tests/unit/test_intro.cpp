@@ -16,6 +16,7 @@
 #include "shell/game_state.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
+#include "tests/support/scripted_random.h"
 
 namespace {
 
@@ -200,6 +201,26 @@ TEST_F(IntroTest, TitleStripsSlideByTheirOffsets) {
     }
     ImgGameLogo.reset();
     ImgGameBuzz.reset();
+}
+
+// The title tears its logo anew once more than 75 ms have passed since the
+// last time: a tick 75 ms on keeps the strips, one a millisecond later
+// changes them.
+TEST_F(IntroTest, TheTornStripsChangeOnlyOnceMoreThan75MsHavePassed) {
+    GameState = STATE_MENU;
+    ScriptedRandom rnd;  // the lowest draws: every strip moves 44 px left
+    const struct {
+        int32_t after;
+        bool changes;
+    } ticks[] = {{75, false}, {1, true}, {74, false}, {1, false}, {1, true}};
+    LogoGlitchTime = now;
+    for (const auto& t : ticks) {
+        for (float& offset : LogoGlitchOffsets) offset = 0.0f;
+        now += t.after;
+        UpdateTitle();
+        SCOPED_TRACE("a tick " + std::to_string(t.after) + " ms on");
+        for (int i = 0; i < kLogoGlitchEntries; i += 2) EXPECT_FLOAT_EQ(LogoGlitchOffsets[i], t.changes ? -44.0f : 0.0f);
+    }
 }
 
 }  // namespace
