@@ -209,6 +209,13 @@ void DrawTexturedQuad(DrawRecord::Op op, Image& image, int frame, float x, float
     DrawRecord rec = MakeRecord(op, x, y, recW, recH);
     rec.image = &image;
     rec.frame = frame;
+    rec.offsetX = x0;
+    rec.offsetY = y0;
+    const float fw = static_cast<float>(image.width), fh = static_cast<float>(image.height);
+    rec.srcX = u0 * fw;
+    rec.srcY = v0 * fh;
+    rec.srcW = (u1 - u0) * fw;
+    rec.srcH = (v1 - v0) * fh;
     Submit(rec, call);
 }
 

@@ -300,6 +300,11 @@ struct DrawRecord {
     int blend = BLEND_ALPHA;
     float rotation = 0, scaleX = 1, scaleY = 1;
     int vertices = 0;  // batches and polygons
+    // Textured draws: the quad's top-left corner relative to the drawing
+    // point, before scale and rotation (the handle, the image's or the call's
+    // own, taken off), and the part of the frame it shows, in its pixels.
+    float offsetX = 0, offsetY = 0;
+    float srcX = 0, srcY = 0, srcW = 0, srcH = 0;
     // Target: image is the new render target (w x h pixels), or nullptr when
     // drawing went back to the window.
 };

@@ -90,8 +90,9 @@ private:
     std::map<const plat::Image*, std::string> names_;
 };
 
-// A textured draw names its image, frame and handle, and the part of the
-// image it shows (a text's glyphs differ there).
+// A textured draw names its image, frame and handle, the corner of its quad
+// from the drawing point (where a handle of the call's own shows), and the
+// part of the image it shows (a text's glyphs differ there).
 std::string Describe(const plat::DrawRecord& r, const plat::gfx::DrawCall& call, ImageNames& names) {
     char text[400];
     std::string image = names.Of(r.image);
@@ -104,8 +105,8 @@ std::string Describe(const plat::DrawRecord& r, const plat::gfx::DrawCall& call,
             u1 = call.vertices[2].u;
             v1 = call.vertices[2].v;
         }
-        std::snprintf(handle, sizeof handle, "/%d@%.1f,%.1f uv %.4f,%.4f-%.4f,%.4f", r.frame, r.image->handleX,
-                      r.image->handleY, u0, v0, u1, v1);
+        std::snprintf(handle, sizeof handle, "/%d@%.1f,%.1f corner %.2f,%.2f uv %.4f,%.4f-%.4f,%.4f", r.frame,
+                      r.image->handleX, r.image->handleY, r.offsetX, r.offsetY, u0, v0, u1, v1);
         image += handle;
     }
     std::snprintf(text, sizeof text,

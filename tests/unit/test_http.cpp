@@ -2,11 +2,19 @@
 // go out, and what every kind of reply or fault comes back as.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "platform/http.h"
 #include "tests/support/loopback_listener.h"
@@ -252,6 +260,111 @@ TEST(HttpForm, ACancelReachesAConnectionAttemptThatGetsNoAnswer) {
 TEST(HttpForm, AClosedPortIsNoConnection) {
     // Port 1 on loopback: nothing listens there for an unprivileged test.
     EXPECT_EQ(plat::PostForm(ListRequest(1)).outcome, HttpOutcome::NoConnection);
+}
+
+// A loopback server that answers one request with the given bytes, then
+// closes the connection or holds it open until the server goes away.
+class RawReplyServer {
+public:
+    RawReplyServer(std::string reply, bool closeAfter) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(listen_, 1) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this, reply = std::move(reply), closeAfter] { Serve(reply, closeAfter); });
+    }
+    ~RawReplyServer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        if (listen_ >= 0) ::shutdown(listen_, SHUT_RDWR);  // an accept still waiting returns
+        if (thread_.joinable()) thread_.join();
+        if (listen_ >= 0) ::close(listen_);
+    }
+    int Port() const { return port_; }
+
+private:
+    void Serve(const std::string& reply, bool closeAfter) {
+        const int c = ::accept(listen_, nullptr, nullptr);
+        if (c < 0) return;
+        // The whole request: its header and as much body as it announces.
+        std::string got;
+        char buffer[1024];
+        for (;;) {
+            const size_t end = got.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                const size_t at = got.find("Content-Length: ");
+                const size_t length = at < end ? std::stoul(got.substr(at + 16)) : 0;
+                if (got.size() >= end + 4 + length) break;
+            }
+            const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        for (size_t sent = 0; sent < reply.size();) {
+            const ssize_t n = ::send(c, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        if (!closeAfter) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ended_.wait(lock, [this] { return done_; });
+        }
+        ::close(c);
+    }
+
+    int listen_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+};
+
+// The reply's edges: a reply of exactly the cap is read and one byte more is
+// refused; a Content-Length ends the read, in any letter case, even while the
+// server holds the line open, and bytes past it are not the body; without
+// one the body runs to the close.
+TEST(HttpReply, TheCapAndTheContentLengthBoundTheReply) {
+    const std::string head = "HTTP/1.0 200 OK\r\n";
+    const std::string forty(40, 'x');
+    const struct {
+        const char* name;
+        std::string reply;
+        bool closeAfter;
+        size_t cap;
+        HttpOutcome outcome;
+        std::string body;
+    } cases[] = {
+        {"exactly the cap", head + "\r\n" + forty, true, head.size() + 2 + 40, HttpOutcome::Ok, forty},
+        {"a byte over the cap", head + "\r\n" + forty, true, head.size() + 2 + 39, HttpOutcome::TooLarge, ""},
+        {"the length ends the read", head + "Content-Length: 5\r\n\r\nhello", false, 65536, HttpOutcome::Ok,
+         "hello"},
+        {"the length in small letters", head + "content-length: 5\r\n\r\nhello", false, 65536, HttpOutcome::Ok,
+         "hello"},
+        {"an empty body by its length", head + "Content-Length: 0\r\n\r\n", false, 65536, HttpOutcome::Ok, ""},
+        {"bytes past the length", head + "Content-Length: 5\r\n\r\nhello world", true, 65536, HttpOutcome::Ok,
+         "hello"},
+        {"no length: up to the close", head + "Server: t\r\n\r\n1\r\n2\r\n", true, 65536, HttpOutcome::Ok,
+         "1\r\n2\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawReplyServer server(c.reply, c.closeAfter);
+        ASSERT_NE(server.Port(), 0);
+        plat::HttpRequest request = ListRequest(server.Port());
+        request.replyCap = c.cap;
+        const plat::HttpReply reply = plat::PostForm(request);
+        EXPECT_EQ(reply.outcome, c.outcome);
+        EXPECT_EQ(reply.body, c.body);
+    }
 }
 
 }  // namespace

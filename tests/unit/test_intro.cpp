@@ -17,6 +17,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "tests/support/headless_screen.h"
+#include "tests/support/scripted_random.h"
 
 namespace {
 
@@ -186,8 +187,40 @@ TEST_F(IntroTest, TitleStripsSlideByTheirOffsets) {
     EXPECT_FLOAT_EQ(strips[2].x, 519.0f + 30.0f);
     EXPECT_FLOAT_EQ(strips[2].y, 144.0f + 4.0f);
     EXPECT_FLOAT_EQ(strips[27].y, 144.0f + 54.0f);
+    // Each strip shows its own two rows of the torn logo, held at the logo's
+    // middle (406, 29): laid over the logo, not beside it.
+    for (size_t k = 0; k < strips.size(); ++k) {
+        const int i = static_cast<int>(2 * k);
+        SCOPED_TRACE("strip " + std::to_string(i));
+        EXPECT_FLOAT_EQ(strips[k].x + strips[k].offsetX, 519.0f + LogoGlitchOffsets[i] - 406.0f);
+        EXPECT_FLOAT_EQ(strips[k].y + strips[k].offsetY, 144.0f + static_cast<float>(i) - 29.0f);
+        EXPECT_NEAR(strips[k].srcX, 0.0f, 1e-3);
+        EXPECT_NEAR(strips[k].srcY, static_cast<float>(i), 1e-3);
+        EXPECT_NEAR(strips[k].srcW, 812.0f, 1e-3);
+        EXPECT_NEAR(strips[k].srcH, 2.0f, 1e-3);
+    }
     ImgGameLogo.reset();
     ImgGameBuzz.reset();
+}
+
+// The title tears its logo anew once more than 75 ms have passed since the
+// last time: a tick 75 ms on keeps the strips, one a millisecond later
+// changes them.
+TEST_F(IntroTest, TheTornStripsChangeOnlyOnceMoreThan75MsHavePassed) {
+    GameState = STATE_MENU;
+    ScriptedRandom rnd;  // the lowest draws: every strip moves 44 px left
+    const struct {
+        int32_t after;
+        bool changes;
+    } ticks[] = {{75, false}, {1, true}, {74, false}, {1, false}, {1, true}};
+    LogoGlitchTime = now;
+    for (const auto& t : ticks) {
+        for (float& offset : LogoGlitchOffsets) offset = 0.0f;
+        now += t.after;
+        UpdateTitle();
+        SCOPED_TRACE("a tick " + std::to_string(t.after) + " ms on");
+        for (int i = 0; i < kLogoGlitchEntries; i += 2) EXPECT_FLOAT_EQ(LogoGlitchOffsets[i], t.changes ? -44.0f : 0.0f);
+    }
 }
 
 }  // namespace

@@ -370,6 +370,16 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { EXPECT_EQ(MouseSensivity, 1); }, 4, STATE_MENU, kClick},
         ClickCase{"CursorTypeWrapsDown", 4, 6, kRight, [] { CursorType = 1; }, [] { EXPECT_EQ(CursorType, 12); }, 4,
                   STATE_MENU, kClick},
+        // A right click on a value at its lowest wraps it to its highest.
+        ClickCase{"MouseSensitivityBelowOneIsTwenty", 4, 4, kRight, [] { MouseSensivity = 1; },
+                  [] { EXPECT_EQ(MouseSensivity, 20); }, 4, STATE_MENU, kClick},
+        ClickCase{"DeadZoneBelowZeroIsTen", 4, 5, kRight, [] { InputMethod = 3; JoyDeadzoneAdjust = 0; },
+                  [] { EXPECT_EQ(JoyDeadzoneAdjust, 10); }, 4, STATE_MENU, kClick},
+        ClickCase{"MusicOffMinusOneIsFull", 6, 2, kRight, [] { MusicVolume = 0; },
+                  [] { EXPECT_EQ(MusicVolume, 100); EXPECT_FLOAT_EQ(MusicGain, 1.0f); }, 6, STATE_MENU, kClick},
+        ClickCase{"QualityBelowBlobbyIsSuperFineOnALargeDisplay", 3, 2, kRight,
+                  [] { BackbufferEnable = 1; BackbufferRes = 64; ScreenWidth = 1280; ScreenHeight = 800; },
+                  [] { EXPECT_EQ(BackbufferRes, 768); }, 3, STATE_MENU, kClick},
         // The screen page.
         ClickCase{"FullScreenWithoutSuchAModeShowsTheError", 5, 2, kLeft,
                   [] { ScreenWidth = 1000; ScreenHeight = 700; },

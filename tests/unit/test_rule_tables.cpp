@@ -23,6 +23,8 @@
 #include "shell/sound.h"
 #include "world/seed.h"
 #include "tests/support/enemy_fixture.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/spawn_codes.h"
 #include "world/director.h"
 #include "world/invader.h"
 #include "world/player_ship.h"
@@ -49,29 +51,21 @@ protected:
     }
 };
 
-// What one spawn code puts in the arena once its entry is due: the type,
-// and the kind it is spawned as.
-struct Dispatch {
-    int32_t code;
-    const char* type;
-    int32_t kind;  // the invader's AI, or the spinner's Erratic
-};
-const Dispatch kDispatch[] = {
-    {SPAWN_SPINNER, "TSpinner", 0},
-    {SPAWN_ERRATIC_SPINNER, "TSpinner", 1},
-    {SPAWN_FOLLOWER, "TInvader", TInvader::FOLLOWER},
-    {SPAWN_EVADER, "TInvader", TInvader::EVADER},
-    {SPAWN_PANICER, "TInvader", TInvader::PANICER},
-    {SPAWN_WEAVER, "TInvader", TInvader::WEAVER},
-};
-
+// What each spawn code puts in the arena once its entry is due: the list
+// that gains it and the kind or flag it comes with (every chance of its type
+// lets it in).
 TEST_F(RuleTables, EachSpawnCodePlacesItsTypeAndKind) {
+    testsupport::GenerateEverySpawnedType(3);
     for (double delta : kDeltas) {
-        for (const Dispatch& d : kDispatch) {
-            SCOPED_TRACE(std::to_string(d.code) + " at Delta " + std::to_string(delta));
+        for (const testsupport::SpawnCodeRow& row : testsupport::kEverySpawnCode) {
+            SCOPED_TRACE(std::string(row.enemy) + " (code " + std::to_string(row.code) + ") at Delta " +
+                         std::to_string(delta));
             ClearWorld();
+            testsupport::ForgetLastSpawns();
             Step(delta);
-            TSpawnQueue::Add(FORMATION_ANYWHERE, d.code, 1, 1);
+            ScriptedRandom rnd;
+            rnd.Fill(true);
+            TSpawnQueue::Add(FORMATION_ANYWHERE, row.code, 1, 1);
             ASSERT_EQ(TSpawnQueue::List.Count(), 1u);
             // Well away from the ship, so that it is not held back.
             TSpawnQueue::List.First()->X = 880.0f;
@@ -82,14 +76,7 @@ TEST_F(RuleTables, EachSpawnCodePlacesItsTypeAndKind) {
                 TSpawnQueue::List.Collect();
             }
             ASSERT_TRUE(TSpawnQueue::List.Empty()) << "the entry was never placed";
-            const std::string type = d.type;
-            ASSERT_EQ(TInvader::List.Count(), type == "TInvader" ? 1u : 0u);
-            ASSERT_EQ(TSpinner::List.Count(), type == "TSpinner" ? 1u : 0u);
-            if (type == "TInvader") {
-                EXPECT_EQ(TInvader::List.First()->AI, d.kind);
-            } else {
-                EXPECT_EQ(TSpinner::List.First()->Erratic, d.kind);
-            }
+            testsupport::ExpectPlacedAsTheRowSays(row);
         }
     }
 }

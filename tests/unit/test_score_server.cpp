@@ -29,10 +29,13 @@
 #include "shell/bitmap_font.h"
 #include "shell/fixed_rate.h"
 #include "shell/game_state.h"
+#include "shell/bindings.h"
+#include "shell/bitmap_font.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "tests/support/glyph_font.h"
+#include "tests/support/reading_font.h"
 #include "tests/support/score_test_server.h"
 #include "tests/support/headless_screen.h"
 
@@ -778,6 +781,145 @@ TEST_F(ScoreScreenRenderTest, TheLocalTableFromTheMenuOffersItsSeeds) {
     Highscore->Render(512.0f, y);
     EXPECT_EQ(RandomSeed, "TABLE SEED");
     EXPECT_EQ(GameState, STATE_MENU);
+}
+
+// The online screens read back through a font whose glyphs tell their
+// characters apart.
+class ScoreScreenTextTest : public ScoreScreenRenderTest {
+protected:
+    void SetUp() override {
+        ScoreScreenRenderTest::SetUp();
+        savedMain = MainFont;
+        savedTitle = TitleFont;
+        MainFont = testsupport::MakeReadingFont();
+        TitleFont = testsupport::MakeReadingFont();
+        LoadInputNames();
+        Bindings[kBindShootBomb] = 32;  // Space
+        Delta = 1.0;
+    }
+    void TearDown() override {
+        MainFont = savedMain;
+        TitleFont = savedTitle;
+        Delta = 1.0;
+        ScoreScreenRenderTest::TearDown();
+    }
+    std::vector<testsupport::DrawnText> Frame(int32_t ranking) {
+        plat::ClearDrawRecords();
+        Draw(ranking);
+        std::vector<testsupport::DrawnText> texts = testsupport::ReadTexts(*MainFont);
+        for (const auto& t : testsupport::ReadTexts(*TitleFont)) texts.push_back(t);
+        return texts;
+    }
+    std::shared_ptr<TBitmapFont> savedMain, savedTitle;
+};
+
+// While connecting the heading pulses: dim while the pulse rises by 0.02 a
+// frame (scaled by Delta), full while it falls, turning at 1 and below 0.35.
+TEST_F(ScoreScreenTextTest, TheConnectingHeadingPulses) {
+    TScoreServer::Busy = 1;
+    TScoreServer::ExchangeOk = 0;
+    OnlineRequestPending = 1;
+    const struct {
+        float pulse;
+        int32_t direction;
+        double delta;
+        int32_t directionAfter;
+        float alpha;  // of the heading; -1 where the turn leaves it as it was
+    } cases[] = {
+        {0.50f, 1, 1.0, 1, 0.45f},   {0.975f, 1, 1.0, 1, 0.45f}, {0.985f, 1, 1.0, 2, -1.0f},
+        {0.985f, 1, 0.5, 1, 0.45f},  {0.50f, 2, 1.0, 2, 1.0f},   {0.375f, 2, 1.0, 2, 1.0f},
+        {0.365f, 2, 1.0, 1, -1.0f},  {0.365f, 2, 0.5, 2, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pulse) + " going " + std::to_string(c.direction) + " at Delta " +
+                     std::to_string(c.delta));
+        TScoreServer::PulseAlpha = c.pulse;
+        TScoreServer::PulseDirection = c.direction;
+        Delta = c.delta;
+        const auto texts = Frame(0);
+        const testsupport::DrawnText* heading = testsupport::FindText(texts, "CONNECTING");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_NEAR(TScoreServer::PulseAlpha, c.pulse + (c.direction == 1 ? 0.02f : -0.02f) * c.delta, 1e-5);
+        EXPECT_EQ(TScoreServer::PulseDirection, c.directionAfter);
+        if (c.alpha >= 0.0f) EXPECT_FLOAT_EQ(heading->alpha, c.alpha);
+    }
+}
+
+// A row without a name reads "ANONYMOUS PLAYER" in the ranking and "UNNAMED
+// PLAYER" in the top lists; the hovered row is drawn at half alpha.
+TEST_F(ScoreScreenTextTest, RowsShowTheirPlaceholderNameAndTheHoveredOneAtHalfAlpha) {
+    TScoreServer::RankShowsAll = 1;
+    TScoreServer::Rank = 2;
+    TScoreServer::ScoreCount = 3;
+    const struct {
+        int32_t ranking;
+        const char* label;
+    } views[] = {{1, "2. ANONYMOUS PLAYER"}, {0, "2. UNNAMED PLAYER"}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.label);
+        TScoreServer::ClearRows();
+        Row(1, "ACE", "ONE", 30);
+        Row(2, "", "TWO", 40);
+        Row(3, "BEE", "THREE", 50);
+        TScoreServer::RowCount = 3;
+        PointAtRow(2);
+        const auto texts = Frame(v.ranking);
+        const struct {
+            const char* text;
+            float alpha;
+        } rows[] = {{"1. ACE", 1.0f}, {v.label, 0.5f}, {"0'40", 0.5f}, {"3. BEE", 1.0f}, {"0'50", 1.0f}};
+        for (const auto& r : rows) {
+            const testsupport::DrawnText* t = testsupport::FindText(texts, r.text);
+            ASSERT_NE(t, nullptr) << r.text;
+            EXPECT_FLOAT_EQ(t->alpha, r.alpha) << r.text;
+        }
+    }
+}
+
+// After a run the footer offers another game with the bomb's key (or, on
+// the can't-submit screen, a retry); from the menu it only leads back.
+TEST_F(ScoreScreenTextTest, TheFooterAfterARunOffersAnotherGame) {
+    const struct {
+        const char* screen;
+        uint8_t busy, ok, pending;
+        int32_t scoreScreen, submitState, inputMethod;
+        bool builtInBest;
+        const char* footer;
+        float y;
+    } cases[] = {
+        {"not connected", 0, 0, 0, 4, 0, 0, false, "Hit ESC to return to the Menu!", 64.0f + 500.0f},
+        {"not connected", 0, 0, 0, 5, 1, 0, false, "Hit Space for another game, or ESC For Menu!", 64.0f + 500.0f},
+        {"results", 0, 1, 0, 5, 1, 0, false, "Hit Space for another game, or ESC For Menu!", 64.0f + 620.0f},
+        {"results with a joypad", 0, 1, 0, 5, 1, kInputJoypad, false, "Hit Space for another game, or ESC For Menu!",
+         64.0f + 620.0f},
+        {"results", 0, 1, 0, 4, 0, 0, false, "Hit ESC to return to the Menu!", 64.0f + 620.0f},
+        {"can't submit", 0, 0, 1, 5, 1, 0, true, "Hit Space to retry, or ESC For Menu!", 64.0f + 500.0f},
+        {"can't submit with a joypad", 0, 0, 1, 5, 1, kInputJoypad, true,
+         "Hit Bomb Button to retry, or ESC For Menu!", 64.0f + 500.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + ", submission state " + std::to_string(c.submitState));
+        TScoreServer::Busy = c.busy;
+        TScoreServer::ExchangeOk = c.ok;
+        OnlineRequestPending = c.pending;
+        ScoreScreen = c.scoreScreen;
+        TScoreServer::SubmitState = c.submitState;
+        InputMethod = c.inputMethod;
+        if (c.builtInBest)
+            Highscore->FillBuiltIn();
+        else
+            Highscore->Names[0] = "PLAYER";
+        TScoreServer::ClearRows();
+        Row(1, "ACE", "ONE", 30);
+        TScoreServer::RowCount = 1;
+        const auto texts = Frame(c.scoreScreen == 5 ? 1 : 0);
+        const testsupport::DrawnText* footer = testsupport::FindText(texts, c.footer);
+        ASSERT_NE(footer, nullptr);
+        EXPECT_GE(footer->y, c.y - 1.0f);
+        EXPECT_LT(footer->y, c.y + 1.0f);
+        EXPECT_EQ(TScoreServer::SubmitState, c.submitState == 0 ? 0 : 2);
+    }
+    InputMethod = 0;
 }
 
 }  // namespace

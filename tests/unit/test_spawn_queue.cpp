@@ -12,7 +12,9 @@
 #include "world/player_ship.h"
 #include "app/startup.h"
 #include "platform/core/clock.h"
+#include "tests/support/enemy_fixture.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/spawn_codes.h"
 #include "world/asteroid.h"
 #include "world/chaser.h"
 #include "world/boid.h"
@@ -356,36 +358,8 @@ TEST_F(SpawnQueueTest, EveryEnemyCodeIsPlacedOnceAndConsumedEvenWhenRefused) {
     EXPECT_EQ(rnd.Used(), 3u);
 }
 
-// The codes of the invaders and spinners place the right kind; every code
-// of the table names an enemy type of the world's table.
-TEST_F(SpawnQueueTest, EachCodePlacesItsTypeAndKind) {
-    TInvader::Generate(2);
-    TSpinner::Generate(2);
-    struct Case {
-        int32_t code;
-        int invaderKind;  // -1: a spinner
-        int erratic;
-    };
-    const Case cases[] = {
-        {SPAWN_SPINNER, -1, 0},          {SPAWN_ERRATIC_SPINNER, -1, 1}, {SPAWN_FOLLOWER, TInvader::FOLLOWER, 0},
-        {SPAWN_EVADER, TInvader::EVADER, 0}, {SPAWN_PANICER, TInvader::PANICER, 0}, {SPAWN_WEAVER, TInvader::WEAVER, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("code " + std::to_string(c.code));
-        TInvader::List.Clear();
-        TSpinner::List.Clear();
-        Entry(c.code, 100.0f, 100.0f, 5);
-        TSpawnQueue::UpdateAll();
-        if (c.invaderKind < 0) {
-            ASSERT_EQ(TSpinner::List.Count(), 1u);
-            EXPECT_TRUE(TInvader::List.Empty());
-            EXPECT_EQ(TSpinner::List.Snapshot()[0]->Erratic, c.erratic);
-        } else {
-            ASSERT_EQ(TInvader::List.Count(), 1u);
-            EXPECT_TRUE(TSpinner::List.Empty());
-            EXPECT_EQ(TInvader::List.Snapshot()[0]->AI, c.invaderKind);
-        }
-    }
+// Every code of the queue's table names an enemy type of the world's table.
+TEST_F(SpawnQueueTest, EveryPlacingCodeNamesAnEnemyType) {
     for (int32_t code = -1; code <= 20; ++code) {
         const SpawnCode* row = FindSpawnCode(code);
         EXPECT_EQ(row != nullptr, TSpawnQueue::PlacesSomething(code)) << code;
@@ -396,16 +370,29 @@ TEST_F(SpawnQueueTest, EachCodePlacesItsTypeAndKind) {
     }
     EXPECT_EQ(FindSpawnCode(9), nullptr);
     EXPECT_EQ(FindSpawnCode(13), nullptr);
+}
 
-    // The boid's code places a boid at the entry's whole-pixel position.
-    TBoid::Generate(2);
-    ScriptedRandom rnd;
-    rnd.Int(0, 5, 5);  // the boid's chance lets it in
-    Entry(SPAWN_BOID, 300.7f, 200.2f, 5);
-    TSpawnQueue::UpdateAll();
-    ASSERT_EQ(TBoid::List.Count(), 1u);
-    EXPECT_EQ(TBoid::List.First()->X, 300.0f);
-    EXPECT_EQ(TBoid::List.First()->Y, 200.0f);
+// A due entry of each code places its enemy, of its kind or flag, at the
+// entry's whole-pixel position (a snake at the position as it stands).
+class SpawnCodeTest : public testsupport::EnemyWorldTest {};
+
+TEST_F(SpawnCodeTest, EachCodePlacesItsTypeAndKind) {
+    testsupport::GenerateEverySpawnedType(2);
+    for (const testsupport::SpawnCodeRow& row : testsupport::kEverySpawnCode) {
+        SCOPED_TRACE(std::string(row.enemy) + " (code " + std::to_string(row.code) + ")");
+        ClearWorld();
+        testsupport::ForgetLastSpawns();
+        ScriptedRandom rnd;
+        rnd.Fill(true);  // every chance lets it in
+        testsupport::QueueDueEntry(row.code, 900.7f, 700.2f, now);
+        TSpawnQueue::UpdateAll();
+        EXPECT_TRUE(TSpawnQueue::List.Empty());
+        if (!testsupport::ExpectPlacedAsTheRowSays(row)) continue;
+        float x = 0.0f, y = 0.0f;
+        testsupport::NewestPosition(row, x, y);
+        EXPECT_FLOAT_EQ(x, row.wholePixels ? 900.0f : 900.7f);
+        EXPECT_FLOAT_EQ(y, row.wholePixels ? 700.0f : 700.2f);
+    }
 }
 
 TEST_F(SpawnQueueTest, NotYetDueEntriesWaitAndUnplaceableOnesStay) {
