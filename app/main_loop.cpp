@@ -60,16 +60,32 @@ bool GrabScreenshotOnF8() {
     return true;
 }
 
-// The six steps of a tick while the score server is busy, whatever the state.
-void WaitingTick(float step) {
-    FixedRateLogic->SetDelta(step);
-    if (GameState != STATE_PAUSED) ++TickCount;
+// The steps of a tick while the score exchange's worker runs, whatever the
+// state: no state step and no cursor colour. The menu's update comes first:
+// during a top-list exchange it discards the key hits before the hotkeys
+// see them, so Esc cancels only a ranking.
+void WaitingSteps() {
     UpdateTitle();
     UpdateHelpPages();
     UpdateGameSpeed();
     HandleHotkeys();
     UpdateDirector();
     UpdateWorld();
+}
+
+void WaitingTick(float step) {
+    FixedRateLogic->SetDelta(step);
+    if (GameState != STATE_PAUSED) ++TickCount;
+    WaitingSteps();
+}
+
+// One tick of a pass: from the tick in which the exchange's worker started
+// until the pass that finishes the exchange, every tick is a waiting tick.
+void Tick(float step) {
+    if (TScoreServer::WorkerRunning())
+        WaitingTick(step);
+    else
+        RunTick(step);
 }
 
 }  // namespace
@@ -81,6 +97,12 @@ void UpdateState() {
             break;
         case STATE_SCORES:
             RunLoopStep("TScoreServer.Update", [] { TScoreServer::Update(); });
+            // The exchange has started: the rest of the tick is a waiting
+            // tick's.
+            if (TScoreServer::WorkerRunning()) {
+                WaitingSteps();
+                return;
+            }
             break;
         case STATE_HELP:
             RunLoopStep("UpdateHelpPages", UpdateHelpPages);
@@ -166,26 +188,26 @@ void ReportStateAndKills() {
     }
 }
 
-// How long quitting waits for a cancelled worker to end.
+// How long the end of the program waits for a cancelled worker to end.
 constexpr int kQuitJoinMs = 2000;
 
-// One pass of the loop. The waiting pass (while the score server's worker
-// runs, from inside a tick of the outer pass) runs the waiting ticks, draws
-// whatever SkipDraw says and leaves a graphics re-initialisation to the
-// outer pass.
-void RunPass(bool waiting) {
-    if (!waiting) SkipDraw = 0;
+// One pass of the loop. While the score exchange's worker runs the pass is
+// a waiting pass: waiting ticks, its own short sleep, a frame drawn whatever
+// SkipDraw says, and a graphics re-initialisation left to the pass that
+// finishes the exchange (which draws nothing).
+void RunPass() {
+    SkipDraw = 0;
+    const bool waiting = TScoreServer::PollExchange();
     HandleAppEvents();
     ClearVirtualScreen();
     FixedRateLogic->Calc();
 
-    void (*tick)(float) = waiting ? WaitingTick : RunTick;
     const double ticks = FixedRateLogic->NumTicks;
     const double whole = std::floor(ticks);
-    for (double i = 0; i < whole; i += 1.0) tick(1.0f);
+    for (double i = 0; i < whole; i += 1.0) Tick(1.0f);
     plat::Delay(waiting ? (FullScreen == 1 ? 1 : 4) : PassSleepMs());
     const double rest = std::fmod(ticks, 1.0);
-    if (rest > 0) tick(static_cast<float>(rest));
+    if (rest > 0) Tick(static_cast<float>(rest));
 
     HandlePauseKey();
     if (waiting || SkipDraw != 1) {
@@ -210,31 +232,29 @@ void RunPass(bool waiting) {
 }  // namespace
 
 bool RunMainLoopPass() {
-    RunPass(false);
+    RunPass();
     return QuitRequested == 0;
 }
 
 void RunMainLoop() {
     while (RunMainLoopPass()) {
     }
-    plat::CloseGraphics();
-    ExitGame();
-    plat::ShutdownGraphics();
+    EndProgram();
 }
 
-void RunWaitingFrame() {
-    RunPass(true);
-    if (QuitRequested == 0) return;
-    // Quitting cancels the exchange; the worker notices within a moment.
+void EndProgram() {
+    // Quitting cancels a running exchange; its worker notices within a
+    // moment.
     const bool workerEnded = TScoreServer::CancelAndJoin(kQuitJoinMs);
     plat::CloseGraphics();
     ExitGame();
     plat::ShutdownGraphics();
     // A worker that still runs would meet the program's destructors: then
     // the process ends without them, the settings already written.
-    std::fflush(nullptr);
-    if (!workerEnded) std::_Exit(0);
-    std::exit(0);
+    if (!workerEnded) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 }
 
 void ExitGame() {

@@ -1,5 +1,7 @@
-// The main loop, the per-tick and per-frame dispatch by game state, the frame
-// pump used while the score server is busy, and the end-of-program routine.
+// The main loop, the per-tick and per-frame dispatch by game state, and the
+// end of the program. The loop also carries the score exchange: while its
+// worker runs the passes are waiting passes, the pass that sees it ended
+// finishes it, and quitting meanwhile is decided here like any other.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +15,12 @@ void UpdateState();
 void DrawState();
 // One pass of the main loop; false once the program should end.
 bool RunMainLoopPass();
-// Runs passes until QuitRequested, then closes the graphics and runs ExitGame.
+// Runs passes until QuitRequested, then EndProgram.
 void RunMainLoop();
-// One whole frame while the score-server worker runs.
-void RunWaitingFrame();
+// After the last pass: a running score exchange is cancelled and its worker
+// given a moment to stop, the graphics close and ExitGame runs. A worker
+// that will not stop ends the process there and then, the settings written.
+void EndProgram();
 // End of program: settings written back, objects cleared, music stopped.
 void ExitGame();
 

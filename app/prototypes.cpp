@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/hotkeys.h"
-#include "app/main_loop.h"
 #include "app/new_run.h"
 #include "frontend/app_calls.h"
 #include "frontend/game_over.h"
@@ -39,7 +38,6 @@ void ConnectAppCalls() {
     appcalls::HandleAppEvents = &HandleAppEvents;
     appcalls::ResetGame = &ResetGame;
     appcalls::ReSeedWorld = &ReSeedWorld;
-    appcalls::RunWaitingFrame = &RunWaitingFrame;
     appcalls::CheckRetryKey = &CheckRetryKey;
     ScreenTextsSetUp = &SetUpScreenTexts;
     OnlineScoresHook = [](int32_t monthly) { TScoreServer::RequestExchange(static_cast<uint8_t>(monthly)); };

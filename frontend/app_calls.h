@@ -14,9 +14,6 @@ extern void (*ResetGame)(uint8_t flag);
 // Generates the whole world again after a seed change, in start-up's order,
 // and returns to the menu.
 extern void (*ReSeedWorld)();
-// One whole frame while the score-server worker runs (the main loop's pass
-// with the waiting ticks).
-extern void (*RunWaitingFrame)();
 // The bomb control on an online score screen starts a new run.
 extern void (*CheckRetryKey)();
 

@@ -183,16 +183,6 @@ std::string BuildRunStats() {
     return text;
 }
 
-std::string DifficultyOfTracking(const std::string& tracking) {
-    if (tracking.size() <= 2) return std::string();
-    const std::string tail = tracking.size() > 13 ? tracking.substr(tracking.size() - 13) : tracking;
-    const size_t first = tail.find('/');
-    if (first == std::string::npos) return std::string();
-    const size_t second = tail.find('/', first + 1);
-    if (second == std::string::npos) return std::string();
-    return tail.substr(first + 1, second - first - 1);
-}
-
 void RecordHighScore() {
     if (!Highscore) return;
     const int32_t playTime = static_cast<int32_t>(std::trunc((DeathTime - RunStartTime) / 1000.0f));

@@ -24,8 +24,5 @@ void RecordHighScore();
 // The run statistics joined by "/"; the seed difficulty stays the third
 // field from the end, where the score screens read it.
 std::string BuildRunStats();
-// The difficulty the score screens read from a row's tracking text: within
-// its last 13 characters, the text between the first and the second "/".
-std::string DifficultyOfTracking(const std::string& tracking);
 // Once per drawn frame: starts, changes and fades the music.
 void UpdateMusic();

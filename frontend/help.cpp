@@ -166,7 +166,7 @@ std::vector<std::string> HelpControlLines(int32_t inputMethod) {
 }
 
 void UpdateHelpPages() {
-    // The waiting frames of a score exchange tick every state's screens;
+    // The waiting ticks of a score exchange run every state's screens;
     // the help pages act only while they are shown.
     if (GameState != STATE_HELP) return;
     HelpAnimPhase = static_cast<float>(HelpAnimPhase + 0.2 * Delta);

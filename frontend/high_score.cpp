@@ -4,22 +4,13 @@
 #include <limits>
 #include <map>
 
-#include "frontend/game_over.h"
-#include "frontend/main_menu.h"
-#include "frontend/score_screens.h"
 #include "platform/core/random.h"
 #include "platform/core/replace_file.h"
+#include "platform/core/secrets.h"
 #include "platform/core/stream.h"
 #include "platform/graphics.h"
-#include "shell/bitmap_font.h"
-#include "shell/colors.h"
-#include "shell/fade.h"
-#include "shell/game_state.h"
-#include "shell/geometry.h"
-#include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "shell/text.h"
-#include "world/player_ship.h"
 
 plat::TList<THighscore> THighscore::List;
 std::string HighscoreFile = "hiscores.dat";
@@ -121,10 +112,6 @@ std::string Trailer(int32_t checksum) {
     return text;
 }
 
-std::string ShownName(const std::string& name) {
-    return !name.empty() && name[0] == THighscore::MARK ? name.substr(1) : name;
-}
-
 int32_t ClampScore(int64_t score) {
     return static_cast<int32_t>(std::clamp<int64_t>(score, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
@@ -136,6 +123,16 @@ std::string FormatPlayTime(int32_t seconds) {
     if (seconds < 0) return "--'--";
     const int32_t rest = seconds % 60;
     return std::to_string(seconds / 60) + "'" + (rest < 10 ? "0" : "") + std::to_string(rest);
+}
+
+std::string DifficultyOfTracking(const std::string& tracking) {
+    if (tracking.size() <= 2) return std::string();
+    const std::string tail = tracking.size() > 13 ? tracking.substr(tracking.size() - 13) : tracking;
+    const size_t first = tail.find('/');
+    if (first == std::string::npos) return std::string();
+    const size_t second = tail.find('/', first + 1);
+    if (second == std::string::npos) return std::string();
+    return tail.substr(first + 1, second - first - 1);
 }
 
 std::string HighscoreKey() {
@@ -346,69 +343,4 @@ void ResetHighscoreSaveState() {
     UnsavedTables().clear();
     UndeletableFiles().clear();
     SaveFailureReported = false;
-}
-
-void THighscore::Render(float x, float y) {
-    plat::SetRotation(0.0f);
-    const bool fromMenu = ScoreScreen == 3;
-    if (fromMenu) {
-        DimScreen(0.35f);
-        plat::SetAlpha(1.0f);
-    } else {
-        plat::SetAlpha(GameOverFade);
-    }
-    plat::SetScale(2.0f, 2.0f);
-    SetGameColor(230, 230, 230);
-    DrawTextCentered("TOP 10 PLAYERS", x, fromMenu ? y - 25.0f : y - 75.0f);
-    plat::SetScale(0.75f, 0.75f);
-
-    // The run just added shows in the ship's colour made vivid.
-    int32_t vivid[3] = {255, 255, 255};
-    if (!fromMenu && HighLightID >= 0 && HighLightID < SCORE_COUNT) {
-        RgbToHsl(TPlayerShip::Color[0], TPlayerShip::Color[1], TPlayerShip::Color[2]);
-        const float saturation = HslSaturation < 0.45f ? HslSaturation + 0.35f : HslSaturation;
-        HslToRgb(HslHue, saturation, HslLightness * 1.2f);
-        vivid[0] = static_cast<int32_t>(RgbRed);
-        vivid[1] = static_cast<int32_t>(RgbGreen);
-        vivid[2] = static_cast<int32_t>(RgbBlue);
-    }
-
-    bool hovered = false;
-    for (int row = 0; row < SCORE_COUNT; ++row) {
-        const float rowY = fromMenu ? y + 75.0f + 30.0f * row : y + 30.0f * row;
-        const bool highlighted = !fromMenu && row == HighLightID;
-        if (fromMenu) {
-            const bool under = RectsOverlap(static_cast<int32_t>(VirtualCursorX), static_cast<int32_t>(VirtualCursorY), 2,
-                                            2, static_cast<int32_t>(x - 310.0f), static_cast<int32_t>(rowY), 590, 25) != 0;
-            if (under) {
-                hovered = true;
-                TooltipText = SeedTooltip(ScoreSeed[row], DifficultyOfTracking(Tracking[row]), false);
-                HoveredSeed = ScoreSeed[row];
-            }
-            plat::SetAlpha(under ? 0.5f : 1.0f);
-        }
-        if (highlighted)
-            SetGameColor(vivid[0], vivid[1], vivid[2]);
-        else
-            SetGameColor(195, 195, 195);
-        DrawTextCentered(ShownName(Names[row]), x - 210.0f, rowY);
-        DrawTextCentered(FormatScore(Scores[row], 0), x + 210.0f, rowY);
-        if (!highlighted) SetGameColor(125, 125, 125);
-        DrawTextCentered(FormatPlayTime(PlayTime[row]), x + 45.0f, rowY);
-    }
-
-    if (fromMenu) {
-        SetGameColor(125, 125, 125);
-        plat::SetScale(1.0f, 1.0f);
-        plat::SetAlpha(1.0f);
-        DrawTextCentered("Hit ESC to return to the main menu!", x, y + 470.0f);
-        if (!hovered) {
-            TooltipText.clear();
-            HoveredSeed.clear();
-        }
-        AdoptHoveredSeed();
-    }
-    SetGameColor(255, 255, 255);
-    plat::SetScale(1.0f, 1.0f);
-    plat::SetAlpha(1.0f);
 }

@@ -1,4 +1,5 @@
-// The local top-ten table and hiscores.dat.
+// The local top-ten table and hiscores.dat: its rows, the file format, and
+// loading and saving it. Its screen is high_score_screen.cpp.
 //
 // hiscores.dat, all integers 32-bit little endian, every text one byte per
 // character and enciphered on its own with Rc4Crypt under the table key:
@@ -49,7 +50,8 @@ public:
     int32_t HighLightID = 0;
     int32_t TotalPlayTime = 0;
 
-    // Draws the table centred on x with its first row at y.
+    // Draws the table centred on x with its first row at y: the table's
+    // screen, in high_score_screen.cpp.
     void Render(float x, float y);
     // 1 when the score beats some row (an equal score does not).
     int32_t IsHighScore(int64_t score) const;
@@ -79,6 +81,10 @@ extern std::shared_ptr<THighscore> Highscore;
 // A play time as the tables show it: minutes, "'" and two-digit seconds;
 // -1 (a built-in row) reads "--'--".
 std::string FormatPlayTime(int32_t seconds);
+// A row's difficulty as the score screens show it, read from its tracking
+// text (BuildRunStats keeps it there): within its last 13 characters, the
+// text between the first and the second "/".
+std::string DifficultyOfTracking(const std::string& tracking);
 
 // The shared table key as it is used (the stored form shifted back).
 std::string HighscoreKey();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "frontend/app_calls.h"
-#include "frontend/game_over.h"
 #include "frontend/high_score.h"
 #include "frontend/hud.h"
 #include "frontend/main_menu.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// The difficulty of a row comes from DifficultyOfTracking (game_over.h).
+// The difficulty of a row comes from DifficultyOfTracking (high_score.h).
 
 // A row's seed as adopting it would take it ("" when it cannot be adopted).
 std::string AdoptableSeed(const std::string& seed);

@@ -7,7 +7,6 @@
 #include <limits>
 #include <thread>
 
-#include "frontend/app_calls.h"
 #include "frontend/high_score.h"
 #include "frontend/hud.h"
 #include "frontend/online_high_score.h"
@@ -83,6 +82,8 @@ private:
 };
 
 std::unique_ptr<ScoreWorker> ServerWorker;
+// The command of the exchange whose worker runs ("1", "2" or "3").
+std::string RunningCommand;
 // The sanitised id of the submission in progress (sent in clear).
 std::string SubmittedUuid;
 // hiscores.dat is read once per ranking request.
@@ -104,27 +105,6 @@ void UnderServerLock(F&& f) {
     f();
 }
 
-// Runs the worker with the command and keeps frames going until it ends;
-// the worker's result as a number (0 when it has none).
-int32_t RunWorker(const std::string& command) {
-    if (OnlineRequestPending != 1 || ServerWorker) return 0;
-    ServerCancel = 0;
-    if (OnlineHighScore) {
-        OnlineHighScore->SetServer(ScoreServerHost, ScoreServerPort);
-        OnlineHighScore->Cancelled = Cancelled;
-    }
-    ServerWorker = std::make_unique<ScoreWorker>(command);
-    // A waiting frame may end the exchange itself (quitting cancels and
-    // joins the worker): then there is no result.
-    while (ServerWorker && !ServerWorker->Done()) appcalls::RunWaitingFrame();
-    SkipDraw = 1;
-    const int32_t result = ServerWorker ? SettingsTextToInt(ServerWorker->Join()) : 0;
-    ServerWorker.reset();
-    OnlineRequestPending = 0;
-    TableReloaded = false;
-    return result;
-}
-
 // The rows of ScoreList into a view, at most 24.
 void CopyTopRows() {
     int32_t n = 0;
@@ -141,18 +121,37 @@ void CopyTopRows() {
     TScoreServer::RowCount = n;
 }
 
-void FetchList(bool monthly) {
-    if (OnlineHighScore) OnlineHighScore->Unload();
-    TScoreServer::ClearRows();
-    const int32_t result = RunWorker(monthly ? "2" : "1");
-    if (result == 0) {
-        TScoreServer::ExchangeOk = 0;
-        TScoreServer::Busy = 0;
+// The end of an exchange with the worker's result: a list copies its rows
+// on success (the ranking's worker wrote its own), and the screen learns
+// the outcome.
+void EndExchange(const std::string& command, int32_t result) {
+    if (command != "3" && result != 0) CopyTopRows();
+    TScoreServer::ExchangeOk = result != 0 ? 1 : 0;
+    TScoreServer::Busy = 0;
+}
+
+// Starts the worker with the command; PollExchange finishes the exchange
+// once it has ended. Without a pending request there is nothing to wait
+// for: the exchange ends at once, as failed.
+void StartWorker(const std::string& command) {
+    if (OnlineRequestPending != 1) {
+        EndExchange(command, 0);
         return;
     }
-    CopyTopRows();
-    TScoreServer::ExchangeOk = 1;
-    TScoreServer::Busy = 0;
+    ServerCancel = 0;
+    if (OnlineHighScore) {
+        OnlineHighScore->SetServer(ScoreServerHost, ScoreServerPort);
+        OnlineHighScore->Cancelled = Cancelled;
+    }
+    RunningCommand = command;
+    ServerWorker = std::make_unique<ScoreWorker>(command);
+}
+
+void FetchList(bool monthly) {
+    if (ServerWorker) return;
+    if (OnlineHighScore) OnlineHighScore->Unload();
+    TScoreServer::ClearRows();
+    StartWorker(monthly ? "2" : "1");
 }
 
 }  // namespace
@@ -243,6 +242,18 @@ void TScoreServer::RequestExchange(uint8_t monthly) {
 
 bool TScoreServer::WorkerRunning() { return ServerWorker != nullptr; }
 
+bool TScoreServer::PollExchange() {
+    if (!ServerWorker) return false;
+    if (!ServerWorker->Done()) return true;
+    SkipDraw = 1;
+    const int32_t result = SettingsTextToInt(ServerWorker->Join());
+    ServerWorker.reset();
+    OnlineRequestPending = 0;
+    TableReloaded = false;
+    EndExchange(RunningCommand, result);
+    return false;
+}
+
 bool TScoreServer::CancelAndJoin(int boundMs) {
     if (!ServerWorker) return true;
     CancelScoreExchange();
@@ -253,7 +264,7 @@ bool TScoreServer::CancelAndJoin(int boundMs) {
 }
 
 void TScoreServer::Update() {
-    if (OnlineRequestPending != 1 || GameState != STATE_SCORES) return;
+    if (OnlineRequestPending != 1 || GameState != STATE_SCORES || ServerWorker) return;
     if (ScoreScreen == 4) {
         ExchangeOk = 0;
         Busy = 1;
@@ -277,6 +288,7 @@ void TScoreServer::Update() {
 
 void TScoreServer::RankScore(int32_t score, const std::string& name, const std::string& uuid,
                              const std::string& seed, int32_t playTime, const std::string& tracking) {
+    if (ServerWorker) return;
     // A built-in best row is never sent; the screen tells why.
     if (!Highscore || (!Highscore->Names[0].empty() && Highscore->Names[0][0] == THighscore::MARK)) return;
     EncodedName = EncodeField(SanitizeName(name, 21, 0));
@@ -287,9 +299,7 @@ void TScoreServer::RankScore(int32_t score, const std::string& name, const std::
     SubmittedUuid = SanitizeName(uuid, 33, 1);
     if (OnlineHighScore) OnlineHighScore->Unload();
     ClearRows();
-    const int32_t result = RunWorker("3");
-    ExchangeOk = result != 0 ? 1 : 0;
-    Busy = 0;
+    StartWorker("3");
 }
 
 void TScoreServer::GetTopScores() { FetchList(false); }

@@ -1,7 +1,8 @@
 // The score-server exchange: the requests of the score screens, the worker
 // thread that runs the blocking protocol calls, and the tables the online
-// screens draw. While the worker runs, the main thread stays in the tick
-// that started it and keeps drawing whole frames (the waiting frame).
+// screens draw. An exchange starts its worker and returns; the main loop
+// polls it once a pass (PollExchange), keeps drawing meanwhile, and the
+// pass that sees the worker ended finishes the exchange.
 //
 // The worker reads only what the main thread wrote before the start (the
 // command, the request texts, the id, the client), reads ServerCancel under
@@ -63,11 +64,16 @@ class TScoreServer {
 public:
     static constexpr int kRows = 25;  // table slots; rows use 1 to 24
 
-    // One tick of the score screens' exchange (state 5).
+    // One tick of the score screens' exchange (state 5): once the waiting
+    // screen has been drawn, starts the requested exchange. Nothing while
+    // one runs.
     static void Update();
     // Draws the online screen that fits the exchange (state 5 only);
     // ranking 1 for the ranking view, 0 for the top lists.
     static void Render(float x, float y, int32_t ranking);
+    // The three exchanges. Each prepares its request and starts the worker
+    // (without a pending request it ends at once as failed); none starts
+    // while an exchange runs. PollExchange brings it to its end.
     // Submits the best local row and fetches the rows around its rank.
     static void RankScore(int32_t score, const std::string& name, const std::string& uuid, const std::string& seed,
                           int32_t playTime, const std::string& tracking);
@@ -77,10 +83,18 @@ public:
     static void GetTopScores();
     static void GetMonthlyScores();
 
+    // The main loop's look at the exchange, at the start of every pass.
+    // Once the worker has ended: reads its result, copies the rows, ends
+    // the request and sets SkipDraw (the pass that finishes an exchange
+    // draws no frame). True while the worker still runs: the pass is then
+    // one of the waiting passes.
+    static bool PollExchange();
+
     // Arms an exchange: the request pending, fetching not yet allowed, and
     // the list (monthly 1) or the ranking; the caller sets the screen.
     static void RequestExchange(uint8_t monthly);
-    // True while a worker runs.
+    // True from the start of an exchange's worker until PollExchange has
+    // finished the exchange.
     static bool WorkerRunning();
     // Program end during an exchange: cancels it and waits up to boundMs
     // for the worker. True when no worker is left running.

@@ -22,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/app_calls.h"
 #include "frontend/high_score.h"
 #include "frontend/online_high_score.h"
 #include "frontend/score_screens.h"
@@ -106,8 +105,6 @@ ReplyServer& Server() {
         plat::OpenGraphics(1024, 768, false);
         VirtualWidth = 1024;
         VirtualHeight = 768;
-        // No frames to draw while the worker runs: the wait only gives way.
-        appcalls::RunWaitingFrame = [] { std::this_thread::yield(); };
         auto* s = new ReplyServer;
         ScoreServerHost = "127.0.0.1";
         ScoreServerPort = s->Port();
@@ -183,6 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             } else {
                 TScoreServer::GetTopScores();
             }
+            // No frames to draw while the worker runs: the wait only gives way.
+            while (TScoreServer::PollExchange()) std::this_thread::yield();
             OnlineRequestPending = 0;
             Show(ranking ? 1 : 0);
             break;

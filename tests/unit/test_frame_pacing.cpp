@@ -24,8 +24,10 @@
 #include "platform/core/secrets.h"
 #include "shell/settings.h"
 #include "app/startup.h"
-#include "tests/support/test_paths.h"
+#include "frontend/score_server.h"
 #include "tests/support/headless_screen.h"
+#include "tests/support/silent_exchange.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -179,11 +181,13 @@ TEST_F(PacingTest, TheSeedScreenSleepsEveryFrame) {
 // The frames drawn while the score server works are paced the same way.
 TEST_F(PacingTest, WaitingFramesSleepEveryFrame) {
     UseFixedRateLogic();
-    GameState = STATE_SCORES;
-    RunWaitingFrame();
+    testsupport::SilentExchange exchange;
+    ASSERT_TRUE(exchange.Start());
+    ASSERT_TRUE(RunMainLoopPass());
     const int32_t started = now;
     constexpr int kFrames = 20;
-    for (int i = 0; i < kFrames; ++i) RunWaitingFrame();
+    for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(RunMainLoopPass());
+    EXPECT_TRUE(TScoreServer::WorkerRunning()) << "every pass was a waiting pass";
     FixedRateLogic = nullptr;
     EXPECT_GE(now - started, static_cast<int32_t>(kFrames * RefreshIntervalMs()) - 1);
 }

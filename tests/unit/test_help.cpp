@@ -75,7 +75,7 @@ TEST_F(HelpTest, ClickFlipsThePageOnlyOnTheHelpScreen) {
     EXPECT_EQ(HelpPage, 1);
     EXPECT_EQ(sounds, std::vector<std::string>{"click"});
 
-    // The waiting frames of a score exchange tick every screen: outside the
+    // The waiting ticks of a score exchange run every screen: outside the
     // help state the click is left for the screen that is shown.
     GameState = STATE_MENU;
     plat::InjectMouseButton(1, false);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <cstdlib>
 #include <functional>
@@ -21,8 +22,11 @@
 #include "app/main_loop.h"
 #include "shell/loop_report.h"
 #include "shell/settings.h"
-#include "tests/support/test_paths.h"
+#include "frontend/main_menu.h"
+#include "frontend/score_server.h"
 #include "tests/support/headless_screen.h"
+#include "tests/support/silent_exchange.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -209,7 +213,7 @@ TEST_F(MainLoopTest, ScreenshotKeyIsKeptThroughASkippedDraw) {
     plat::InjectKey(kF8, false);
 
     Follow([](const std::string& step) {
-        if (step == "UpdateWorld") SkipDraw = 1;  // as after frames pumped by the score server
+        if (step == "UpdateWorld") SkipDraw = 1;  // as in the pass that finishes a score exchange
     });
     now += 10;
     ASSERT_TRUE(RunMainLoopPass());
@@ -225,8 +229,9 @@ TEST_F(MainLoopTest, ScreenshotKeyIsKeptThroughASkippedDraw) {
     plat::SetBaseFolder(saved);
 }
 
-// A close request while the score server works ends the program from the
-// waiting frame, at once and with the settings written back.
+// A close request while the score server works ends the loop in the waiting
+// pass that sees it, and the end of the program cancels the exchange and
+// writes the settings back.
 //
 // The ending runs in a child process. Earlier tests of this binary leave
 // worker threads running, which a plain fork would copy as locks held by no
@@ -253,10 +258,13 @@ TEST_F(MainLoopTest, QuitDuringAWaitingFrameEndsTheProgramWithTheSettingsSaved) 
     EXPECT_EXIT(
         {
             CursorType = 9;
+            testsupport::SilentExchange exchange;
+            if (!exchange.Start()) std::exit(5);  // no exchange to quit from
             plat::PostAppEvent(plat::AppEvent::Terminate);
             now += 10;
-            RunWaitingFrame();
-            std::exit(3);  // still running: the quit was not taken
+            if (RunMainLoopPass()) std::exit(3);  // still running: the quit was not taken
+            EndProgram();
+            std::exit(TScoreServer::WorkerRunning() ? 4 : 0);
         },
         ::testing::ExitedWithCode(0), "");
     unsetenv(kFolderVariable);
@@ -266,6 +274,119 @@ TEST_F(MainLoopTest, QuitDuringAWaitingFrameEndsTheProgramWithTheSettingsSaved) 
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "[Settings]\r\nCURSOR_TYPE=9\r\n");
     plat::SetBaseFolder(saved);
+}
+
+// ---- the score exchange in the loop ---------------------------------------
+
+// The menu's verdict on its own inertness while a worker runs, as start-up
+// connects it.
+class ExchangeLoopTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        savedBusy_ = ScoreWorkerBusyHook;
+        ScoreWorkerBusyHook = &TScoreServer::WorkerRunning;
+        plat::ResetInput();
+    }
+    void TearDown() override {
+        ScoreWorkerBusyHook = savedBusy_;
+        plat::ResetInput();
+        MainLoopTest::TearDown();
+    }
+    static void HitKey(int code) {
+        plat::InjectKey(code, true);
+        plat::InjectKey(code, false);
+    }
+    bool (*savedBusy_)() = nullptr;
+};
+
+constexpr int kEsc = 27;
+
+// During a top-list exchange the menu's update discards the key hits before
+// the hotkeys see them, from the tick that starts the worker on: Esc leaves
+// the exchange running. During a ranking Esc cancels it for the menu.
+TEST_F(ExchangeLoopTest, EscCancelsARankingButNotATopList) {
+    {
+        testsupport::SilentExchange exchange(4);
+        HitKey(kEsc);
+        now += 10;  // the pass whose first tick starts the worker
+        ASSERT_TRUE(RunMainLoopPass());
+        ASSERT_TRUE(TScoreServer::WorkerRunning());
+        HitKey(kEsc);
+        now += 10;  // a waiting pass
+        ASSERT_TRUE(RunMainLoopPass());
+        EXPECT_TRUE(TScoreServer::WorkerRunning());
+        EXPECT_EQ(OnlineRequestPending, 1);
+        EXPECT_EQ(ServerCancel, 0);
+        EXPECT_EQ(GameState, STATE_SCORES);
+    }
+    {
+        testsupport::SilentExchange exchange(5);
+        HitKey(kEsc);
+        now += 10;
+        ASSERT_TRUE(RunMainLoopPass());
+        EXPECT_TRUE(TScoreServer::WorkerRunning()) << "it ends at its next look at the cancel";
+        EXPECT_EQ(OnlineRequestPending, 0);
+        EXPECT_EQ(ServerCancel, 1);
+        EXPECT_EQ(GameState, STATE_MENU);
+    }
+}
+
+// The passes keep drawing while the worker runs; the pass that sees it
+// ended finishes the exchange with its own ticks and draws nothing, and the
+// next one draws the result.
+TEST_F(ExchangeLoopTest, ThePassThatFinishesAnExchangeDrawsNothing) {
+    testsupport::SilentExchange exchange(4);
+    ASSERT_TRUE(exchange.Start());
+    Follow();
+    now += 10;
+    ASSERT_TRUE(RunMainLoopPass());
+    EXPECT_EQ(steps, (Steps{"DrawWorld", "DrawOverlay", "UpdateMusic", "UpdateGameOver", "DrawCursor"}))
+        << "a waiting pass: waiting ticks, then the frame";
+    CancelScoreExchange();
+    // The worker stops at its next look at the cancel; each pass meanwhile
+    // has its own short sleep.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (TScoreServer::WorkerRunning() && std::chrono::steady_clock::now() < until) {
+        steps.clear();
+        now += 10;
+        ASSERT_TRUE(RunMainLoopPass());
+    }
+    ASSERT_FALSE(TScoreServer::WorkerRunning());
+    EXPECT_EQ(SkipDraw, 1);
+    EXPECT_EQ(steps, (Steps{"TScoreServer.Update", "UpdateGameSpeed", "HandleHotkeys", "UpdateDirector",
+                            "UpdateWorld", "TScoreServer.Update", "UpdateGameSpeed", "HandleHotkeys",
+                            "UpdateDirector", "UpdateWorld"}));
+    EXPECT_EQ(TScoreServer::Busy, 0);
+    EXPECT_EQ(TScoreServer::ExchangeOk, 0);
+    steps.clear();
+    now += 10;
+    ASSERT_TRUE(RunMainLoopPass());
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "DrawWorld"), 1);
+}
+
+// A close request or Alt+F4 in a waiting pass ends the loop like anywhere
+// else.
+TEST_F(ExchangeLoopTest, AQuitInAWaitingPassEndsTheLoop) {
+    constexpr int kLeftAlt = 164, kF4 = 115;
+    for (const bool altF4 : {false, true}) {
+        SCOPED_TRACE(altF4 ? "Alt+F4" : "close request");
+        QuitRequested = 0;
+        testsupport::SilentExchange exchange(4);
+        ASSERT_TRUE(exchange.Start());
+        if (altF4) {
+            plat::InjectKey(kLeftAlt, true);
+            plat::InjectKey(kF4, true);
+        } else {
+            plat::PostAppEvent(plat::AppEvent::Terminate);
+        }
+        now += 10;
+        EXPECT_FALSE(RunMainLoopPass());
+        EXPECT_EQ(QuitRequested, 1);
+        EXPECT_TRUE(TScoreServer::WorkerRunning()) << "the end of the program cancels it";
+        plat::ResetInput();
+    }
+    QuitRequested = 0;
 }
 
 }  // namespace

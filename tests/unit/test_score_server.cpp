@@ -16,7 +16,6 @@
 #include <tuple>
 
 #include "app/main_loop.h"
-#include "frontend/app_calls.h"
 #include "frontend/game_over.h"
 #include "frontend/high_score.h"
 #include "frontend/main_menu.h"
@@ -145,7 +144,7 @@ TEST(OnlineClient, ServerTextsAreTrimmedStrippedOfControlsAndCut) {
 
 // ---- against the test server ---------------------------------------------------
 
-// The waiting frame of the tests: counts itself and runs the test's check.
+// The waiting pass of the tests: counts itself and runs the test's check.
 int g_waitingFrames = 0;
 void (*g_onWaitingFrame)() = nullptr;
 void TestWaitingFrame() {
@@ -173,7 +172,6 @@ protected:
         ScoreServerHost = "127.0.0.1";
         ScoreServerPort = server_.Port();
         OnlineHighScore = TOnlineHighScore::InitHighScore("127", "127.0.0.1", "/pes_scores/_hgh.php", 80);
-        appcalls::RunWaitingFrame = TestWaitingFrame;
         g_waitingFrames = 0;
         g_onWaitingFrame = nullptr;
         UniqueId = "AbCdEf0123456789AbCdEf0123456789";
@@ -186,7 +184,7 @@ protected:
         ServerCancel = 0;
     }
     void TearDown() override {
-        appcalls::RunWaitingFrame = [] {};
+        TScoreServer::CancelAndJoin(10000);
         OnlineHighScore.reset();
         Highscore.reset();
         ScoreList.clear();
@@ -210,7 +208,8 @@ protected:
         Highscore->FillBuiltIn();
     }
     // One exchange as the game runs it: requested, the waiting screen
-    // drawn, then the tick that runs it.
+    // drawn, the tick that starts it, then the passes of the main loop
+    // until the one that finishes it.
     void RunExchange(int32_t screen, uint8_t monthly = 0) {
         ScoreScreen = screen;
         TScoreServer::RequestExchange(monthly);
@@ -218,6 +217,8 @@ protected:
         TScoreServer::Render(512.0f, 64.0f, screen == 5 ? 1 : 0);
         ASSERT_EQ(TScoreServer::FetchAllowed, 1);
         TScoreServer::Update();
+        SkipDraw = 0;
+        while (TScoreServer::PollExchange()) TestWaitingFrame();
     }
     std::vector<std::string> Columns(const std::string& row) {
         std::vector<std::string> out;
@@ -381,8 +382,12 @@ void CheckDuringTheExchange() {
     EXPECT_EQ(TScoreServer::ExchangeOk, 0);
     if (g_waitingFrames == 3) {
         const int before = g_waitingFrames;
+        TScoreServer::Seeds[TScoreServer::kRows - 1] = "KEPT";
         TScoreServer::GetTopScores();  // a second start while one runs
         EXPECT_EQ(g_waitingFrames, before) << "no second worker waited for";
+        EXPECT_EQ(TScoreServer::Busy, 1) << "the screen still shows the running exchange";
+        EXPECT_EQ(TScoreServer::Seeds[TScoreServer::kRows - 1], "KEPT") << "nor are its tables cleared";
+        TScoreServer::Seeds[TScoreServer::kRows - 1].clear();
     }
 }
 
@@ -390,6 +395,7 @@ TEST_F(ScoreExchangeTest, OneWorkerAtATimeAndResultsOnlyAfterItEnded) {
     SaveBestRun(5000, "ONE", "S");
     RunExchange(5);
     server_.SetFault("delay:300");
+    g_waitingFrames = 0;  // the checks count this exchange's passes
     g_onWaitingFrame = CheckDuringTheExchange;
     RunExchange(4);
     EXPECT_GE(g_waitingFrames, 3);
@@ -431,15 +437,16 @@ TEST_F(ScoreExchangeTest, AQuitDuringAnExchangeEndsTheProgramAtOnceWithTheSettin
             logic.Init();
             FixedRateLogic = &logic;
             CursorType = 9;
-            appcalls::RunWaitingFrame = &RunWaitingFrame;
             g_onWaitingFrame = nullptr;
             plat::PostAppEvent(plat::AppEvent::Terminate);
-            const auto start = Clock::now();
             ScoreScreen = 4;
             TScoreServer::RequestExchange(0);
             TScoreServer::FetchAllowed = 1;
             TScoreServer::Update();
-            std::exit(MsSince(start) < 4000 ? 3 : 4);  // still running: the quit was not taken
+            if (!TScoreServer::WorkerRunning()) std::exit(5);  // no exchange to quit from
+            if (RunMainLoopPass()) std::exit(3);  // still running: the quit was not taken
+            EndProgram();
+            std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
     // Well within the 2 s the end waits for a worker that does not stop.
