@@ -295,10 +295,10 @@ void Launch(benchmark::State& state, const char* mode, const char* what) {
 void BM_LaunchReturningPlayer(benchmark::State& state) {
     Launch(state, "1", "launch to the first frame after generation, returning player");
 }
-BENCHMARK(BM_LaunchReturningPlayer)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaunchReturningPlayer)->Iterations(BenchRepeats(20))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReSeed(benchmark::State& state) { Launch(state, "reseed", "re-seed to its first frame"); }
-BENCHMARK(BM_ReSeed)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReSeed)->Iterations(BenchRepeats(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

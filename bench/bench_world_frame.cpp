@@ -110,7 +110,7 @@ BENCHMARK(BM_WorldFrameGlowPath)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2.0);
+    ->MinTime(ShortBenchRun() ? 0.01 : 2.0);
 
 }  // namespace
 

@@ -651,7 +651,7 @@ void BM_SceneWorstFrame(benchmark::State& state) {
     state.counters["particles"] = static_cast<double>(ParticleManager::List.Count());
     Report(state, "worst", passes, false);
 }
-BENCHMARK(BM_SceneWorstFrame)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneWorstFrame)->Iterations(BenchRepeats(60))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The Pestilence at its height (see the top of the file).
 class OutbreakScene : OwnClock {
@@ -797,7 +797,7 @@ void BM_DarkLattice(benchmark::State& state) {
     g_summary.push_back(line);
     TPestilence::ReGenerate(0, -1);
 }
-BENCHMARK(BM_DarkLattice)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DarkLattice)->Iterations(BenchRepeats(3))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The snake scene: each tick timed on its own as well as each whole pass.
 void BM_SceneSnakes(benchmark::State& state) {

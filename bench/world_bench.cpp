@@ -81,6 +81,13 @@ bool HaveDisplay() {
     return d && *d;
 }
 
+bool ShortBenchRun() {
+    const char* s = std::getenv("ZARNOK_BENCH_SHORT");
+    return s && *s && std::string(s) != "0";
+}
+
+int BenchRepeats(int full) { return ShortBenchRun() ? 1 : full; }
+
 bool RunDisplayBenchmarks(const char* name, int argc, char** argv, int& status) {
     status = 0;
     if (!HaveDisplay()) {

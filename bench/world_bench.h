@@ -7,6 +7,11 @@
 #include <vector>
 
 bool HaveDisplay();
+// The short form of a run (ZARNOK_BENCH_SHORT set; scripts/bench.sh --short,
+// as CI runs them, to show they build and run): every scene and figure once.
+bool ShortBenchRun();
+// The repeats of a benchmark: `full`, or one in the short form.
+int BenchRepeats(int full);
 // The main of a benchmark that needs an X display: without one it says it
 // skipped (exit status 0); otherwise it runs the registered benchmarks.
 // Returns false when the program should end at once with `status`.

@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 
+#include "platform/display_start.h"
 #include "platform/gfx_backend.h"
 #include "platform/gl_preload.h"
 #include "platform/heap.h"
@@ -92,7 +93,17 @@ public:
         // first frame came 20-40 ms later that way).
         if (SDL_Init(SDL_INIT_EVENTS) != 0) return false;
         StartGLDriverPreload();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const char* display = std::getenv("DISPLAY");
+        const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        VideoStartCalls calls;
+        calls.start = [](const char* driver) {
+            if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (driver) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            return up;
+        };
+        calls.pause = [](int ms) { SDL_Delay(static_cast<Uint32>(ms)); };
+        if (!StartVideo(display && *display, chosen && *chosen, calls)) {
             SDL_QuitSubSystem(SDL_INIT_EVENTS);
             return false;
         }

@@ -1,8 +1,8 @@
 #include "platform/instance_lock.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,17 +19,56 @@
 namespace plat {
 namespace {
 
+// What holds the lock: a record lock on the lock file, or the socket that
+// stands in for it.
+enum class Held { Nothing, File, Socket };
+Held g_held = Held::Nothing;
 int g_lockFd = -1;
 
-// A child the game forks (the notice box of some displays is one) shares the
-// lock's open file otherwise, and would hold the lock after the game ended.
-void CloseLockInChild() {
+// A child the game forks (the notice box of some displays is one) must not
+// hold the lock after the game has ended. The record lock on the file is the
+// process's own and never passes to a child. The socket does: a forked child
+// shares it until it closes its copy. So while the socket is the lock, a fork
+// waits until the child has closed it (the child's first step, before fork()
+// returns in it), and no child runs on with it however soon the game ends.
+thread_local int t_childClosed[2] = {-1, -1};
+
+// Longest a fork waits to hear from its child; the child writes at its
+// start, so this only bounds a child that died before it could.
+constexpr int kChildCloseWaitMs = 2000;
+
+void BeforeFork() {
+    if (g_held != Held::Socket) return;
+    if (pipe2(t_childClosed, O_CLOEXEC) != 0) t_childClosed[0] = t_childClosed[1] = -1;
+}
+
+void InParentAfterFork() {
+    if (t_childClosed[0] < 0) return;
+    close(t_childClosed[1]);
+    pollfd wait{t_childClosed[0], POLLIN, 0};
+    char c;
+    // A failed fork has no child: the pipe then reads as ended at once.
+    while (poll(&wait, 1, kChildCloseWaitMs) < 0 && errno == EINTR) {
+    }
+    if (wait.revents & (POLLIN | POLLHUP)) (void)!read(t_childClosed[0], &c, 1);
+    close(t_childClosed[0]);
+    t_childClosed[0] = t_childClosed[1] = -1;
+}
+
+void InChildAfterFork() {
     if (g_lockFd >= 0) close(g_lockFd);
     g_lockFd = -1;
+    g_held = Held::Nothing;
+    if (t_childClosed[0] < 0) return;
+    close(t_childClosed[0]);
+    const char closed = 'c';
+    (void)!write(t_childClosed[1], &closed, 1);
+    close(t_childClosed[1]);
+    t_childClosed[0] = t_childClosed[1] = -1;
 }
 
 void KeepLockFromChildren() {
-    static const bool registered = pthread_atfork(nullptr, nullptr, CloseLockInChild) == 0;
+    static const bool registered = pthread_atfork(BeforeFork, InParentAfterFork, InChildAfterFork) == 0;
     (void)registered;
 }
 
@@ -69,6 +108,7 @@ Taken BindAbstractSocket(const std::string& path) {
         return busy ? Taken::Busy : Taken::Failed;
     }
     g_lockFd = fd;
+    g_held = Held::Socket;
     KeepLockFromChildren();
     return Taken::Yes;
 }
@@ -93,17 +133,27 @@ bool AcquireInstanceLock(const std::string& name) {
     const std::string path = InstanceLockPath(name);
     const int fd = OpenOwnLockFile(path);
     if (fd >= 0) {
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            close(fd);
-            return false;
+        // A record lock over the whole file. It is let go when the process
+        // closes any descriptor of this file: nothing else in the game opens
+        // the lock file, and this one stays open for the rest of the process.
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (fcntl(fd, F_SETLK, &whole) == 0) {
+            g_lockFd = fd;
+            g_held = Held::File;
+            KeepLockFromChildren();
+            return true;
         }
-        g_lockFd = fd;  // kept open (and locked) for the rest of the process
-        KeepLockFromChildren();
-        return true;
+        const bool busy = errno == EACCES || errno == EAGAIN;
+        close(fd);
+        if (busy) return false;
+        // A file system that keeps no record locks: the socket below.
     }
     // No lock file to be had (a folder we cannot write, a link or another
-    // user's file in the way): the abstract socket keeps it to one copy.
-    // Should even that fail (no unix sockets at all), the game still runs.
+    // user's file in the way, no record locks there): the abstract socket
+    // keeps it to one copy. Should even that fail (no unix sockets at all),
+    // the game still runs.
     return BindAbstractSocket(path) != Taken::Busy;
 }
 

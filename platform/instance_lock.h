@@ -1,9 +1,9 @@
 // One running copy per data folder (the folder whose settings.ini and
 // hiscores.dat the game rewrites): a lock file there named after the window
-// title, held with flock until the process ends (the kernel releases it even
-// on a crash). When no lock file of our own can be had, a socket name in the
-// abstract namespace, derived from the lock file's path, stands in for it.
-// A child process the game forks does not keep the lock.
+// title, held with a record lock (fcntl) until the process ends (the kernel
+// releases it even on a crash). When no lock file of our own can be had, a
+// socket name in the abstract namespace, derived from the lock file's path,
+// stands in for it. A child process the game forks never holds the lock.
 #pragma once
 
 #include <string>

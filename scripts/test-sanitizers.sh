@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game and its unit tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-sanitize/ and runs the unit tests.
+# Builds the unit tests (and the game's code they link) with AddressSanitizer
+# and UndefinedBehaviorSanitizer into build-sanitize/ and runs them; nothing
+# else is built there (no game binary, display tests or benchmarks).
 # Any finding (memory error, undefined behaviour, a leak of ours) fails.
 # Leaks inside system libraries are listed in tests/sanitizers/lsan.supp.
 set -euo pipefail
@@ -22,6 +23,6 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNOK_BENCH=OF
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DZARNOK_PREBUILT_DATA="$data" -DZARNOK_TEST_TIMEOUT=1500 >/dev/null
-cmake --build build-sanitize -j"$jobs"
+cmake --build build-sanitize -j"$jobs" --target unit_tests
 cd build-sanitize
 ctest -L unit --output-on-failure -j"$jobs" "$@"

@@ -588,7 +588,8 @@ TEST_F(GLGraphics, WindowEventsReachTheRawSinkAndSigintTerminates) {
     g_rawEvents = 0;
     plat::SetRawEventSink(CountRawEvent);
     ASSERT_TRUE(plat::OpenGraphics(330, 250, false));
-    for (int i = 0; i < 50 && g_rawEvents == 0; ++i) {
+    // Looked for up to 10 s: a busy X server is slow to send the first ones.
+    for (int i = 0; i < 1000 && g_rawEvents == 0; ++i) {
         plat::PumpEvents();
         usleep(10000);
     }
@@ -602,7 +603,7 @@ TEST_F(GLGraphics, WindowEventsReachTheRawSinkAndSigintTerminates) {
     ASSERT_NE(current.sa_handler, SIG_DFL) << "SDL did not take over SIGINT";
     raise(SIGINT);
     bool terminated = false;
-    for (int i = 0; i < 50 && !terminated; ++i) {
+    for (int i = 0; i < 1000 && !terminated; ++i) {
         for (plat::AppEvent e = plat::PollAppEvent(); e != plat::AppEvent::None; e = plat::PollAppEvent())
             terminated |= e == plat::AppEvent::Terminate;
         if (!terminated) usleep(10000);

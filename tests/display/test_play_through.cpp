@@ -35,6 +35,7 @@
 #include "shell/settings.h"
 #include "tests/support/game_process.h"
 #include "tests/support/score_test_server.h"
+#include "tests/support/step_budget.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -163,9 +164,9 @@ public:
         char name[64];
         std::snprintf(name, sizeof name, "/pestilence_screenshot_%05d.png", shots_);
         const std::string path = folder_ + name;
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        for (int attempt = 0; attempt < 20 && !testsupport::StepTimeIsUp(); ++attempt) {
             x_.Tap(kKeyF8);
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            const auto end = testsupport::DeadlineIn(3000);
             while (std::chrono::steady_clock::now() < end) {
                 const std::string bytes = ReadFile(path);
                 if (!bytes.empty()) {
@@ -230,7 +231,7 @@ public:
 
 private:
     bool WaitForPointerAtCentre() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = testsupport::DeadlineIn(5000);
         while (std::chrono::steady_clock::now() < end) {
             int x = 0, y = 0;
             x_.Pointer(x, y);
@@ -278,13 +279,17 @@ protected:
         if (!x.Open()) GTEST_SKIP() << "no XTest on this display";
         WriteSettings(install);
         game = std::make_unique<testsupport::GameProcess>(install);
-        ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game->Stderr();
+        {
+            testsupport::Step step("the game's window", 0.1);
+            ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game->Stderr();
+        }
         int width = 0, height = 0;
         ASSERT_TRUE(WindowGeometry("Zarnok", ox, oy, width, height));
         if (width != 1280 || height != 768) GTEST_SKIP() << "the display cannot hold a 1280 x 768 window";
         player = std::make_unique<Driver>(x, install.Folder(), ox, oy);
 
         // Keys go to the window under the pointer.
+        testsupport::Step step("the intro cut short to the title", 0.1);
         x.MoveTo(ox + 640, oy + 384);
         x.Tap(kKeySpace);
         title = player->Frame();
@@ -301,6 +306,7 @@ protected:
 
 TEST_F(PlayThrough, IntroCutShortShowsTheTitleAndAClosedGameSavesItsSettings) {
     EXPECT_GT(TitleLogoBrightness(*title), 0.05) << "the title with its logo";
+    testsupport::Step step("the game closed", 0.05);
     game->Signal(SIGTERM);
     EXPECT_EQ(game->Wait(20000), 0) << game->Stderr();
     const std::string settings = ReadFile(install.Folder() + "/settings.ini");
@@ -315,29 +321,36 @@ TEST_F(PlayThrough, MenuRunBackOptionAndLeave) {
     auto& game = *this->game;
     auto& player = *this->player;
 
-    ASSERT_TRUE(FindMenuItem(player, game, 1, 1)) << "ARENA SURVIVAL under the cursor; " << game.Stderr();
-    x.Click(1);
-    ASSERT_TRUE(player.Frame()) << game.Stderr();
-    auto run = player.Frame();
-    ASSERT_TRUE(run);
-    EXPECT_LT(TitleLogoBrightness(*run), 0.01) << "the run hides the title";
-
-    x.Tap(kKeyEscape);
-    auto back = player.Frame();
-    ASSERT_TRUE(back);
-    EXPECT_GT(TitleLogoBrightness(*back), 0.05) << "Esc returns to the menu";
-
-    // OPTIONS, SOUND SETTINGS, SOUND +10, BACK, BACK (page and item), then
-    // LEAVE, each clicked once the game says it is under the cursor.
-    const int pageItems[][2] = {{1, 5}, {2, 2}, {6, 1}, {6, 5}, {2, 7}};
-    for (const auto& at : pageItems) {
-        ASSERT_TRUE(FindMenuItem(player, game, at[0], at[1]))
-            << "page " << at[0] << " item " << at[1] << " under the cursor; " << game.Stderr();
+    {
+        testsupport::Step step("a run started and left with Esc", 0.15);
+        ASSERT_TRUE(FindMenuItem(player, game, 1, 1)) << "ARENA SURVIVAL under the cursor; " << game.Stderr();
         x.Click(1);
         ASSERT_TRUE(player.Frame()) << game.Stderr();
+        auto run = player.Frame();
+        ASSERT_TRUE(run);
+        EXPECT_LT(TitleLogoBrightness(*run), 0.01) << "the run hides the title";
+
+        x.Tap(kKeyEscape);
+        auto back = player.Frame();
+        ASSERT_TRUE(back);
+        EXPECT_GT(TitleLogoBrightness(*back), 0.05) << "Esc returns to the menu";
     }
-    ASSERT_TRUE(FindMenuItem(player, game, 1, 7)) << "LEAVE under the cursor; " << game.Stderr();
-    x.Click(1);
+
+    {
+        // OPTIONS, SOUND SETTINGS, SOUND +10, BACK, BACK (page and item), then
+        // LEAVE, each clicked once the game says it is under the cursor.
+        testsupport::Step step("the sound raised on the options pages and LEAVE", 0.25);
+        const int pageItems[][2] = {{1, 5}, {2, 2}, {6, 1}, {6, 5}, {2, 7}};
+        for (const auto& at : pageItems) {
+            ASSERT_TRUE(FindMenuItem(player, game, at[0], at[1]))
+                << "page " << at[0] << " item " << at[1] << " under the cursor; " << game.Stderr();
+            x.Click(1);
+            ASSERT_TRUE(player.Frame()) << game.Stderr();
+        }
+        ASSERT_TRUE(FindMenuItem(player, game, 1, 7)) << "LEAVE under the cursor; " << game.Stderr();
+        x.Click(1);
+    }
+    testsupport::Step step("the game closed", 0.05);
     EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
     const std::string settings = ReadFile(install.Folder() + "/settings.ini");
     EXPECT_NE(settings.find("SOUND_VOLUME=60\r\n"), std::string::npos) << settings;
@@ -442,7 +455,7 @@ bool FindMenuItem(Driver& player, testsupport::GameProcess& game, int page, int 
 // corner (up and to the left of the ship), a frame per step, until the game
 // reports a kill or the time runs out.
 bool FireUntilAKill(XInput& x, Driver& player, testsupport::GameProcess& game, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = testsupport::DeadlineIn(timeoutMs);
     x.button(x.display, 1, 1, 0);  // the fire button, held
     x.sync(x.display, 0);
     bool killed = false;
@@ -466,9 +479,9 @@ bool TypeText(XInput& x, testsupport::GameProcess& game, const std::string& fiel
     for (size_t i = 0; i < lowerText.size(); ++i) {
         const std::string want = lowerText.substr(0, i + 1);
         bool echoed = false;
-        for (int attempt = 0; attempt < 10 && !echoed; ++attempt) {
+        for (int attempt = 0; attempt < 10 && !echoed && !testsupport::StepTimeIsUp(); ++attempt) {
             if (attempt == 0 || LastReport(game, field).size() < want.size()) x.Tap(lowerText[i]);
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            const auto end = testsupport::DeadlineIn(3000);
             while (std::chrono::steady_clock::now() < end && !echoed) {
                 std::string shown = LastReport(game, field);
                 for (char& c : shown) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -485,28 +498,47 @@ bool TypeText(XInput& x, testsupport::GameProcess& game, const std::string& fiel
 // the menu, a kill, the death, the name entry ("tester") and the summary
 // that follows it.
 testing::AssertionResult PlayARunToTheSummary(XInput& x, Driver& player, testsupport::GameProcess& game) {
-    if (!game.WaitForShown("main loop", 120000)) return testing::AssertionFailure() << game.Stderr();
-
-    // The intro is cut short (a key sent before it listens is sent again).
-    for (int attempt = 0; attempt < 30 && !WaitForState(game, 4, 2000); ++attempt) x.Tap(kKeySpace);
-    if (!WaitForState(game, 4, 60000)) return testing::AssertionFailure() << "the title and its menu; " << game.Stderr();
-
-    if (!FindMenuItem(player, game, 1, 1))
-        return testing::AssertionFailure() << "ARENA SURVIVAL under the cursor; " << game.Stderr();
-    x.Click(1);
-    if (!WaitForState(game, 1, 60000)) return testing::AssertionFailure() << "the run under way; " << game.Stderr();
-
-    if (!FireUntilAKill(x, player, game, 150000)) return testing::AssertionFailure() << "a kill; " << game.Stderr();
-
-    // Left alone, the ship is run down; the score enters the easy table,
-    // and the name entry follows the death (the frame that shows the
-    // game over may already show the entry).
-    if (!WaitForState(game, 5, 240000))
-        return testing::AssertionFailure() << "the name entry after the death; " << game.Stderr();
-    if (!TypeText(x, game, "name: ", "tester")) return testing::AssertionFailure() << game.Stderr();
-    x.Tap(kKeyReturn);
-    if (!WaitForState(game, 0, 30000))
-        return testing::AssertionFailure() << "the summary after the entry; " << game.Stderr();
+    {
+        testsupport::Step step("the main loop's first frame", 0.04);
+        if (!game.WaitForShown("main loop", 120000))
+            return testing::AssertionFailure() << "the main loop; " << game.Stderr();
+    }
+    {
+        // The intro is cut short (a key sent before it listens is sent again).
+        testsupport::Step step("the intro cut short to the title and its menu", 0.06);
+        for (int attempt = 0; attempt < 30 && !WaitForState(game, 4, 2000); ++attempt) x.Tap(kKeySpace);
+        if (!WaitForState(game, 4, 60000))
+            return testing::AssertionFailure() << "the title and its menu; " << game.Stderr();
+    }
+    {
+        testsupport::Step step("a run started from the menu", 0.12);
+        if (!FindMenuItem(player, game, 1, 1))
+            return testing::AssertionFailure() << "ARENA SURVIVAL under the cursor; " << game.Stderr();
+        x.Click(1);
+        if (!WaitForState(game, 1, 60000))
+            return testing::AssertionFailure() << "the run under way; " << game.Stderr();
+    }
+    {
+        testsupport::Step step("a kill", 0.08);
+        if (!FireUntilAKill(x, player, game, 150000))
+            return testing::AssertionFailure() << "a kill; " << game.Stderr();
+    }
+    {
+        // Left alone, the ship is run down; the score enters the easy table,
+        // and the name entry follows the death (the frame that shows the
+        // game over may already show the entry).
+        testsupport::Step step("the death and the name entry after it", 0.13);
+        if (!WaitForState(game, 5, 240000))
+            return testing::AssertionFailure() << "the name entry after the death; " << game.Stderr();
+    }
+    {
+        testsupport::Step step("the name typed and the summary after it", 0.05);
+        if (!TypeText(x, game, "name: ", "tester"))
+            return testing::AssertionFailure() << "the name typed; " << game.Stderr();
+        x.Tap(kKeyReturn);
+        if (!WaitForState(game, 0, 30000))
+            return testing::AssertionFailure() << "the summary after the entry; " << game.Stderr();
+    }
     return testing::AssertionSuccess();
 }
 
@@ -525,19 +557,26 @@ TEST(PlayThroughFirstStart, SeedRunKillDeathNameEntryAndTheKeptTable) {
 
     {
         testsupport::GameProcess game(install, {"ZARNOK_NO_MESSAGE_BOXES=1"});
-        ASSERT_TRUE(game.WaitForShown("seed screen", 120000)) << game.Stderr();
         int ox = 0, oy = 0, width = 0, height = 0;
-        ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
+        {
+            testsupport::Step step("the seed screen in its window", 0.08);
+            ASSERT_TRUE(game.WaitForShown("seed screen", 120000)) << game.Stderr();
+            ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 60000)) << game.Stderr();
+        }
         ASSERT_TRUE(WindowGeometry("Zarnok", ox, oy, width, height));
         if (width != 1280 || height != 768) GTEST_SKIP() << "the display cannot hold a 1280 x 768 window";
         Driver player(x, install.Folder(), ox, oy);
 
-        // Keys go to the window under the pointer.
-        x.MoveTo(ox + 640, oy + 384);
-        ASSERT_TRUE(TypeText(x, game, "seed: ", "playtest")) << game.Stderr();
-        x.Tap(kKeyReturn);
+        {
+            // Keys go to the window under the pointer.
+            testsupport::Step step("the seed typed", 0.05);
+            x.MoveTo(ox + 640, oy + 384);
+            ASSERT_TRUE(TypeText(x, game, "seed: ", "playtest")) << game.Stderr();
+            x.Tap(kKeyReturn);
+        }
         ASSERT_TRUE(PlayARunToTheSummary(x, player, game));
 
+        testsupport::Step step("the game closed", 0.03);
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
     }
@@ -561,6 +600,7 @@ TEST(PlayThroughFirstStart, SeedRunKillDeathNameEntryAndTheKeptTable) {
     // A restart with the stored seed goes past the seed screen, loads the
     // table and keeps it as it was.
     {
+        testsupport::Step step("the restart to the main loop and its close", 0.1);
         testsupport::GameProcess game(install, {"ZARNOK_NO_MESSAGE_BOXES=1"});
         ASSERT_TRUE(game.WaitForShown("main loop", 120000))
             << game.Stderr() << ReadFile(install.Folder() + "/settings.ini");
@@ -582,7 +622,7 @@ TEST(PlayThroughFirstStart, SeedRunKillDeathNameEntryAndTheKeptTable) {
 // Waits until the score screen reports a heading that starts with `heading`;
 // returns the whole report ("" when it never came).
 std::string WaitForScores(testsupport::GameProcess& game, const std::string& heading, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = testsupport::DeadlineIn(timeoutMs);
     while (std::chrono::steady_clock::now() < end && game.Running()) {
         const std::string shown = LastReport(game, "scores: ");
         if (shown.compare(0, heading.size(), heading) == 0) return shown;
@@ -611,7 +651,10 @@ TEST(PlayThroughOnline, ANewBestRunIsSubmittedRankedAndListed) {
     WriteEasyTable(tablePath);
 
     testsupport::GameProcess game(install, {"ZARNOK_NO_MESSAGE_BOXES=1"});
-    ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 120000)) << game.Stderr();
+    {
+        testsupport::Step step("the game's window", 0.06);
+        ASSERT_TRUE(testsupport::WaitForWindow("Zarnok", 120000)) << game.Stderr();
+    }
     int ox = 0, oy = 0, width = 0, height = 0;
     ASSERT_TRUE(WindowGeometry("Zarnok", ox, oy, width, height));
     if (width != 1280 || height != 768) GTEST_SKIP() << "the display cannot hold a 1280 x 768 window";
@@ -627,8 +670,12 @@ TEST(PlayThroughOnline, ANewBestRunIsSubmittedRankedAndListed) {
     const int32_t score = saved->Scores[0];
     const std::string row = "TESTER " + std::to_string(score);
 
-    x.Tap('s');
-    const std::string ranking = WaitForScores(game, "YOUR SCORE RANKING: ", 60000);
+    std::string ranking;
+    {
+        testsupport::Step step("the run sent and its ranking shown", 0.06);
+        x.Tap('s');
+        ranking = WaitForScores(game, "YOUR SCORE RANKING: ", 60000);
+    }
     ASSERT_FALSE(ranking.empty()) << "the ranking screen; " << game.Stderr();
     const int above = (score < 100) + (score < 200) + (score < 300);
     EXPECT_EQ(ranking.substr(0, ranking.find(" |")), "YOUR SCORE RANKING: " + std::to_string(above + 1) + "/4")
@@ -645,17 +692,24 @@ TEST(PlayThroughOnline, ANewBestRunIsSubmittedRankedAndListed) {
     ASSERT_EQ(rows.size(), 4u);
 
     // Esc goes back to the menu; its score page opens the all-time list.
-    x.Tap(kKeyEscape);
-    ASSERT_TRUE(WaitForState(game, 4, 30000)) << game.Stderr();
-    ASSERT_TRUE(FindMenuItem(player, game, 1, 4)) << "ON/OFFLINE SCORES under the cursor; " << game.Stderr();
-    x.Click(1);
-    ASSERT_TRUE(FindMenuItem(player, game, 8, 3)) << "ALL TIME TOP 20 under the cursor; " << game.Stderr();
-    x.Click(1);
-    const std::string list = WaitForScores(game, "WORLDWIDE TOP 20 PLAYERS", 60000);
-    ASSERT_FALSE(list.empty()) << "the all-time list; " << game.Stderr();
-    EXPECT_NE(list.find(" | " + std::to_string(above + 1) + " " + row), std::string::npos) << list;
-    EXPECT_NE(list.find("PLAYER3 300"), std::string::npos) << list;
+    {
+        testsupport::Step step("back to the menu and its score page", 0.13);
+        x.Tap(kKeyEscape);
+        ASSERT_TRUE(WaitForState(game, 4, 30000)) << game.Stderr();
+        ASSERT_TRUE(FindMenuItem(player, game, 1, 4)) << "ON/OFFLINE SCORES under the cursor; " << game.Stderr();
+        x.Click(1);
+    }
+    {
+        testsupport::Step step("the all-time list opened from the score page", 0.13);
+        ASSERT_TRUE(FindMenuItem(player, game, 8, 3)) << "ALL TIME TOP 20 under the cursor; " << game.Stderr();
+        x.Click(1);
+        const std::string list = WaitForScores(game, "WORLDWIDE TOP 20 PLAYERS", 60000);
+        ASSERT_FALSE(list.empty()) << "the all-time list; " << game.Stderr();
+        EXPECT_NE(list.find(" | " + std::to_string(above + 1) + " " + row), std::string::npos) << list;
+        EXPECT_NE(list.find("PLAYER3 300"), std::string::npos) << list;
+    }
 
+    testsupport::Step step("the game closed", 0.03);
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(20000), 0) << game.Stderr();
 }

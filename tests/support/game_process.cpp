@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/step_budget.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -96,7 +98,7 @@ bool GameProcess::Running() {
 }
 
 int GameProcess::Wait(int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = DeadlineIn(timeoutMs);
     while (Running()) {
         if (std::chrono::steady_clock::now() > end) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -116,7 +118,7 @@ std::string GameProcess::Stderr() const {
 }
 
 bool GameProcess::WaitForStderr(const std::string& text, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = DeadlineIn(timeoutMs);
     for (;;) {
         if (Stderr().find(text) != std::string::npos) return true;
         if (!Running()) return Stderr().find(text) != std::string::npos;
@@ -137,7 +139,7 @@ bool WindowExists(const std::string& title) {
 }
 
 bool WaitForWindow(const std::string& title, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = DeadlineIn(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
         if (WindowExists(title)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,7 +1,8 @@
 // The pictures of graphics/: each one the game loads exists, decodes and has
 // the frames its loader cuts, and the few with drawing contracts (the shield
 // mask, the bomb ring, the frenzy bar in its meter, the additive sprites, the
-// label logo's tree area) keep them.
+// label logo's tree area) keep them. The pictures are the ones the build put
+// in data.big; one more build here shows every build gives the same bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "platform/core/png.h"
+#include "platform/core/stream.h"
+#include "tests/support/built_assets.h"
 #include "tools/assets/assets.h"
 
 namespace {
@@ -57,7 +60,7 @@ std::string Lower(std::string s) {
 class ImagesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        files_ = new assets::AssetList(assets::BuildImages());
+        files_ = new assets::AssetList(testsupport::BuiltAssets("graphics"));
         pictures_ = new std::map<std::string, plat::PixmapPtr>();
         for (const assets::AssetFile& f : *files_) (*pictures_)[Lower(f.name)] = plat::DecodePng(f.data);
     }
@@ -65,6 +68,7 @@ protected:
         delete files_;
         delete pictures_;
     }
+    void SetUp() override { ASSERT_TRUE(plat::FileExists(ZARNOK_DATA_BIG)) << "the build makes data.big"; }
     static const plat::Pixmap& Picture(const std::string& name) {
         static const plat::Pixmap empty;
         auto it = pictures_->find(name);
@@ -267,12 +271,18 @@ TEST_F(ImagesTest, PowerUpIconsAreDistinct) {
         for (int b = a + 1; b < 11; ++b) EXPECT_NE(Cell(p, 39, 39, a)->pixels, Cell(p, 39, 39, b)->pixels);
 }
 
+// The pictures built again here are those of the build's data.big, byte for
+// byte (the archive keeps them in the order of their names).
 TEST_F(ImagesTest, TwoBuildsGiveIdenticalBytes) {
     assets::AssetList again = assets::BuildImages();
     ASSERT_EQ(again.size(), files_->size());
-    for (size_t i = 0; i < again.size(); ++i) {
-        EXPECT_EQ(again[i].name, (*files_)[i].name);
-        EXPECT_TRUE(again[i].data == (*files_)[i].data) << again[i].name;
+    std::map<std::string, const assets::AssetFile*> built;
+    for (const assets::AssetFile& f : *files_) built[f.name] = &f;
+    for (const assets::AssetFile& f : again) {
+        SCOPED_TRACE(f.name);
+        auto it = built.find(f.name);
+        ASSERT_NE(it, built.end()) << "not in data.big";
+        EXPECT_TRUE(f.data == it->second->data);
     }
 }
 

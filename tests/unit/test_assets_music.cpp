@@ -1,5 +1,6 @@
 // The music tracks of data.big: names, decodability, lengths, levels, loop
-// seams, and the sequencer pieces they are made with.
+// seams, and the sequencer pieces they are made with. The tracks are the ones
+// the build put in data.big (synthesising them is the slow part, done once).
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
@@ -16,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/core/stream.h"
+#include "tests/support/built_assets.h"
 #include "tests/support/test_paths.h"
 #include "tools/assets/assets.h"
 #include "tools/assets/music_composer.h"
@@ -107,13 +110,13 @@ const Expected kTracks[] = {
     {"music/spaceinv.ogg", 30.0, 60.0, true},
 };
 
-// Builds the music once for the whole suite (the slow part) and decodes it.
+// The built tracks, read once for the whole suite; each is decoded when a
+// test first asks for it.
 class MusicTracks : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        built_ = new AssetList(assets::BuildMusic());
+        built_ = new AssetList(testsupport::BuiltAssets("music"));
         decoded_ = new std::map<std::string, Decoded>();
-        for (const AssetFile& f : *built_) (*decoded_)[f.name] = Decode(f.data);
     }
     static void TearDownTestSuite() {
         delete built_;
@@ -121,10 +124,20 @@ protected:
         built_ = nullptr;
         decoded_ = nullptr;
     }
+    void SetUp() override { ASSERT_TRUE(plat::FileExists(ZARNOK_DATA_BIG)) << "the build makes data.big"; }
     static const AssetFile* Find(const std::string& name) {
         for (const AssetFile& f : *built_)
             if (f.name == name) return &f;
         return nullptr;
+    }
+    // The track decoded (not ok when it is missing or does not decode).
+    static const Decoded& Track(const std::string& name) {
+        auto it = decoded_->find(name);
+        if (it == decoded_->end()) {
+            const AssetFile* f = Find(name);
+            it = decoded_->emplace(name, f ? Decode(f->data) : Decoded()).first;
+        }
+        return it->second;
     }
     static AssetList* built_;
     static std::map<std::string, Decoded>* decoded_;
@@ -141,7 +154,7 @@ TEST_F(MusicTracks, AllSevenTracksInOrder) {
 TEST_F(MusicTracks, EachDecodesAsStereo44kWithItsLength) {
     for (const Expected& e : kTracks) {
         SCOPED_TRACE(e.name);
-        const Decoded& d = (*decoded_)[e.name];
+        const Decoded& d = Track(e.name);
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(d.channels, 2);
         EXPECT_EQ(d.rate, 44100);
@@ -155,7 +168,7 @@ TEST_F(MusicTracks, EachDecodesAsStereo44kWithItsLength) {
 TEST_F(MusicTracks, LoudButBelowFullScale) {
     for (const Expected& e : kTracks) {
         SCOPED_TRACE(e.name);
-        const Decoded& d = (*decoded_)[e.name];
+        const Decoded& d = Track(e.name);
         float peak = 0.0f;
         double sum = 0.0;
         for (size_t i = 0; i < d.left.size(); ++i) {
@@ -193,7 +206,7 @@ TEST_F(MusicTracks, LoopingTracksJoinWithoutAClick) {
     for (const Expected& e : kTracks) {
         if (!e.loops) continue;
         SCOPED_TRACE(e.name);
-        const Decoded& d = (*decoded_)[e.name];
+        const Decoded& d = Track(e.name);
         ASSERT_GT(d.left.size(), 44100u);
         EXPECT_LE(std::fabs(d.left.front() - d.left.back()), OrdinaryStep(d.left));
         EXPECT_LE(std::fabs(d.right.front() - d.right.back()), OrdinaryStep(d.right));
@@ -206,7 +219,7 @@ TEST_F(MusicTracks, LoopingTracksJoinWithoutAClick) {
 }
 
 TEST_F(MusicTracks, GameOverJingleEndsInSilence) {
-    const Decoded& d = (*decoded_)["music/gameover.ogg"];
+    const Decoded& d = Track("music/gameover.ogg");
     ASSERT_GT(d.left.size(), 4410u);
     double tail = 0.0;
     for (size_t i = d.left.size() - 441; i < d.left.size(); ++i) tail += d.left[i] * d.left[i] + d.right[i] * d.right[i];
@@ -243,8 +256,8 @@ TEST_F(MusicTracks, OgginfoAcceptsEveryTrack) {
     }
 }
 
-// The threaded build must give the same bytes as a build on its own. Only the
-// short jingle is built again here, twice, to keep the test quick.
+// The build's threaded run must give the same bytes as a build on its own.
+// Only the short jingle is built again here, twice, to keep the test quick.
 TEST_F(MusicTracks, JingleBytesAreTheSameOnEveryBuild) {
     std::vector<uint8_t> first = assets::music::BuildTrack("music/gameover.ogg");
     std::vector<uint8_t> second = assets::music::BuildTrack("music/gameover.ogg");

@@ -180,12 +180,23 @@ TEST(InstanceLock, CopiesWithDifferentDataFoldersDoNotMeet) {
 }
 
 TEST(InstanceLock, AChildOfTheGameDoesNotKeepTheLock) {
-    testsupport::TempDir dir;
-    const Copy copy{dir.Path(), dir.File("home"), dir.Path()};
-    // The holder has ended; the child it started still runs.
-    LockHolder orphaned(copy, true);
-    ASSERT_TRUE(orphaned.Taken());
-    EXPECT_TRUE(CopyGetsTheLock(copy)) << "the holder's child kept the lock";
+    const struct {
+        const char* what;
+        bool linkInThePlaceOfTheFile;  // the socket stands in for the file
+    } cases[] = {
+        {"the lock file", false},
+        {"the socket that stands in for a lock file that cannot be had", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const Copy copy{dir.Path(), dir.File("home"), dir.Path()};
+        if (c.linkInThePlaceOfTheFile) ASSERT_EQ(symlink(dir.File("victim").c_str(), LockPathOf(copy).c_str()), 0);
+        // The holder has ended; the child it started still runs.
+        LockHolder orphaned(copy, true);
+        ASSERT_TRUE(orphaned.Taken());
+        EXPECT_TRUE(CopyGetsTheLock(copy)) << "the holder's child kept the lock";
+    }
 }
 
 }  // namespace
