@@ -78,7 +78,9 @@ bool ExpectPlacedAsTheRowSays(const SpawnCodeRow& row) {
     for (const SpawnCodeRow& other : kEverySpawnCode)
         EXPECT_EQ(LiveCount(other.list), other.list == std::string(row.list) ? row.adds : 0u) << other.list;
     if (LiveCount(row.list) == 0) return false;
-    if (row.kindName) EXPECT_EQ(NewestKind(row), row.kind) << row.kindName;
+    if (row.kindName) {
+        EXPECT_EQ(NewestKind(row), row.kind) << row.kindName;
+    }
     return true;
 }
 

@@ -191,7 +191,9 @@ TEST(InstanceLock, AChildOfTheGameDoesNotKeepTheLock) {
         SCOPED_TRACE(c.what);
         testsupport::TempDir dir;
         const Copy copy{dir.Path(), dir.File("home"), dir.Path()};
-        if (c.linkInThePlaceOfTheFile) ASSERT_EQ(symlink(dir.File("victim").c_str(), LockPathOf(copy).c_str()), 0);
+        if (c.linkInThePlaceOfTheFile) {
+            ASSERT_EQ(symlink(dir.File("victim").c_str(), LockPathOf(copy).c_str()), 0);
+        }
         // The holder has ended; the child it started still runs.
         LockHolder orphaned(copy, true);
         ASSERT_TRUE(orphaned.Taken());

@@ -848,7 +848,9 @@ TEST_F(ScoreScreenTextTest, TheConnectingHeadingPulses) {
         ASSERT_NE(heading, nullptr);
         EXPECT_NEAR(TScoreServer::PulseAlpha, c.pulse + (c.direction == 1 ? 0.02f : -0.02f) * c.delta, 1e-5);
         EXPECT_EQ(TScoreServer::PulseDirection, c.directionAfter);
-        if (c.alpha >= 0.0f) EXPECT_FLOAT_EQ(heading->alpha, c.alpha);
+        if (c.alpha >= 0.0f) {
+            EXPECT_FLOAT_EQ(heading->alpha, c.alpha);
+        }
     }
 }
 
