@@ -424,11 +424,13 @@ TEST_F(ScoreExchangeTest, QuittingCancelsAndJoinsTheWorkerWithinItsBound) {
 
 // A close request while the worker waits on a silent server: the game
 // cancels the exchange, writes its settings and ends, without waiting for
-// the server's deadline.
+// the server's deadline. The end returns to its caller only when the worker
+// was joined within its bound (one that does not stop makes it end the
+// process at once, with status 0), so the child's own status says which.
 TEST_F(ScoreExchangeTest, AQuitDuringAnExchangeEndsTheProgramAtOnceWithTheSettingsSaved) {
     { std::ofstream(dir_.File("settings.ini"), std::ios::binary) << "[Settings]\r\nCURSOR_TYPE=2\r\n"; }
     server_.SetFault("hang");
-    const auto started = Clock::now();
+    constexpr int kWorkerJoined = 42;
     EXPECT_EXIT(
         {
             TFixedRateLogic logic;
@@ -446,11 +448,9 @@ TEST_F(ScoreExchangeTest, AQuitDuringAnExchangeEndsTheProgramAtOnceWithTheSettin
             if (!TScoreServer::WorkerRunning()) std::exit(5);  // no exchange to quit from
             if (RunMainLoopPass()) std::exit(3);  // still running: the quit was not taken
             EndProgram();
-            std::exit(0);
+            std::exit(kWorkerJoined);
         },
-        ::testing::ExitedWithCode(0), "");
-    // Before the 2 s the end waits for a worker that does not stop.
-    EXPECT_LT(MsSince(started), 2000);
+        ::testing::ExitedWithCode(kWorkerJoined), "");
     std::ifstream in(dir_.File("settings.ini"), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
