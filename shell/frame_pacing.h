@@ -14,9 +14,8 @@ int FrameDelayMs();
 // the window is shown in, or of 60 Hz when the driver does not say.
 double RefreshIntervalMs();
 
-// The one pacing rule of every loop that shows frames (the main loop, the
-// seed screen, the frames drawn while the score server works), on the
-// game's millisecond clock. Frames are due one refresh interval apart.
+// The one pacing rule of every loop that shows frames (the main loop and
+// the seed screen), on the game's millisecond clock. Frames are due one refresh interval apart.
 // Told the time just after a flip, it gives the sleep that follows it:
 //  - a swap that returned before the frame was due (it did not wait for the
 //    display) sleeps until it is due;
@@ -49,8 +48,7 @@ FramePacer& GamePacer();
 // refresh interval, sleeping at least floorMs.
 void PaceShownFrame(int floorMs);
 
-// A frame of a loop of its own (the seed screen, the frames drawn while the
-// score server works): shows it with the vertical-sync setting, so the swap
+// A frame of a loop of its own (the seed screen): shows it with the vertical-sync setting, so the swap
 // waits for the display where it can, and paces it with the given floor.
 void ShowPacedFrame(int floorMs);
 // The same with the main loop's frame delay as the floor.
