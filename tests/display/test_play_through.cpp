@@ -642,7 +642,7 @@ TEST(PlayThroughOnline, ANewBestRunIsSubmittedRankedAndListed) {
     if (!x.Open()) GTEST_SKIP() << "no XTest on this display";
     // Three players are on the board already, with 100, 200 and 300 points.
     testsupport::ScoreTestServer server(ScoreServerKey(), 0, 7, 3);
-    if (!server.Ok()) GTEST_SKIP() << "the test score server did not start (python3?)";
+    ASSERT_TRUE(server.Ok()) << "the test score server did not start (python3 is a test dependency)";
     testsupport::GameInstall install;
     WriteFirstStartSettings(install, "PLAYTEST",
                             "SCORE_SERVER_HOST=127.0.0.1\r\nSCORE_SERVER_PORT=" + std::to_string(server.Port()) +

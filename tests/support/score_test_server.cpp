@@ -37,8 +37,10 @@ ScoreTestServer::ScoreTestServer(const std::string& key, int lingerMs, int month
         pid_ = -1;
         return;
     }
-    // Waits for the port file the server writes once it listens.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // Waits for the port file the server writes once it listens. Python's
+    // start on a loaded machine can take half a minute; the wait is bounded
+    // well inside a test's time limit, not by today's speed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < deadline) {
         const std::string port = ReadFile(dir_.File("port"));
         if (!port.empty()) {

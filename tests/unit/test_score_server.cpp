@@ -164,7 +164,7 @@ class ScoreExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSettings();
-        if (!server_.Ok()) GTEST_SKIP() << "python3 could not start the test score server";
+        ASSERT_TRUE(server_.Ok()) << "the test score server did not start (python3 is a test dependency)";
         ASSERT_TRUE(testsupport::OpenHeadlessScreen(1024, 768));
         savedBase_ = plat::BaseFolder();
         plat::SetBaseFolder(dir_.Path());
