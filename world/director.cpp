@@ -1,5 +1,7 @@
 #include "world/director.h"
 
+#include <utility>
+
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "shell/fixed_rate.h"
@@ -54,6 +56,8 @@ int32_t FrenziesTriggered = 0;
 int32_t FrenzyPointsEarned = 0;
 
 namespace {
+
+KillObserver g_killObserver;
 
 // The seed that opens the run with a rock storm, in the stored (shifted) form.
 const char kOpeningPatternSeed[] = "OL@HC>II";
@@ -473,3 +477,10 @@ void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::
 int32_t ScaledAward(int32_t base) {
     return RoundScoreValue(static_cast<int32_t>(static_cast<float>(base * Multiplier) * BaseMultiplier));
 }
+
+void CountKill(const TObject& enemy, KillCause cause) {
+    Kills += 1;
+    if (g_killObserver) g_killObserver(enemy, cause);
+}
+
+void SetKillObserver(KillObserver observer) { g_killObserver = std::move(observer); }

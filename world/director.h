@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+class TObject;
 enum class ScoreTextStyle : int32_t;  // world/effects/score_register.h
 
 // --- the run score ---------------------------------------------------------
@@ -32,6 +34,14 @@ void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::
 // A bonus or kill worth `base` at the present multipliers: base x Multiplier
 // x BaseMultiplier, truncated, then rounded up to the next ten.
 int32_t ScaledAward(int32_t base);
+
+// What took an enemy out: a shot, the shielded ship ramming it, a bomb wave.
+enum class KillCause : uint8_t { Shot, Shield, Bomb };
+// Every enemy kill goes through here: one more in Kills, and the kill
+// observer, when one is set, hears which enemy died and by what.
+void CountKill(const TObject& enemy, KillCause cause);
+using KillObserver = std::function<void(const TObject& enemy, KillCause cause)>;
+void SetKillObserver(KillObserver observer);
 
 // --- pacing ------------------------------------------------------------------
 

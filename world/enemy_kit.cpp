@@ -81,15 +81,15 @@ namespace {
 
 // A kill without points (the shield's ram, a bomb wave): sparks and
 // particles flying along `direction`, a white flash, Destroy, one kill.
-void PointlessKill(const EnemyHitSubject& who, float glow, int32_t particles, float particleSpeed, float direction,
-                   float flashSize, int32_t flashAge) {
+void PointlessKill(const EnemyHitSubject& who, KillCause cause, float glow, int32_t particles, float particleSpeed,
+                   float direction, float flashSize, int32_t flashAge) {
     TObject& e = *who.enemy;
     const EnemyColor& c = who.color;
     TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, glow, direction, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
     ParticleManager::Create(e.X, e.Y, particles, c.red, c.green, c.blue, direction, particleSpeed);
     TFlash::Fire(Trunc(e.X), Trunc(e.Y), flashSize, flashAge, 255, 255, 255, false, false);
     e.Destroy();
-    Kills += 1;
+    CountKill(e, cause);
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHi
     TObject& e = *who.enemy;
     const float d = DistanceToPlayer(Trunc(e.X), Trunc(e.Y));
     if (d < row.shieldContact && Player->HasShield > 0) {
-        PointlessKill(who, row.shieldGlow, row.shieldParticles, row.shieldParticleSpeed,
+        PointlessKill(who, KillCause::Shield, row.shieldGlow, row.shieldParticles, row.shieldParticleSpeed,
                       AngleTo(e.X, e.Y, Player->X, Player->Y), row.shieldFlashSize, row.shieldFlashAge);
         Player->HasShield -= 1;
         PlaySfx(SndPlayerShieldDie, e.X, e.Y, 1, 1, 0);
@@ -115,7 +115,8 @@ void BombWavesStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitR
     TObject& e = *who.enemy;
     TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
         if (Distance(Trunc(e.X), Trunc(e.Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        PointlessKill(who, row.bombGlow, row.bombParticles, 1.2f, AngleTo(e.X, e.Y, w->X, w->Y), row.bombFlashSize, 25);
+        PointlessKill(who, KillCause::Bomb, row.bombGlow, row.bombParticles, 1.2f, AngleTo(e.X, e.Y, w->X, w->Y),
+                      row.bombFlashSize, 25);
         ++result.bombKills;
     });
 }
@@ -192,7 +193,7 @@ int32_t KillAwardStep(const TObject& e, int32_t p, const EnemyHitRow& row) {
     } else {
         AwardScore(p, Trunc(e.X), Trunc(e.Y), p, "", ScoreTextStyle::KillAward, 0);
     }
-    if (row.countsKill) Kills += 1;
+    if (row.countsKill) CountKill(e, KillCause::Shot);
     if (p > BestKillAward) BestKillAward = p;
     return p;
 }

@@ -192,13 +192,13 @@ int32_t TMineLayer::TurnToFaceAway(float x1, float y1, float x2, float y2, float
 
 // --- one tick ----------------------------------------------------------------------------
 
-void TMineLayer::PointlessKill(float glow, int32_t particles, float flashSize, float direction) {
+void TMineLayer::PointlessKill(KillCause cause, float glow, int32_t particles, float flashSize, float direction) {
     const EnemyColor c = VariantColor();
     TGlow::MassFire(X, Y, 1.0f, 2.0f, glow, direction, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
     ParticleManager::Create(X, Y, particles, c.red, c.green, c.blue, direction, 1.2f);
     TFlash::Fire(Trunc(X), Trunc(Y), flashSize, 25, 255, 255, 255, false, false);
     Destroy();
-    Kills += 1;
+    CountKill(*this, cause);
 }
 
 void TMineLayer::Collision() {
@@ -207,13 +207,14 @@ void TMineLayer::Collision() {
     // Bomb waves: sparks away from the wave, a kill without points.
     TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
         if (Distance(Trunc(X), Trunc(Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        PointlessKill(kHitRow.bombGlow, kHitRow.bombParticles, 0.5f, AngleTo(X, Y, w->X, w->Y));
+        PointlessKill(KillCause::Bomb, kHitRow.bombGlow, kHitRow.bombParticles, 0.5f, AngleTo(X, Y, w->X, w->Y));
     });
     // The ship: a shield rams the layer, without one the ship dies close in.
     if (Player && Player->Alive != 0) {
         const float d = DistanceToPlayer(Trunc(X), Trunc(Y));
         if (d < kContact && Player->HasShield > 0) {
-            PointlessKill(kHitRow.shieldGlow, kHitRow.shieldParticles, 0.45f, AngleTo(X, Y, Player->X, Player->Y));
+            PointlessKill(KillCause::Shield, kHitRow.shieldGlow, kHitRow.shieldParticles, 0.45f,
+                          AngleTo(X, Y, Player->X, Player->Y));
             Player->HasShield -= 1;
             PlaySfx(SndPlayerShieldDie, X, Y, 1, 1, 0);
         } else if (d < kFatalContact) {

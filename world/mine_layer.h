@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/director.h"
 #include "world/enemy.h"
 #include "world/enemy_kit.h"
 
@@ -72,7 +73,7 @@ public:
 private:
     // A kill without points (a bomb wave, the shield's ram): sparks and
     // particles along `direction`, a white flash, Destroy, one kill.
-    void PointlessKill(float glow, int32_t particles, float flashSize, float direction);
+    void PointlessKill(KillCause cause, float glow, int32_t particles, float flashSize, float direction);
     void HurtSparks();
     void Steer();
     void KilledByShot(TShot& s);

@@ -185,7 +185,7 @@ void TPestilenceNode::BombDeath(float direction) {
     }
     TLightning::MassFire(X, Y, 32, 18, false);
     IsDead = 1;
-    Kills += 1;
+    CountKill(*this, KillCause::Bomb);
 }
 
 void TPestilenceNode::ShieldContact() {

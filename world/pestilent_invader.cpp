@@ -216,7 +216,7 @@ void TPestilentInvader::Collision() {
         if (d < kHitRow.shieldContact && Player->HasShield > 0) {
             PointlessDeathEffects(*this, color, Away(*this, Player->X, Player->Y), true);
             Destroy();
-            Kills += 1;
+            CountKill(*this, KillCause::Shield);
             Player->HasShield -= 1;
             PlaySfx(SndPlayerShieldDie, X, Y, 1, 1, 0);
         } else if (d < kHitRow.fatalContact) {
@@ -228,7 +228,7 @@ void TPestilentInvader::Collision() {
         if (Distance(Trunc(X), Trunc(Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
         PointlessDeathEffects(*this, color, Away(*this, w->X, w->Y), false);
         Destroy();
-        Kills += 1;
+        CountKill(*this, KillCause::Bomb);
     });
     const std::shared_ptr<TShot> s = FirstShotWithin(*this, kHitRow.shotHit);
     if (!s) return;

@@ -266,7 +266,7 @@ void TSnake::Collision() {
                     ParticleManager::Create(X, Y, 28, c.red, c.green, c.blue, away, 1.2f);
                     TFlash::Fire(Trunc(X), Trunc(Y), 0.3f, 25, 255, 255, 255, false, false);
                     Dying = 1;
-                    Kills += 1;
+                    CountKill(*this, KillCause::Shield);
                 } else {
                     const auto& c = TPlayerShip::Color;
                     ParticleManager::Create(Player->X, Player->Y, 30, c[0], c[1], c[2], 0.0f, 2.0f);
@@ -285,7 +285,7 @@ void TSnake::Collision() {
         const float away = AngleTo(X, Y, w->X, w->Y);
         TGlow::MassFire(X, Y, 1.0f, 2.0f, 4, away, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
         ParticleManager::Create(X, Y, 6, c.red, c.green, c.blue, away, 1.2f);
-        if (head) Kills += 1;
+        if (head) CountKill(*this, KillCause::Bomb);
         Destroy();
         Dying = 1;
     });
@@ -298,7 +298,7 @@ void TSnake::Collision() {
             return;
         }
         Dying = 1;
-        Kills += 1;
+        CountKill(*this, KillCause::Shot);
         s.EnemyDestroy(0, 0);
     });
 }

@@ -26,6 +26,11 @@ ScriptedRandom& ScriptedRandom::Int(int32_t low, int32_t high, int32_t value) {
     return *this;
 }
 
+ScriptedRandom& ScriptedRandom::Unit(long double r) {
+    script_.push_back(r >= 1.0L ? kTop : static_cast<uint64_t>(std::max(r, 0.0L) * 18446744073709551616.0L));
+    return *this;
+}
+
 ScriptedRandom& ScriptedRandom::Lowest(int n) {
     for (int i = 0; i < n; ++i) script_.push_back(0);
     return *this;

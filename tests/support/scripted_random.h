@@ -17,6 +17,9 @@ public:
 
     // The next draw, made as irnd(low, high), returns value.
     ScriptedRandom& Int(int32_t low, int32_t high, int32_t value);
+    // The next draw's r (its output over 2^64), for a chance at its very
+    // edge: irnd(0, 300) gives 0 for r below 1/301 only.
+    ScriptedRandom& Unit(long double r);
     // The next n draws return their lower (r = 0) or upper (r = 1) bound.
     ScriptedRandom& Lowest(int n = 1);
     ScriptedRandom& Highest(int n = 1);

@@ -440,18 +440,32 @@ TEST_F(ChaserTest, SpawnCode14PlacesAChaserAtWholePixels) {
 // --- moving ----------------------------------------------------------------------------------
 
 // 14 chances in 815 a tick, the chaser re-aims: the turn that brings its
-// velocity onto the ship, then a degree a tick of it.
+// velocity onto the ship, then a degree a tick of it. The tick's draw r
+// re-aims it below 14/815 and not from there on (a chance of 14 in 814 or
+// in 816 lands on the other side of one edge case).
 TEST_F(ChaserTest, AReAimSetsTheTurnAtTheShipAndTurnsADegreeATick) {
-    for (int32_t roll : {14, 15}) {
-        SCOPED_TRACE(roll);
+    const long double edge = 14.0L / 815.0L;
+    const struct {
+        const char* what;
+        long double r;
+        bool aims;
+    } cases[] = {
+        {"a roll of 14", 13.5L / 815.0L, true},
+        {"a roll of 15", 14.5L / 815.0L, false},
+        {"r just below 14/815", edge * (1.0L - 1e-4L), true},
+        {"r just above 14/815", edge * (1.0L + 1e-4L), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ClearWorld();
         // The ship straight below the chaser, which flies along +x.
         auto e = Chaser(kShipX, kShipY - 200.0f);
         ScriptedRandom rnd;
-        rnd.Int(1, 815, roll);
+        rnd.Unit(c.r);
         e->Update();
-        EXPECT_EQ(e->PlayerDirection, roll < 15 ? 89.0f : 0.0f);
-        EXPECT_FLOAT_EQ(e->Direction, roll < 15 ? 1.0f : 0.0f);
+        EXPECT_EQ(rnd.Used(), 1u);
+        EXPECT_EQ(e->PlayerDirection, c.aims ? 89.0f : 0.0f);
+        EXPECT_FLOAT_EQ(e->Direction, c.aims ? 1.0f : 0.0f);
     }
 }
 

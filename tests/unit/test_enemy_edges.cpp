@@ -125,6 +125,37 @@ TEST_F(EnemyEdges, SpinnersSpinAndTheErraticOnesJump) {
     }
 }
 
+// The erratic spinner's jump comes on one tick in 301: the tick's draw r
+// jumps it below 1/301 and not from there on, so a chance of 1 in 300 or
+// 1 in 302, or a jump on another roll, fails one of the edge cases.
+TEST_F(EnemyEdges, AnErraticSpinnerJumpsOnOneTickIn301) {
+    TSpinner::Generate(2);
+    const long double edge = 1.0L / 301.0L;
+    const struct {
+        const char* what;
+        long double r;
+        bool jumps;
+    } cases[] = {
+        {"r 0", 0.0L, true},
+        {"r just below 1/301", edge * (1.0L - 1e-3L), true},
+        {"r just above 1/301 (below 1/300)", edge * (1.0L + 1e-3L), false},
+        {"r 2/301", 2.0L * edge, false},
+        {"r near 1", 1.0L - 1e-9L, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearWorld();
+        auto e = Spinner(300.0f, 200.0f, 1);
+        e->Direction = 100.0f;
+        ScriptedRandom rnd;
+        rnd.Unit(c.r).Int(-35, 35, 35);  // the jump's turn, drawn only for a jump
+        e->Update();
+        EXPECT_EQ(rnd.Pending(), c.jumps ? 0u : 1u);
+        EXPECT_EQ(rnd.Overrun(), 0u);
+        EXPECT_NEAR(e->Direction, (c.jumps ? 135.0f : 100.0f) - 1.45f, 1e-3);
+    }
+}
+
 // A plain spinner's top speed is 0.51 plus the speed bonus, an erratic
 // one's 0.68 plus 0.9 times it; 35 spinners (25 while the ship is dead)
 // refuse one more.

@@ -393,7 +393,12 @@ protected:
     }
 };
 
+// Generate sets the caps afresh over whatever an earlier game left (here
+// caps of 0): counted spawns stop one above 72 with the ship alive and one
+// above 24 with it dead.
 TEST_F(PestilentTest, TheCapHoldsCountedSpawnsOnlyOneAboveIt) {
+    TPestilentInvader::MaxCount = {0, 0};
+    TPestilentInvader::Generate(3);
     struct Case {
         const char* what;
         bool alive;

@@ -195,7 +195,8 @@ TEST_F(NodeTest, TheJitterRedrawsEntriesZeroToTwenty) {
 }
 
 // The burst: effects, 10 to 16 uncounted seeds at the node's whole-pixel
-// position, the node dead; the shake only when shaking is on.
+// position (both ends reached), the node dead; the shake only when shaking
+// is on.
 TEST_F(NodeTest, TheBurstReleasesUncountedSeedsAtTheNode) {
     std::vector<size_t> counts;
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
@@ -235,6 +236,16 @@ TEST_F(NodeTest, TheBurstReleasesUncountedSeedsAtTheNode) {
     ScreenShakeOn = 1;
     // The count is drawn, not fixed.
     EXPECT_NE(*std::min_element(counts.begin(), counts.end()), *std::max_element(counts.begin(), counts.end()));
+    // Both ends of the draw come: 10 seeds at its lowest, 16 at its highest.
+    for (const bool highest : {false, true}) {
+        SCOPED_TRACE(highest ? "highest" : "lowest");
+        ClearWorld();
+        calls.clear();
+        ScriptedRandom rnd;
+        rnd.Fill(highest);
+        Node(321.7f, 210.4f)->Explode();
+        EXPECT_EQ(Seeds(), highest ? 16u : 10u);
+    }
 }
 
 // --- shots --------------------------------------------------------------------------------

@@ -1,9 +1,10 @@
 // How a Pestilent invader moves, each rule at the edges of its number (the
 // push of a neighbour it shares with the invaders is tested with theirs):
-// the pull toward a ship closer than 380 px, the random turn of one tick in about 40 while it does
-// not home, the bounce 8 px inside the walls, the top speed with the seed's
-// speed bonus, and the stain it may drop four times per after-image. The
-// world cases also run with a fractional Delta.
+// the pull toward a ship closer than 380 px, the dodge of a shot that will
+// be closer than 64 px four ticks on, the random turn of one tick in about
+// 40 while it does not home, the bounce 8 px inside the walls, the top speed
+// with the seed's speed bonus, and the stain it may drop four times per
+// after-image. The world cases also run with a fractional Delta.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "world/director.h"
 #include "world/pestilence.h"
 #include "world/pestilent_invader.h"
+#include "world/shot.h"
 
 namespace {
 
@@ -66,6 +68,45 @@ TEST_F(PestilentMoves, ItHomesOnTheShipFromCloserThan380Px) {
             const float d = std::hypot(c.dx, c.dy);
             EXPECT_NEAR(e->XSpeed, c.homes ? -c.dx / d / 2.0f : 0.0f, 2e-3);
             EXPECT_NEAR(e->YSpeed, c.homes ? -c.dy / d / 2.0f : 0.0f, 2e-3);
+        }
+    }
+}
+
+// A shot makes it dodge when the shot's point four ticks on lies closer
+// than 64 px; where the shot is now does not count. Each shot flies 3 px a
+// tick, so a look three or five ticks ahead misses an edge case.
+TEST_F(PestilentMoves, AShotsPointFourTicksOnCloserThan64PxMakesItDodge) {
+    constexpr float kX = 900.0f, kY = 200.0f;  // out of homing range
+    const struct {
+        const char* what;
+        float aheadX, aheadY;  // the shot's point four ticks on, from the invader
+        float vx, vy;          // the shot's travel a tick
+        bool dodges;
+    } cases[] = {
+        {"rising at it, 63.9 px below", 0.0f, 63.9f, 0.0f, -3.0f, true},
+        {"rising at it, 64.1 px below", 0.0f, 64.1f, 0.0f, -3.0f, false},
+        {"falling away, 63.9 px below", 0.0f, 63.9f, 0.0f, 3.0f, true},
+        {"falling away, 64.1 px below", 0.0f, 64.1f, 0.0f, 3.0f, false},
+        {"crossing, 45 px off on each axis (63.6 px)", 45.0f, -45.0f, 3.0f, 0.0f, true},
+        {"crossing, 45.5 px off on each axis (64.3 px)", 45.5f, -45.5f, 3.0f, 0.0f, false},
+        // 100 px off now, 40 px four ticks on: dodged; 25 px off now, 85 px
+        // four ticks on: not.
+        {"fast, closing in", -40.0f, 0.0f, 15.0f, 0.0f, true},
+        {"fast, close now but leaving", -85.0f, 0.0f, -15.0f, 0.0f, false},
+    };
+    for (double delta : kDeltas) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", Delta " + std::to_string(delta));
+            ClearWorld();
+            Step(delta);
+            auto e = Pestilent(kX, kY);
+            auto s = Shot(kX + c.aheadX - 4.0f * c.vx, kY + c.aheadY - 4.0f * c.vy);
+            s->XSpeed = c.vx;
+            s->YSpeed = c.vy;
+            ScriptedRandom rnd;
+            rnd.Fill(true);  // no random turn
+            e->Update();
+            EXPECT_EQ(e->Evading, c.dodges ? now + 375 : 0);
         }
     }
 }

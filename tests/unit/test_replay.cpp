@@ -4,13 +4,14 @@
 // enemy. Each enemy type that lands joins the schedule's checks, so that a
 // draw made out of order or a clock read where a tick count belongs shows.
 //
-// The golden replay plays ten minutes under three frame clocks
-// (a tick per frame, 60 Hz and 144 Hz with their fractional ticks) and
-// compares checkpoints with rows stored as text in tests/golden/replay/: the
-// score, the kills, the level, the multiplier, the director's counters, the
-// entries placed per spawn code and a fingerprint of the live objects of
-// every world type in the type table. A
-// change of a rule a player notices changes the rows; they are changed only
+// The golden replay plays ten minutes of a fast seed under three frame
+// clocks (a tick per frame, 60 Hz and 144 Hz with their fractional ticks),
+// each over a backdrop of its own, and compares checkpoints with rows stored
+// as text in tests/golden/replay/: the score, the kills, the level, the
+// multiplier, the director's counters, the entries placed per spawn code,
+// the kills of each enemy type by shot, shield and bomb, a fingerprint of
+// the live objects of every world type in the type table, one of the
+// Pestilence's lit cells with their brightness and one of the backdrop. A change of a rule a player notices changes the rows; they are changed only
 // on purpose, in the same commit as that rule. To write fresh rows, run
 //     ZARNOK_REPLAY_WRITE=1 build/tests/test_replay --gtest_filter='*GoldenReplay*'
 // and commit the changed files with the rule that explains them.
@@ -28,6 +29,7 @@
 #include <sstream>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/main_loop.h"
@@ -42,8 +44,11 @@
 #include "world/director.h"
 #include "world/effects/game_of_life.h"
 #include "world/effects/water.h"
+#include "world/effects/backdrop_style.h"
 #include "world/effects/background.h"
 #include "world/effects/boxed_in.h"
+#include "world/effects/grid_hit.h"
+#include "world/effects/star_field.h"
 #include "world/effects/squared.h"
 #include "world/effects/up_rising.h"
 #include "platform/graphics.h"
@@ -458,24 +463,44 @@ TEST_F(BackdropReplay, TwoRunsWithALifeOrWaterBackdropAgreeExactly) {
     }
 }
 
-// Where every shape of the selected backdrop is, in list order.
-std::string BackdropDigest() {
+// Where every shape of the selected backdrop is and how it shows, in list
+// order: the boxes' places and fades, the rising rectangles' heights and
+// swings, the squares' leans and sizes, the grid lines' brightness, the
+// stars' places after their wraps and the glow dots' flares.
+LiveFingerprint BackdropFingerprint() {
     LiveFingerprint f;
-    TBoxedIn::List.ForEach([&f](const std::shared_ptr<TBoxedIn>& b) {
+    auto add = [&f](const auto&... fields) {
         f.count += 1;
-        f.Bytes(&b->X, sizeof b->X);
-        f.Bytes(&b->Transparency, sizeof b->Transparency);
-    });
-    TUpRising::List.ForEach([&f](const std::shared_ptr<TUpRising>& r) {
-        f.count += 1;
-        f.Bytes(&r->Y, sizeof r->Y);
-        f.Bytes(&r->Width, sizeof r->Width);
-    });
-    TSquared::List.ForEach([&f](const std::shared_ptr<TSquared>& q) {
-        f.count += 1;
-        f.Bytes(&q->OffsetX, sizeof q->OffsetX);
-        f.Bytes(&q->Height, sizeof q->Height);
-    });
+        (f.Bytes(&fields, sizeof fields), ...);
+    };
+    switch (BackdropOf(BackgroundType).kind) {
+        case BackdropKind::Boxes:
+            TBoxedIn::List.ForEach([&](const std::shared_ptr<TBoxedIn>& b) { add(b->X, b->Transparency); });
+            break;
+        case BackdropKind::Rising:
+            TUpRising::List.ForEach([&](const std::shared_ptr<TUpRising>& r) { add(r->Y, r->Width); });
+            break;
+        case BackdropKind::Squares:
+            TSquared::List.ForEach(
+                [&](const std::shared_ptr<TSquared>& q) { add(q->OffsetX, q->OffsetY, q->Width, q->Height); });
+            break;
+        case BackdropKind::Grid:
+            TGridHit::List.ForEach(
+                [&](const std::shared_ptr<TGridHit>& g) { add(g->Transparency, g->TransparencyTarget); });
+            break;
+        case BackdropKind::Stars:
+            TStarField::List.ForEach([&](const std::shared_ptr<TStarField>& star) { add(star->X, star->Y); });
+            break;
+        case BackdropKind::GlowDots:
+            TBackground::List.ForEach([&](const std::shared_ptr<TBackground>& d) { add(d->Transparency, d->Scale); });
+            break;
+        default: break;
+    }
+    return f;
+}
+
+std::string BackdropDigest() {
+    const LiveFingerprint f = BackdropFingerprint();
     return std::to_string(f.count) + ":" + std::to_string(f.hash);
 }
 
@@ -513,15 +538,21 @@ TEST_F(Replay, RunsOverAShapeBackdropAgreeExactly) {
 // --- the golden replay ---------------------------------------------------------
 
 // A frame clock: the main loop's pass every frameMs of wall time, the clock
-// read in whole milliseconds as the platform gives it.
+// read in whole milliseconds as the platform gives it; and the backdrop
+// style behind the run. The squares and the grid lines move in the tick,
+// the stars only as they are drawn: that schedule draws every frame (which
+// the run itself feels too: a strong screen shake rolls against the origin
+// the last frame was drawn at).
 struct Schedule {
     const char* name;
     double frameMs;
+    BackdropStyle backdrop;
+    bool drawsFrames;
 };
 const Schedule kSchedules[] = {
-    {"whole ticks", 5.0},
-    {"60 Hz", 1000.0 / 60.0},
-    {"144 Hz", 1000.0 / 144.0},
+    {"whole ticks", 5.0, BackdropStyle::Squares, false},
+    {"60 Hz", 1000.0 / 60.0, BackdropStyle::StarField, true},
+    {"144 Hz", 1000.0 / 144.0, BackdropStyle::Grid, false},
 };
 
 void PrintTo(const Schedule& schedule, std::ostream* os) { *os << schedule.name; }
@@ -537,6 +568,30 @@ std::string TestName(const Schedule& schedule) {
 constexpr int32_t kGoldenLengthMs = 600000;  // ten minutes
 constexpr int32_t kCheckpointEveryMs = 30000;
 constexpr int kSpawnCodes = SPAWN_ADVANCED_THIEF + 1;
+
+// The enemy types whose kills the rows count, each by what killed it.
+struct KilledType {
+    const std::type_info* type;
+    const char* name;
+};
+const KilledType kKilledTypes[] = {
+    {&typeid(TInvader), "TInvader"},       {&typeid(TSpinner), "TSpinner"},
+    {&typeid(TAsteroid), "TAsteroid"},     {&typeid(TSnake), "TSnake"},
+    {&typeid(TChaser), "TChaser"},         {&typeid(TMineLayer), "TMineLayer"},
+    {&typeid(TMine), "TMine"},             {&typeid(TBoid), "TBoid"},
+    {&typeid(TThief), "TThief"},           {&typeid(TDataProbe), "TDataProbe"},
+    {&typeid(TPestilentInvader), "TPestilentInvader"}, {&typeid(TPestilenceNode), "TPestilenceNode"},
+};
+constexpr int kKilledTypeCount = static_cast<int>(std::size(kKilledTypes));
+constexpr int kKillCauses = 3;  // shot, shield, bomb
+using KillTally = int[kKilledTypeCount][kKillCauses];
+
+// The type's place in the table, or -1.
+int KilledTypeIndex(const std::type_info& type) {
+    for (int k = 0; k < kKilledTypeCount; ++k)
+        if (*kKilledTypes[k].type == type) return k;
+    return -1;
+}
 
 // The stored checkpoints of one seed under one schedule: one row per line in
 // tests/golden/replay/<seed>-<schedule>.txt.
@@ -588,13 +643,30 @@ protected:
         if (!GameOfLife) GameOfLife = std::make_shared<TGameOfLife>();
     }
     void TearDown() override {
+        SetKillObserver(nullptr);
+        BackgroundType = 0;
+        SeedSpeedBonus = 0.0f;
         Replay::TearDown();
         Water.reset();
         GameOfLife.reset();
     }
 
+    // The stain: the cells lit since the run began, and how bright each is.
+    static LiveFingerprint StainFingerprint() {
+        LiveFingerprint f;
+        TPestilence::List.ForEach([&f](const std::shared_ptr<TPestilence>& c) {
+            if (c->SpriteNumber == 0) return;
+            f.count += 1;
+            f.Bytes(&c->X, sizeof c->X);
+            f.Bytes(&c->Y, sizeof c->Y);
+            f.Bytes(&c->Transparency, sizeof c->Transparency);
+        });
+        return f;
+    }
+
     // What the run looks like at a checkpoint, as one row of fields.
-    static std::string Checkpoint(int32_t elapsedMs, int32_t start, const int (&placed)[kSpawnCodes]) {
+    static std::string Checkpoint(int32_t elapsedMs, int32_t start, const int (&placed)[kSpawnCodes],
+                                  const KillTally& kills) {
         char head[512];
         std::snprintf(head, sizeof head,
                       "t=%d state=%d alive=%d score=%lld kills=%d level=%d multiplier=%d frenzyPoints=%d "
@@ -607,6 +679,12 @@ protected:
         std::string row = head;
         row += " placed=";
         for (int code = 0; code < kSpawnCodes; ++code) row += (code ? "," : "") + std::to_string(placed[code]);
+        // The kills of each type, by shot, shield and bomb.
+        for (int k = 0; k < kKilledTypeCount; ++k) {
+            row += std::string(" kills.") + kKilledTypes[k].name + "=";
+            for (int cause = 0; cause < kKillCauses; ++cause)
+                row += (cause ? "/" : "") + std::to_string(kills[k][cause]);
+        }
         for (const WorldType* type : WorldTypes()) {
             if (!type->fingerprint) continue;
             const LiveFingerprint f = type->fingerprint();
@@ -616,6 +694,13 @@ protected:
             else
                 std::snprintf(text, sizeof text, " %s=%zu:%016llx", type->name, f.count,
                               static_cast<unsigned long long>(f.hash));
+            row += text;
+        }
+        const std::pair<const char*, LiveFingerprint> tail[] = {{"litCells", StainFingerprint()},
+                                                                 {"backdrop", BackdropFingerprint()}};
+        for (const auto& [name, f] : tail) {
+            char text[96];
+            std::snprintf(text, sizeof text, " %s=%zu:%016llx", name, f.count, static_cast<unsigned long long>(f.hash));
             row += text;
         }
         return row;
@@ -630,10 +715,19 @@ protected:
                                          {kAimRight, kAimDown}, {kAimDown, 0},  {kAimDown, kAimLeft},
                                          {kAimLeft, 0},   {kAimLeft, kAimUp}};
     static constexpr int32_t kMoveEveryMs = 1700, kAimEveryMs = 230, kBombEveryMs = 20000;
+    // Before the press at 60 s and every 120 s after it the ship is handed
+    // a bomb when it has none, so that bomb waves meet the types the late
+    // groups bring.
+    static constexpr int32_t kBombHandedFirstMs = 60000, kBombHandedEveryMs = 120000;
+    // A fast seed's speed bonus: every type's top speed takes it.
+    static constexpr float kSeedSpeedBonus = 0.1f;
 
     // Groups of the types the director brings only past the levels a run of
     // ten minutes reaches, or only as the run's draws happen to fall (the
-    // snakes), queued in a corner every `everyMs` from `firstMs`.
+    // snakes), queued in a corner every `everyMs` from `firstMs` (a node
+    // anywhere). The nodes take turns: one comes soon after a bomb handed
+    // to the ship and bursts long before the next, the other comes just
+    // ahead of one and meets its wave, as the advanced mine layers do.
     struct LateGroup {
         int32_t spawnType, count, firstMs, everyMs;
     };
@@ -641,6 +735,9 @@ protected:
         {SPAWN_CHASER, 3, 45000, 45000},
         {SPAWN_BOID, 10, 235000, 240000},
         {SPAWN_SNAKE, 1, 100000, 150000},
+        {SPAWN_PESTILENCE_NODE, 1, 65000, 240000},
+        {SPAWN_PESTILENCE_NODE, 1, 175000, 240000},
+        {SPAWN_ADVANCED_MINE_LAYER, 3, 50000, 120000},
     };
 
     // The heading of the nearest invader, spinner or rock, as a player aims;
@@ -679,8 +776,8 @@ protected:
     // time, the fixed-rate logic measures it and the main loop's ticks follow,
     // whole ones and the fractional rest. The ship fires all the time, aims
     // at the nearest enemy, moves along the eight headings in turn, drops a bomb
-    // every 20 s (the late groups come in a corner on their own clock) and
-    // has its shield renewed each frame, so that it lives
+    // every 20 s when it has one (the late groups come in a corner on their
+    // own clock) and has its shield renewed each frame, so that it lives
     // through the level rises; it is also held invincible, because a snake's
     // segments wear a shield down by a level every tick and kill within a
     // frame.
@@ -692,13 +789,19 @@ protected:
         size_t mostSnakeSegments = 0;  // the most snake segments alive at once
         size_t mostAlive[kSpawnCodes] = {};  // the most alive at once of each late group's type
         size_t mostProbes = 0;         // the most data probes alive at once
+        KillTally kills = {};          // kills so far, by type and cause
+        bool nodeBurst = false;        // a node was seen burst
+        // Checkpoints with a node, with a Pestilent invader, with lit cells.
+        size_t rowsWithNodes = 0, rowsWithPestilent = 0, rowsWithLitCells = 0;
     };
     Run Play(uint32_t seed, const Schedule& schedule) {
+        SeedSpeedBonus = kSeedSpeedBonus;
         StartRun(seed);
         // As a new core seed does: the backdrops draw their colours again,
         // whatever ran before in this process.
         ForgetBackdropColours();
         GenerateSeededWorld(1);
+        BackgroundType = static_cast<int32_t>(schedule.backdrop);
         ResetGame(1);
         Player->Alive = 1;
         Player->LastShotFired = Player->PrevShotFired = 0;
@@ -725,6 +828,14 @@ protected:
         SetSpawnPlacementObserver([&run](const TSpawnQueue& entry) {
             if (entry.SpawnType >= 0 && entry.SpawnType < kSpawnCodes) ++run.placed[entry.SpawnType];
         });
+        SetKillObserver([&run](const TObject& enemy, KillCause cause) {
+            const int k = KilledTypeIndex(typeid(enemy));
+            if (k < 0) {
+                ADD_FAILURE() << "a kill of a type the rows do not count: " << typeid(enemy).name();
+                return;
+            }
+            ++run.kills[k][static_cast<int>(cause)];
+        });
         int32_t nextCheckpoint = kCheckpointEveryMs;
         for (int64_t frame = 1;; ++frame) {
             now = start + static_cast<int32_t>(std::floor(static_cast<double>(frame) * schedule.frameMs));
@@ -733,6 +844,8 @@ protected:
             move = Hold(kMoveKeys, move, (elapsed / kMoveEveryMs) % 8);
             aim = Hold(kAimKeys, aim, AimAtNearest((elapsed / kAimEveryMs) % 8));
             if (elapsed >= bombAt) {
+                if ((bombAt - kBombHandedFirstMs) % kBombHandedEveryMs == 0 && Player->HasBomb == 0)
+                    Player->HasBomb = 1;
                 plat::InjectKey(kBomb, true);
                 plat::InjectKey(kBomb, false);
                 bombAt += kBombEveryMs;
@@ -752,13 +865,22 @@ protected:
                 Player->HasShield = 2;
                 Player->Invincible = 1;
             }
+            if (schedule.drawsFrames) {
+                plat::ClearDrawRecords();
+                DrawWorld();
+            }
             if (elapsed >= nextCheckpoint) {
-                run.rows.push_back(Checkpoint(nextCheckpoint, start, run.placed));
+                run.rows.push_back(Checkpoint(nextCheckpoint, start, run.placed, run.kills));
                 nextCheckpoint += kCheckpointEveryMs;
+                run.rowsWithNodes += TPestilenceNode::List.Count() > 0;
+                run.rowsWithPestilent += TPestilentInvader::List.Count() > 0;
+                run.rowsWithLitCells += StainFingerprint().count > 0;
             }
         }
+        plat::ClearDrawRecords();
         FixedRateLogic->SetDelta(1.0f);
         SetSpawnPlacementObserver(nullptr);
+        SetKillObserver(nullptr);
         return run;
     }
 
@@ -773,6 +895,9 @@ protected:
             if (const WorldType* type = FindWorldType(FindSpawnCode(g.spawnType)->type))
                 run.mostAlive[g.spawnType] = std::max(run.mostAlive[g.spawnType], type->fingerprint().count);
         run.mostProbes = std::max(run.mostProbes, TDataProbe::List.Count());
+        TPestilenceNode::List.ForEach([&run](const std::shared_ptr<TPestilenceNode>& e) {
+            run.nodeBurst = run.nodeBurst || (e->IsDead == 1 && e->ExplosionEffect > 1.7f);
+        });
         if (after > queued) {
             run.biggestGroup = std::max(run.biggestGroup, after - queued);
             if (after - queued >= 12) ++run.bigGroups;
@@ -801,6 +926,16 @@ TEST_P(GoldenReplay, CheckpointsMatchTheStoredRows) {
         EXPECT_GE(run.mostAlive[SPAWN_BOID], 5u) << schedule.name;
         // The director's probes came out of the queue.
         EXPECT_GT(run.mostProbes, 0u) << schedule.name;
+        // The Pestilence in the rows: a node, its burst, the Pestilent
+        // invaders and the stain they leave.
+        EXPECT_TRUE(run.nodeBurst) << schedule.name;
+        EXPECT_GT(run.rowsWithNodes, 0u) << schedule.name;
+        EXPECT_GT(run.rowsWithPestilent, 0u) << schedule.name;
+        EXPECT_GT(run.rowsWithLitCells, 0u) << schedule.name;
+        // Bomb waves took out mine layers and a node.
+        const int bomb = static_cast<int>(KillCause::Bomb);
+        EXPECT_GT(run.kills[KilledTypeIndex(typeid(TMineLayer))][bomb], 0) << schedule.name;
+        EXPECT_GT(run.kills[KilledTypeIndex(typeid(TPestilenceNode))][bomb], 0) << schedule.name;
 
         const std::string path = GoldenPath(seed, TestName(schedule));
         if (write) {

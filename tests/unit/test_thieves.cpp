@@ -230,7 +230,7 @@ TEST_F(ThiefTest, AThiefInReachTriesAfter51TicksEveryTickUntilItStealsThenRunsFo
     EXPECT_EQ(e->ExtraType, TThief::BOMB);
     EXPECT_EQ(e->GotExtra, 1);
     EXPECT_EQ(e->Stealing, 0);
-    EXPECT_EQ(e->RunAway, now + TThief::kGetawayRun);
+    EXPECT_EQ(e->RunAway, now + 1150);
     EXPECT_NEAR(e->Direction, direction - 140.0f, 1.0f);  // turned away (and its degree of the turn)
     EXPECT_EQ(e->CornerX, ArenaWidth - 30);
     EXPECT_EQ(e->CornerY, ArenaHeight - 40);
@@ -575,7 +575,36 @@ TEST_F(ThiefTest, AHuntingThiefInTheFiringConeVeersAsideForARun) {
         } else {
             EXPECT_LT(std::fabs(e->PlayerDirection), 10.0f);
         }
-        EXPECT_EQ(e->RunAway, c.runs ? now + TThief::kDodgeRun : 0);
+        EXPECT_EQ(e->RunAway, c.runs ? now + 850 : 0);
+    }
+}
+
+// The veer starts a run of 850 ms of play at 1.3 times the top speed: out
+// of the cone the thief still runs 850 ms after the veer, and the first
+// tick past it ends the run and holds it to its top speed again.
+TEST_F(ThiefTest, ADodgeRunLasts850MsOfPlay) {
+    struct Case {
+        int32_t at;  // ms after the veer
+        bool running;
+    };
+    const Case cases[] = {{5, true}, {850, true}, {851, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        ClearWorld();
+        auto e = Thief(700.0f, 430.0f);  // in the cone, nearer its right corner
+        e->Update();
+        ASSERT_NE(e->RunAway, 0);
+        Advance(c.at);
+        // Beyond the cone, on course and faster than either limit.
+        e->X = 900.0f;
+        e->Y = 400.0f;
+        e->Direction = 0.0f;
+        e->PlayerDirection = 0.0f;
+        e->XSpeed = 3.0f;
+        e->YSpeed = 0.0f;
+        e->Update();
+        EXPECT_EQ(e->RunAway != 0, c.running);
+        EXPECT_NEAR(std::hypot(e->XSpeed, e->YSpeed), c.running ? 1.08f * 1.3f : 1.08f, 1e-4f);
     }
 }
 
