@@ -31,6 +31,9 @@ struct DrawCall {
     float r = 1, g = 1, b = 1, a = 1;  // already clamped to 0-1
     int blend = BLEND_ALPHA;
     float lineWidth = 1;
+    // Quads only: one alpha per quad (already clamped) in place of `a`;
+    // empty when every quad takes `a`.
+    std::vector<float> quadAlphas;
 };
 
 // How drawing coordinates map to the window: the virtual screen covers the

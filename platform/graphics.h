@@ -226,6 +226,19 @@ void DrawImageRect(Image& image, float x, float y, float w, float h, int frame =
 // stretched to w x h with its handle at (hx, hy).
 void DrawSubImageRect(Image& image, float x, float y, float w, float h, float sx, float sy, float sw,
                       float sh, float hx = 0, float hy = 0, int frame = 0);
+// One part of a DrawSubImageRects: what DrawSubImageRect takes, and the
+// alpha it is drawn at (clamped to 0-1).
+struct SubImageQuad {
+    float x, y, w, h;
+    float sx, sy, sw, sh;
+    float hx = 0, hy = 0;
+    float alpha = 1;
+};
+// Each quad as DrawSubImageRect would draw it at the quad's own alpha, the
+// rest of the drawing state shared, handed to the driver together: where
+// they overlap they blend in their order, as separate draws would. The
+// headless record holds each quad as the SubImageRect draw it stands for.
+void DrawSubImageRects(Image& image, const std::vector<SubImageQuad>& quads, int frame = 0);
 void DrawRect(float x, float y, float w, float h);
 void DrawLine(float x1, float y1, float x2, float y2);
 void DrawOval(float x, float y, float w, float h);
