@@ -889,6 +889,35 @@ PixmapPtr GrabBackBuffer(int x, int y, int w, int h) {
     return g_backend->GrabRect(x0, y0, x1 - x0, y1 - y0, g_width, g_height);
 }
 
+ImagePtr KeepFrame() {
+    if (!g_backend || g_backend->Records()) return nullptr;
+    PixmapPtr pixels = GrabBackBuffer();
+    if (!pixels) return nullptr;
+    // Sampled at the nearest texel and drawn 1:1, every pixel comes back as
+    // it was.
+    ImagePtr image = LoadImage(pixels, 0);
+    if (!image) return nullptr;
+    SetImageHandle(*image, 0, 0);
+    PrepareImageFrame(*image, 0);
+    return image;
+}
+
+void ShowKeptFrame(Image& frame) {
+    if (!g_backend) return;
+    const DrawState saved = g_state;
+    g_state.r = g_state.g = g_state.b = 255;
+    g_state.alpha = 1;
+    g_state.blend = BLEND_SOLID;
+    g_state.rotation = 0;
+    g_state.scaleX = g_state.scaleY = 1;
+    g_state.originX = g_state.originY = 0;
+    g_state.viewportSet = false;
+    ApplyView();
+    DrawImageRect(frame, 0, 0, VirtualW(), VirtualH(), 0);
+    g_state = saved;
+    ApplyView();
+}
+
 // --- render targets -------------------------------------------------------
 
 namespace {

@@ -271,6 +271,13 @@ PixmapPtr GrabBackBuffer();
 // The rectangle (x, y, w, h) of the back buffer in window pixels, clipped to
 // the window; nullptr when nothing of it lies inside.
 PixmapPtr GrabBackBuffer(int x, int y, int w, int h);
+// The whole window as drawn so far this frame, kept as an image to be shown
+// again with ShowKeptFrame; null on a backend that keeps no pixels (the
+// headless one records draws instead).
+ImagePtr KeepFrame();
+// Puts a kept frame back over the whole window, pixel for pixel, in place of
+// what was there; the drawing state stays as it was.
+void ShowKeptFrame(Image& frame);
 
 // --- render targets -------------------------------------------------------
 //

@@ -626,7 +626,9 @@ TEST_F(GLGraphics, QuadsDrawnTogetherMatchEachDrawnAlone) {
         if (c.intoTarget && !targets) continue;
         BatchingSwitch batching(c.batching);
         auto picture = [&](bool together) {
-            if (c.intoTarget) EXPECT_TRUE(plat::BeginRenderToImage(*target));
+            if (c.intoTarget) {
+                EXPECT_TRUE(plat::BeginRenderToImage(*target));
+            }
             plat::SetBlend(plat::BLEND_ALPHA);
             plat::SetClsColor(40, 70, 100);
             plat::Cls();
@@ -674,6 +676,61 @@ TEST_F(GLGraphics, QuadsDrawnTogetherMatchEachDrawnAlone) {
     plat::SetBlend(plat::BLEND_SOLID);
     plat::SetAutoMidHandle(true);
     plat::ReleaseRenderTargets();
+}
+
+// A kept frame comes back pixel for pixel over whatever was drawn since,
+// at the window's own resolution and at a virtual one scaled to it, and the
+// drawing state it was shown under stays as it was.
+TEST_F(GLGraphics, AKeptFrameComesBackPixelForPixel) {
+    plat::ImagePtr soft = plat::LoadImage(SoftSprite(16, 255, 200, 80), plat::IMG_FILTERED);
+    plat::ImagePtr crisp = plat::LoadImage(SoftSprite(12, 90, 160, 255), plat::IMG_MASKED);
+    ASSERT_TRUE(soft && crisp);
+    for (const float virtualW : {320.0f, 400.0f}) {
+        SCOPED_TRACE(virtualW);
+        plat::SetVirtualResolution(virtualW, 300);
+        plat::SetClsColor(40, 70, 100);
+        plat::Cls();
+        plat::SetBlend(plat::BLEND_ALPHA);
+        for (int i = 0; i < 40; ++i) {
+            plat::SetAlpha(0.3f + 0.017f * static_cast<float>(i));
+            plat::SetTransform(9.0f * static_cast<float>(i), 1.5f, 1.5f);
+            plat::DrawImage(i % 2 ? *soft : *crisp, static_cast<float>(17 * i % 380), static_cast<float>(29 * i % 290));
+        }
+        plat::SetTransform(0, 1, 1);
+        plat::SetAlpha(1);
+        plat::PixmapPtr drawn = plat::GrabBackBuffer();
+        plat::ImagePtr kept = plat::KeepFrame();
+        ASSERT_TRUE(drawn && kept);
+        plat::Flip(0);
+        plat::SetClsColor(200, 0, 0);
+        plat::Cls();
+        plat::SetBlend(plat::BLEND_LIGHT);
+        plat::SetColor(10, 200, 30);
+        plat::SetAlpha(0.5f);
+        plat::SetTransform(30, 2, 2);
+        plat::SetOrigin(5, 7);
+        plat::ShowKeptFrame(*kept);
+        EXPECT_EQ(plat::GetBlend(), plat::BLEND_LIGHT);
+        EXPECT_EQ(plat::GetAlpha(), 0.5f);
+        EXPECT_EQ(plat::GetRotation(), 30.0f);
+        int r, g, b;
+        plat::GetColor(r, g, b);
+        EXPECT_EQ(g, 200);
+        float ox, oy;
+        plat::GetOrigin(ox, oy);
+        EXPECT_EQ(ox, 5.0f);
+        plat::PixmapPtr shown = plat::GrabBackBuffer();
+        plat::Flip(0);
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(shown->pixels.size(), drawn->pixels.size());
+        int differing = 0;
+        for (size_t i = 0; i < drawn->pixels.size(); ++i) differing += shown->pixels[i] != drawn->pixels[i];
+        EXPECT_EQ(differing, 0);
+        plat::SetTransform(0, 1, 1);
+        plat::SetOrigin(0, 0);
+        plat::SetColor(255, 255, 255);
+        plat::SetAlpha(1);
+    }
 }
 
 TEST_F(GLGraphics, NotifyWritesToStderrWithoutABox) {
