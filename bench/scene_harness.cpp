@@ -94,6 +94,8 @@ void WriteScenePlays(const char* file) {
         out << play.scene << ' ' << play.ms.size();
         for (double m : play.ms) out << ' ' << m;
         for (double f : play.fill) out << ' ' << f;
+        for (double c : play.drawCpu) out << ' ' << c;
+        for (double l : play.fillLimit) out << ' ' << l;
         out << '\n';
     }
 }
@@ -134,8 +136,12 @@ std::vector<ScenePlay> RunFreshStart() {
                 fields >> play.scene >> count;
                 play.ms.resize(count);
                 play.fill.resize(count);
+                play.drawCpu.resize(count);
+                play.fillLimit.resize(count);
                 for (double& m : play.ms) fields >> m;
                 for (double& f : play.fill) fields >> f;
+                for (double& c : play.drawCpu) fields >> c;
+                for (double& l : play.fillLimit) fields >> l;
                 if (fields) plays.push_back(std::move(play));
             }
         }
@@ -168,8 +174,21 @@ void ReportScenePlays() {
                 "played it:\n");
     double most = 0.0;
     std::string mostScene;
+    std::vector<std::string> draws;
     for (const ScenePlay& mine : g_plays) {
         const LeastTimes times = LeastOfStarts(mine, others);
+        if (!times.ms.empty() && times.drawCpu.size() == times.ms.size() &&
+            times.fillLimit.size() == times.ms.size()) {
+            const double cpu50 = Percentile(times.drawCpu, 0.5), cpu95 = Percentile(times.drawCpu, 0.95);
+            const double limit50 = Percentile(times.fillLimit, 0.5), p50 = Percentile(times.ms, 0.5);
+            char line[400];
+            std::snprintf(line, sizeof line,
+                          "%-9s main thread in the draw p50 %6.2f ms (%.2f x 16.7 ms), p95 %6.2f ms;  fill limit p50 "
+                          "%6.2f ms, the pass's p50 %.2f x it",
+                          mine.scene.c_str(), cpu50, cpu50 / kFrameBudgetMs, cpu95, limit50,
+                          limit50 > 0 ? p50 / limit50 : 0.0);
+            draws.push_back(line);
+        }
         const std::vector<double>& least = times.ms;
         const int played = times.played;
         if (times.leftOut > 0)
@@ -187,6 +206,11 @@ void ReportScenePlays() {
         }
     }
     std::printf("the most of any scene: %.2f x p95 (%s)\n", most, mostScene.c_str());
+    // What the main thread spends issuing a frame's draw is the part of the
+    // frame no rasteriser thread can take over; the fill limit is the part
+    // they can (their processor time for the pass over their number).
+    std::printf("each scene's draw, each pass at the least of the fresh starts:\n");
+    for (const std::string& line : draws) std::printf("%s\n", line.c_str());
 }
 
 }  // namespace
@@ -235,6 +259,7 @@ PassFigures TimedPass(const std::function<void()>& ticks) {
     f.mainWaitMs = waitsAfter.selfMs - waitsBefore.selfMs;
     f.rasterWaitMs = waitsAfter.rasteriserMs - waitsBefore.rasteriserMs;
     f.rasterRunMs = waitsAfter.rasteriserRunMs - waitsBefore.rasteriserRunMs;
+    if (waitsAfter.rasteriserThreads > 0) f.fillLimitMs = f.rasterRunMs / waitsAfter.rasteriserThreads;
     return f;
 }
 
@@ -248,7 +273,7 @@ void AddSummary(const std::string& line) { g_summary.push_back(line); }
 
 void ReportScene(benchmark::State& state, const char* scene, const Passes& passes, bool played) {
     const std::vector<double>& ms = passes.ms;
-    if (played) g_plays.push_back({scene, passes.ms, passes.fill});
+    if (played) g_plays.push_back({scene, passes.ms, passes.fill, passes.cpu, passes.fillLimit});
     const std::vector<double>& drawCpu = passes.cpu;
     const double p50 = Percentile(ms, 0.5), p95 = Percentile(ms, 0.95), worst = Percentile(ms, 1.0);
     const double fillMean = Mean(passes.fill);

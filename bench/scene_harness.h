@@ -11,7 +11,10 @@
 // another pass in each start, while a first use of a drawing state or a
 // heavier frame falls on the same pass in every one. Of those it prints p50,
 // p95 and the worst pass against the p95, the figure a first run's stutter
-// shows in. Each scene of the first start prints p50, p95 and the worst
+// shows in; then each scene's main-thread draw (p50 and p95) against the
+// 16.7 ms of a frame, and its p50 pass against its fill limit: the
+// rasteriser's threads' processor time for the pass over their number, the
+// least the fill could take had they run side by side. Each scene of the first start prints p50, p95 and the worst
 // pass (against the p95, and which pass it was), the first pass (where a
 // first use of a drawing state shows), and the fill drawn per frame (the
 // pixels the draw calls covered), with the machine: rasteriser threads and
@@ -87,12 +90,14 @@ struct PassFigures {
     double mainWaitMs = 0;    // the main thread's time ready to run with no processor free
     double rasterWaitMs = 0;  // the same for the rasteriser's threads together
     double rasterRunMs = 0;   // the rasteriser's threads' processor time together
+    double fillLimitMs = 0;   // that time over their number: the least the fill could take
 };
 
 // Every pass of a scene, figure by figure.
 struct Passes {
-    std::vector<double> ms, fill, cpu, tickMs, faults, preempted, mainWait, rasterWait, rasterRun;
+    std::vector<double> ms, fill, cpu, tickMs, faults, preempted, mainWait, rasterWait, rasterRun, fillLimit;
     void Keep(const PassFigures& p) {
+        fillLimit.push_back(p.fillLimitMs);
         mainWait.push_back(p.mainWaitMs);
         rasterWait.push_back(p.rasterWaitMs);
         rasterRun.push_back(p.rasterRunMs);
