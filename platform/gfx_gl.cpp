@@ -790,7 +790,7 @@ private:
         double twice = 0;
         for (size_t i = 0; i < count; ++i) {
             const Point& a = p[i];
-            const Point& b = p[(i + 1) % count];
+            const Point& b = p[i + 1 < count ? i + 1 : 0];
             twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
         }
         return std::fabs(twice) * 0.5 * kx * ky;
@@ -912,12 +912,12 @@ private:
         // would have it.
         const bool oneAlpha = std::all_of(call.quadAlphas.begin(), call.quadAlphas.begin() + quads,
                                           [&call](float a) { return a == call.quadAlphas[0]; });
-        pending_.resize(quads * 4);
-        RunVertex* out = pending_.data();
+        pending_.clear();
+        pending_.reserve(quads * 4);
         for (size_t i = 0; i < quads; ++i)
             for (size_t k = 0; k < 4; ++k) {
                 const gfx::Vertex& v = call.vertices[4 * i + k];
-                *out++ = {v.x, v.y, v.u * us, v.v * vs, call.r, call.g, call.b, call.quadAlphas[i]};
+                pending_.push_back({v.x, v.y, v.u * us, v.v * vs, call.r, call.g, call.b, call.quadAlphas[i]});
             }
         SetClientArrays(true, !oneAlpha);
         const GLsizei stride = sizeof(RunVertex);

@@ -762,10 +762,15 @@ void DrawSubImageRects(Image& image, const std::vector<SubImageQuad>& quads, int
     call.frame = frame;
     call.vertices.reserve(quads.size() * 4);
     call.quadAlphas.reserve(quads.size());
+    // The rotation and scale are the same for every quad; only the place
+    // moves.
+    Transform t(0, 0);
+    const float originX = t.tx, originY = t.ty;
     for (const SubImageQuad& q : quads) {
         SubRectGeometry g;
         if (!SubRect(image, q, g)) continue;
-        Transform t(q.x, q.y);
+        t.tx = q.x + originX;
+        t.ty = q.y + originY;
         const float alpha = ClampUnit(q.alpha);
         const gfx::Vertex corners[4] = {t.Apply(g.x0, g.y0, g.u0, g.v0), t.Apply(g.x1, g.y0, g.u1, g.v0),
                                         t.Apply(g.x1, g.y1, g.u1, g.v1), t.Apply(g.x0, g.y1, g.u0, g.v1)};
