@@ -42,6 +42,7 @@ struct View {
     int windowWidth = 0, windowHeight = 0;
     float virtualWidth = 0, virtualHeight = 0;
     int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
+    bool onePixel = false;  // draws and clears reach only the viewport's first pixel
 };
 
 // One vertex of a raw batch, colour components already clamped to 0-1.

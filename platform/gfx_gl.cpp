@@ -232,7 +232,14 @@ public:
         glLoadIdentity();
         int x, y, w, h;
         gfx::ViewportPixels(view, x, y, w, h);
+        if (view.onePixel) OnePixel(w, h);
         glScissor(x, view.windowHeight - (y + h), w, h);
+    }
+
+    // The viewport cut to its first pixel.
+    static void OnePixel(int& w, int& h) {
+        w = std::min(w, 1);
+        h = std::min(h, 1);
     }
 
     void Flip(bool sync) override {
@@ -663,6 +670,7 @@ private:
         glLoadIdentity();
         int x, y, w, h;
         gfx::ViewportPixels(view_, x, y, w, h);
+        if (view_.onePixel) OnePixel(w, h);
         glScissor(x, y, w, h);
     }
 

@@ -32,6 +32,7 @@ struct DrawState {
     float virtualW = 0, virtualH = 0;
     bool viewportSet = false;  // until set, the viewport is the whole virtual screen
     int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
+    bool onePixel = false;
 };
 
 // Never destroyed on purpose: images released during static destruction
@@ -76,6 +77,7 @@ gfx::View CurrentView() {
     v.virtualWidth = VirtualW();
     v.virtualHeight = VirtualH();
     GetViewport(v.viewX, v.viewY, v.viewW, v.viewH);
+    v.onePixel = g_state.onePixel;
     return v;
 }
 
@@ -555,6 +557,13 @@ void SetViewport(int x, int y, int w, int h) {
     ApplyView();
 }
 
+void SetOnePixelClip(bool on) {
+    g_state.onePixel = on;
+    ApplyView();
+}
+
+bool OnePixelClip() { return g_state.onePixel; }
+
 void GetViewport(int& x, int& y, int& w, int& h) {
     if (g_state.viewportSet) {
         x = g_state.viewX;
@@ -983,6 +992,8 @@ const std::vector<DrawRecord>& DrawRecords() {
     const std::vector<DrawRecord>* records = g_backend ? g_backend->Records() : nullptr;
     return records ? *records : none;
 }
+
+bool RecordingDraws() { return g_backend && g_backend->Records() != nullptr; }
 
 void ClearDrawRecords() {
     if (g_backend) g_backend->ClearRecords();

@@ -173,6 +173,11 @@ void GetOrigin(float& x, float& y);
 void SetHandle(float x, float y);  // handle of rectangles, ovals and polygons
 void SetViewport(int x, int y, int w, int h);
 void GetViewport(int& x, int& y, int& w, int& h);
+// While on, every draw and clear, on the window and in render targets,
+// reaches at most the first pixel of the viewport: the driver still meets
+// each drawing state the draws use, at almost no fill. Off at start.
+void SetOnePixelClip(bool on);
+bool OnePixelClip();
 void SetLineWidth(float width);  // 0 or less keeps the previous width
 float GetLineWidth();
 
@@ -330,6 +335,8 @@ struct DrawRecord {
 };
 // The draws since the last ClearDrawRecords (headless backend only).
 const std::vector<DrawRecord>& DrawRecords();
+// Whether the backend records draws (the headless one) rather than drawing.
+bool RecordingDraws();
 void ClearDrawRecords();
 
 }  // namespace plat

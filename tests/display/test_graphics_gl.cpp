@@ -733,6 +733,57 @@ TEST_F(GLGraphics, AKeptFrameComesBackPixelForPixel) {
     }
 }
 
+// With the one-pixel clip on, draws and clears reach only the viewport's
+// first pixel, on the window and in a render target; off again, all of it.
+TEST_F(GLGraphics, TheOnePixelClipLetsDrawsReachOnePixel) {
+    auto litPixels = [](const plat::Pixmap& p) {
+        int lit = 0;
+        for (uint32_t v : p.pixels) lit += plat::PixelR(v) > 100;
+        return lit;
+    };
+    plat::SetClsColor(0, 0, 0);
+    plat::Cls();
+    plat::SetOnePixelClip(true);
+    EXPECT_TRUE(plat::OnePixelClip());
+    plat::SetClsColor(255, 0, 0);
+    plat::Cls();
+    plat::SetColor(255, 255, 255);
+    plat::DrawRect(10, 10, 200, 100);
+    plat::PixmapPtr clipped = plat::GrabBackBuffer();
+    ASSERT_TRUE(clipped);
+    EXPECT_EQ(litPixels(*clipped), 1);
+    EXPECT_GT(plat::PixelR(clipped->ReadPixel(0, 0)), 100);
+    plat::ImagePtr target = plat::CreateImage(64, 64, 1, plat::IMG_FILTERED);
+    if (plat::RenderTargetsAvailable() && target && plat::MakeRenderTarget(*target)) {
+        ASSERT_TRUE(plat::BeginRenderToImage(*target));
+        plat::Cls();
+        plat::DrawRect(0, 0, 64, 64);
+        plat::EndRenderToImage();
+        plat::SetOnePixelClip(false);
+        plat::SetClsColor(0, 0, 0);
+        plat::Cls();
+        plat::SetBlend(plat::BLEND_SOLID);
+        plat::SetAutoMidHandle(false);
+        plat::SetImageHandle(*target, 0, 0);
+        plat::DrawImage(*target, 0, 0);
+        plat::PixmapPtr shown = plat::GrabBackBuffer(0, 0, 64, 64);
+        ASSERT_TRUE(shown);
+        EXPECT_LE(litPixels(*shown), 1);
+        plat::SetAutoMidHandle(true);
+    }
+    plat::SetOnePixelClip(false);
+    EXPECT_FALSE(plat::OnePixelClip());
+    plat::SetClsColor(255, 0, 0);
+    plat::Cls();
+    plat::PixmapPtr whole = plat::GrabBackBuffer();
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(litPixels(*whole), static_cast<int>(whole->pixels.size()));
+    plat::SetClsColor(0, 0, 0);
+    plat::Cls();
+    plat::Flip(0);
+    plat::ReleaseRenderTargets();
+}
+
 TEST_F(GLGraphics, NotifyWritesToStderrWithoutABox) {
     testing::internal::CaptureStderr();
     plat::Notify("Could not open the sound device.", true);
