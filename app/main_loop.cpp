@@ -25,6 +25,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/director.h"
+#include "world/effects/warm_up.h"
 #include "world/effects/world_pass.h"
 
 namespace {
@@ -226,6 +227,9 @@ void RunPass() {
     SkipDraw = 0;
     const bool waiting = TScoreServer::PollExchange();
     HandleAppEvents();
+    // The title's frames warm the world pass up a step each (the frame
+    // clears what it drew), so that the first run does not wait for it.
+    if (!waiting && GameState == STATE_MENU && !WorldPassWarm() && !plat::RecordingDraws()) WarmUpWorldPassStep();
     ClearVirtualScreen();
     FixedRateLogic->Calc();
 

@@ -40,7 +40,9 @@ void GenerateBanks() {
 
 // The world opened as a first run finds it: the sprite banks generated and
 // frames shown before (the loading screen), the controls read (by the
-// title's menu), then the warm-up of the world pass that the run begins with.
+// title's menu), the title's frames, each drawing the world after a step of
+// the world pass's warm-up, then what the run begins with of the warm-up
+// (nothing, once the title ran through its steps).
 const std::string& World() {
     static const std::string error = [] {
         std::string e = OpenWorld(kWidth, kHeight, 512, 1);
@@ -49,10 +51,34 @@ const std::string& World() {
         plat::Cls();
         plat::Flip(0);
         plat::InitInput();
+        std::vector<double> stepMs, stepCpuMs;
+        // The title's first frame, before its first step.
+        plat::Cls();
+        DrawWorld();
+        plat::Flip(0);
+        while (!WorldPassWarm()) {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadCpuMs();
+            WarmUpWorldPassStep();
+            stepMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            stepCpuMs.push_back(ThreadCpuMs() - cpuStart);
+            plat::Cls();
+            DrawWorld();
+            plat::Flip(0);
+        }
+        double total = 0, cpuTotal = 0;
+        for (size_t i = 0; i < stepMs.size(); ++i) {
+            total += stepMs[i];
+            cpuTotal += stepCpuMs[i];
+        }
+        std::printf("the world pass's warm-up over %zu title frames: %.1f ms in all (main thread %.1f ms), a step "
+                    "p50 %.1f ms, the slowest %.1f ms (main thread %.1f ms)\n",
+                    stepMs.size(), total, cpuTotal, Percentile(stepMs, 0.5), Percentile(stepMs, 1.0),
+                    Percentile(stepCpuMs, 1.0));
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ThreadCpuMs();
-        WarmUpWorldPass();
-        std::printf("the first run's warm-up of the world pass: %.1f ms (the main thread's processor time %.1f ms)\n",
+        FinishWorldPassWarmUp();
+        std::printf("what the first run waits for of it: %.1f ms (the main thread's processor time %.1f ms)\n",
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
                     ThreadCpuMs() - cpuStart);
         return e;

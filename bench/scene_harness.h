@@ -3,7 +3,8 @@
 // closing lines across fresh starts. The scenes are in
 // bench/bench_world_scenes.cpp.
 // The world is set up as a first run finds it: every sprite bank generated
-// as start-up generates them, then the warm-up. Each scene is played once a
+// as start-up generates them, then the title's frames, each a step of the
+// world pass's warm-up and a world frame. Each scene is played once a
 // start, and the benchmark then starts afresh and plays them all again, three
 // starts in all (ZARNOK_SCENES_FRESH_STARTS sets how many). The closing lines
 // give each played scene's passes at the least time any start took for each:
