@@ -25,6 +25,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/director.h"
+#include "world/effects/warm_up.h"
 #include "world/effects/world_pass.h"
 
 namespace {
@@ -88,6 +89,30 @@ void Tick(float step) {
         RunTick(step);
 }
 
+// The pause's world: no tick moves it, so the pause's first frame draws it
+// and keeps the picture, and the frames after show that picture again under
+// the live HUD, overlay and cursor. Kept while the pause lasts and the
+// window keeps its size; a backend that keeps no pixels draws it each frame.
+struct FrozenWorld {
+    plat::ImagePtr picture;
+    int width = 0, height = 0;
+};
+FrozenWorld g_frozenWorld;
+int32_t g_lastDrawnState = -1;
+
+void DrawPausedWorld(bool pausedBefore) {
+    FrozenWorld& frozen = g_frozenWorld;
+    if (pausedBefore && frozen.picture && frozen.width == plat::GraphicsWidth() &&
+        frozen.height == plat::GraphicsHeight()) {
+        RunLoopStep("ShowFrozenWorld", [] { plat::ShowKeptFrame(*g_frozenWorld.picture); });
+        return;
+    }
+    RunLoopStep("DrawWorld", DrawWorld);
+    frozen.picture = plat::KeepFrame();
+    frozen.width = plat::GraphicsWidth();
+    frozen.height = plat::GraphicsHeight();
+}
+
 }  // namespace
 
 void UpdateState() {
@@ -118,6 +143,9 @@ void UpdateState() {
 }
 
 void DrawState() {
+    const bool pausedBefore = g_lastDrawnState == STATE_PAUSED;
+    g_lastDrawnState = GameState;
+    if (GameState != STATE_PAUSED) g_frozenWorld = {};
     switch (GameState) {
         case STATE_INTRO:
             RunLoopStep("DrawOverlay", DrawOverlay);
@@ -141,7 +169,7 @@ void DrawState() {
             RunLoopStep("UpdateMusic", UpdateMusic);
             break;
         case STATE_PAUSED:
-            RunLoopStep("DrawWorld", DrawWorld);
+            DrawPausedWorld(pausedBefore);
             RunLoopStep("DrawHud", DrawHud);
             RunLoopStep("DrawOverlay", DrawOverlay);
             RunLoopStep("UpdateMusic", UpdateMusic);
@@ -199,6 +227,9 @@ void RunPass() {
     SkipDraw = 0;
     const bool waiting = TScoreServer::PollExchange();
     HandleAppEvents();
+    // The title's frames warm the world pass up a step each (the frame
+    // clears what it drew), so that the first run does not wait for it.
+    if (!waiting && GameState == STATE_MENU && !WorldPassWarm() && !plat::RecordingDraws()) WarmUpWorldPassStep();
     ClearVirtualScreen();
     FixedRateLogic->Calc();
 

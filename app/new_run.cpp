@@ -128,13 +128,10 @@ void ResetRunStatistics() {
 void ResetGame(uint8_t flag) {
     // The first run of the process draws every state of the world pass once
     // off screen before its arena appears, so that its first bomb and first
-    // explosion cost what later ones do. It happens here rather than at
-    // start-up, where it would hold up the intro's first frame.
-    static bool worldPassWarm = false;
-    if (flag == 1 && !worldPassWarm) {
-        worldPassWarm = true;
-        WarmUpWorldPass();
-    }
+    // explosion cost what later ones do: what the title's frames have not
+    // drawn of it yet. Not at start-up, where it would hold up the intro's
+    // first frame.
+    if (flag == 1) FinishWorldPassWarmUp();
     if (SeedChanged == 1) {
         SeedChanged = 0;
         ClearGameObjects(0);

@@ -4,8 +4,15 @@
 // up to the next frame. Each run starts the built game in a fresh folder, as
 // scripts/play.sh does (with the huge-page setting where the kernel gives
 // such pages on request), with ZARNOK_TEST_EXIT_AT_FIRST_FRAME, which makes
-// it report and end at that frame. Needs an X display; without one it
-// reports that it skipped.
+// it report and end at that frame. Each launch round also starts the floor
+// program (launch_floor: the platform layer opening the same window and
+// showing one frame, nothing else), and the launch is printed as a multiple
+// of it, the median of the rounds' ratios, so that the figure says what the
+// game adds whatever the machine's speed. With ZARNOK_LAUNCH_AGAINST (and
+// ZARNOK_LAUNCH_AGAINST_DATA) naming another build of the game and its
+// data.big, every round launches that build too and both are printed
+// against each other and against the floor. Needs an X display; without one
+// it reports that it skipped.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -23,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,25 +46,35 @@ using Clock = std::chrono::steady_clock;
 constexpr double kLaunchBudgetMs = 300.0;
 
 
-// A folder with a copy of the game, data.big and
-// a settings.ini that holds a core seed: what a returning player has.
+// A folder with a copy of a program, data.big and a settings.ini that holds
+// a core seed: what a returning player has.
 struct Install {
     fs::path folder;
+    fs::path binary;
     std::string error;
 
-    Install() {
+    Install(const std::string& program, const std::string& data) {
         char tmpl[] = "/tmp/zarnok-launch-XXXXXX";
         if (!mkdtemp(tmpl)) {
             error = "no temporary folder";
             return;
         }
         folder = tmpl;
+        binary = folder / fs::path(program).filename();
         std::error_code ec;
-        fs::copy_file(ZARNOK_BINARY, folder / "zarnok", ec);
-        if (!ec) fs::create_hard_link(ZARNOK_DATA_BIG, folder / "data.big", ec);
-        if (ec) fs::copy_file(ZARNOK_DATA_BIG, folder / "data.big", fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(program, binary, ec);
+        // A build whose program starts another beside it (zarnok-game, say)
+        // has that one copied too.
+        const std::string stem = fs::path(program).filename().string() + "-";
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(program).parent_path(), ec)) {
+            const std::string name = entry.path().filename().string();
+            if (!ec && entry.is_regular_file() && name.rfind(stem, 0) == 0)
+                fs::copy_file(entry.path(), folder / name, ec);
+        }
+        if (!ec) fs::create_hard_link(data, folder / "data.big", ec);
+        if (ec) fs::copy_file(data, folder / "data.big", fs::copy_options::overwrite_existing, ec);
         if (ec) {
-            error = "could not copy the game: " + ec.message();
+            error = "could not copy " + program + ": " + ec.message();
             return;
         }
         fs::create_directory(folder / "run", ec);
@@ -70,9 +88,31 @@ struct Install {
     }
 };
 
+// The game.
 Install& TheInstall() {
-    static Install install;
+    static Install install(ZARNOK_BINARY, ZARNOK_DATA_BIG);
     return install;
+}
+
+// The floor program, which opens the same window and shows one frame.
+Install& TheFloor() {
+    static Install install(ZARNOK_LAUNCH_FLOOR, ZARNOK_DATA_BIG);
+    return install;
+}
+
+// Another build of the game to set this one against, launch by launch:
+// ZARNOK_LAUNCH_AGAINST names its binary, ZARNOK_LAUNCH_AGAINST_DATA its
+// data.big (the one beside the binary unless set). Null when unset.
+Install* TheOther() {
+    static std::unique_ptr<Install> install = []() -> std::unique_ptr<Install> {
+        const char* binary = std::getenv("ZARNOK_LAUNCH_AGAINST");
+        if (!binary || !*binary) return nullptr;
+        const char* data = std::getenv("ZARNOK_LAUNCH_AGAINST_DATA");
+        const std::string dataBig =
+            data && *data ? std::string(data) : (fs::path(binary).parent_path() / "data.big").string();
+        return std::make_unique<Install>(binary, dataBig);
+    }();
+    return install.get();
 }
 
 // A desktop's X server always has other clients (the window manager, the
@@ -154,10 +194,9 @@ std::vector<Step> ParseSteps(const std::string& text) {
     return steps;
 }
 
-// Starts the game with the hook and waits for its report line.
-Run LaunchOnce(const char* mode) {
+// Starts the installed program with the hook and waits for its report line.
+Run LaunchOnce(const Install& install, const char* mode) {
     Run run;
-    const Install& install = TheInstall();
     int fds[2];
     if (pipe(fds) != 0) return run;
     std::vector<std::string> env;
@@ -185,7 +224,7 @@ Run LaunchOnce(const char* mode) {
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::string bin = (install.folder / "zarnok").string();
+    std::string bin = install.binary.string();
     char* argv[] = {bin.data(), nullptr};
     pid_t pid = -1;
     const auto start = Clock::now();
@@ -219,7 +258,7 @@ Run LaunchOnce(const char* mode) {
     close(fds[0]);
     if (run.wallMs < 0) {
         kill(pid, SIGKILL);
-        std::fprintf(stderr, "bench_launch: no report from the game; it said:\n%s\n", text.c_str());
+        std::fprintf(stderr, "bench_launch: no report from %s; it said:\n%s\n", bin.c_str(), text.c_str());
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -228,16 +267,34 @@ Run LaunchOnce(const char* mode) {
 
 std::vector<std::string> g_summary;
 
+// The median of the ratios a / b, pair by pair: two programs launched in
+// turn meet the same moment of the machine's load.
+double PairedRatio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (b[i] > 0) ratios.push_back(a[i] / b[i]);
+    return Percentile(ratios, 0.5);
+}
+
 void Launch(benchmark::State& state, const char* mode, const char* what) {
-    if (!TheInstall().error.empty()) {
-        state.SkipWithError(TheInstall().error.c_str());
-        return;
-    }
-    LaunchOnce(mode);  // warm-up: the files into the page cache
-    std::vector<double> wall, game, mainCpu, procCpu;
+    const Install* const parties[] = {&TheInstall(), &TheFloor(), TheOther()};
+    for (const Install* install : parties)
+        if (install && !install->error.empty()) {
+            state.SkipWithError(install->error.c_str());
+            return;
+        }
+    // A launch is set against the floor, and against the other build when
+    // one is named, in the same round; a re-seed has no floor.
+    const bool launch = std::string(mode) != "reseed";
+    Install* other = TheOther();
+    // Warm-up: the files into the page cache.
+    LaunchOnce(TheInstall(), mode);
+    if (launch) LaunchOnce(TheFloor(), mode);
+    if (other) LaunchOnce(*other, mode);
+    std::vector<double> wall, game, mainCpu, procCpu, floorWall, floorCpu, otherWall, otherCpu;
     std::vector<std::vector<Step>> steps;
     for (auto _ : state) {
-        const Run run = LaunchOnce(mode);
+        const Run run = LaunchOnce(TheInstall(), mode);
         steps.push_back(run.steps);
         if (run.wallMs < 0) {
             state.SkipWithError("the game did not report its first frame");
@@ -248,6 +305,16 @@ void Launch(benchmark::State& state, const char* mode, const char* what) {
         mainCpu.push_back(run.mainCpu);
         procCpu.push_back(run.procCpu);
         state.SetIterationTime(run.wallMs / 1000.0);
+        if (launch) {
+            const Run floor = LaunchOnce(TheFloor(), mode);
+            floorWall.push_back(floor.wallMs);
+            floorCpu.push_back(floor.procCpu);
+        }
+        if (other) {
+            const Run then = LaunchOnce(*other, mode);
+            otherWall.push_back(launch ? then.wallMs : then.gameMs);
+            otherCpu.push_back(then.procCpu);
+        }
     }
     // A re-seed is timed inside the game (from the seed change to its next
     // frame); a launch from here.
@@ -269,6 +336,28 @@ void Launch(benchmark::State& state, const char* mode, const char* what) {
                   Percentile(procCpu, 0.5),
                   reseed ? "" : (p50 < kLaunchBudgetMs ? ", under the 300 ms budget" : ", over the 300 ms budget"));
     g_summary.push_back(line);
+    if (launch) {
+        const double ratio = PairedRatio(wall, floorWall), cpuRatio = PairedRatio(procCpu, floorCpu);
+        state.counters["of_floor"] = ratio;
+        std::snprintf(line, sizeof line,
+                      "  the floor (the same window opened and one frame shown, nothing else): p50 %.0f ms, process "
+                      "cpu %.0f ms; the launch at %.2f x the floor (cpu %.2f x), the median of the rounds' ratios",
+                      Percentile(floorWall, 0.5), Percentile(floorCpu, 0.5), ratio, cpuRatio);
+        g_summary.push_back(line);
+    }
+    if (other) {
+        std::snprintf(line, sizeof line,
+                      "  against %s in the same rounds: p50 %.0f ms, process cpu %.0f ms; this build at %.2f x it "
+                      "(cpu %.2f x)%s",
+                      std::getenv("ZARNOK_LAUNCH_AGAINST"), Percentile(otherWall, 0.5), Percentile(otherCpu, 0.5),
+                      PairedRatio(figure, otherWall), PairedRatio(procCpu, otherCpu), launch ? "" : ", in-game");
+        g_summary.push_back(line);
+        if (launch) {
+            std::snprintf(line, sizeof line, "  the other build's launch at %.2f x the floor (cpu %.2f x)",
+                          PairedRatio(otherWall, floorWall), PairedRatio(otherCpu, floorCpu));
+            g_summary.push_back(line);
+        }
+    }
     // Where the time went: each step's median end, and what it took.
     if (reseed || steps.empty() || steps[0].empty()) return;
     g_summary.push_back("  start-up steps (median over the runs; wall, then main-thread cpu):");

@@ -53,55 +53,16 @@
 //          each placed through its spawn code up to its cap, as a late level
 //          has them (see the scene below); its p95 tick against the 5 ms of
 //          a tick, its p95 frame against the 16.7 ms and its worst pass.
-// The world is set up as a first run finds it: every sprite bank generated
-// as start-up generates them, then the warm-up. Each scene is played once a
-// start, and the benchmark then starts afresh and plays them all again, three
-// starts in all (ZARNOK_SCENES_FRESH_STARTS sets how many). The closing lines
-// give each played scene's passes at the least time any start took for each:
-// a moment when the machine's other load slowed the processors falls on
-// another pass in each start, while a first use of a drawing state or a
-// heavier frame falls on the same pass in every one. Of those it prints p50,
-// p95 and the worst pass against the p95, the figure a first run's stutter
-// shows in. Each scene of the first start prints p50, p95 and the worst
-// pass (against the p95, and which pass it was), the first pass (where a
-// first use of a drawing state shows), and the fill drawn per frame (the
-// pixels the draw calls covered), with the machine: rasteriser threads and
-// window size. Beside the times it prints the processor time the main
-// thread spent issuing each pass's draw: a
-// software renderer builds the code for a new drawing state there, so a
-// first use shows in that figure whatever the load of the machine (the
-// rasterising itself runs on the renderer's own threads). Mesa keeps the
-// code it built on disk between runs; scripts/bench.sh turns that off, so
-// that a first use costs what it costs on a player's first start, and
-// starts it with the heap scripts/play.sh gives the game. For the worst
-// pass it prints what the pass was made of: its ticks, the main thread's
-// processor time and page faults in the draw, how long the main thread and
-// the rasteriser's threads stood ready to run with no processor free (the
-// kernel's schedstat), the rasteriser's threads' processor time, and its
-// fill against the median; and the worst of the passes in which no thread
-// of the game waited a millisecond for a processor. On a shared machine a
-// worst pass is most often one the machine's other load took processors
-// from: the main thread's wait shows it at 2 rasteriser threads, theirs at 8 (eight of them, the main thread
-// and the X server on eight processors). On a virtual machine the host's
-// load may instead slow the processors themselves: the rasteriser's
-// threads then take more processor time for the same fill, with no wait.
 // Needs an X display; without one it reports that it skipped.
+// The harness (bench/scene_harness.h) opens the world, times each pass and
+// prints the closing lines.
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,7 +72,6 @@
 #include "platform/core/stream.h"
 #include "platform/gfx_backend.h"
 #include "platform/graphics.h"
-#include "platform/input.h"
 #include "shell/colors.h"
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
@@ -136,13 +96,12 @@
 #include "world/effects/screen_shake.h"
 #include "world/effects/shock_wave.h"
 #include "world/effects/thrust.h"
-#include "world/effects/warm_up.h"
 #include "world/effects/world_pass.h"
 #include "world/mine.h"
 #include "world/mine_layer.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
-#include "bench/scene_plays.h"
+#include "bench/scene_harness.h"
 #include "bench/world_bench.h"
 #include "platform/core/clock.h"
 #include "shell/sound.h"
@@ -160,57 +119,9 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 768;
-constexpr double kFrameBudgetMs = 16.7;
-constexpr double kTicksPerFrame = 200.0 / 60.0;
-constexpr int kSceneFrames = 180;  // 3 s at 60 Hz
+using namespace scene_bench;
+
 constexpr int kEnemies = 42;
-
-
-// Every enemy type's sprite bank and the shot's, generated through the type
-// table as start-up generates them before the first run.
-void GenerateBanks() {
-    plat::SeedRnd(20261216);
-    for (const WorldType* row : WorldTypes())
-        if ((row->enemy || std::string(row->name) == "TShot") && row->generate.run) row->generate.run();
-    // The scenes that want the cells' lattice make it.
-    TPestilence::ReGenerate(0, -1);
-}
-
-// The world opened as a first run finds it: the sprite banks generated and
-// frames shown before (the loading screen), the controls read (by the
-// title's menu), then the warm-up of the world pass that the run begins with.
-const std::string& World() {
-    static const std::string error = [] {
-        std::string e = OpenWorld(kWidth, kHeight, 512, 1);
-        if (!e.empty()) return e;
-        GenerateBanks();
-        plat::Cls();
-        plat::Flip(0);
-        plat::InitInput();
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = ThreadCpuMs();
-        WarmUpWorldPass();
-        std::printf("the first run's warm-up of the world pass: %.1f ms (the main thread's processor time %.1f ms)\n",
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-                    ThreadCpuMs() - cpuStart);
-        return e;
-    }();
-    return error;
-}
-
-// Whether the world opened; a benchmark without it is skipped with the reason.
-bool WorldOpen(benchmark::State& state) {
-    if (World().empty()) return true;
-    state.SkipWithError(World().c_str());
-    return false;
-}
-
-double Fill() {
-    plat::gfx::Backend* b = plat::gfx::Active();
-    return b ? b->FillPixels() : 0.0;
-}
 
 // One enemy of the full arena: where it is, its colour, whether the wave has
 // reached it.
@@ -323,18 +234,6 @@ size_t LiveCount(const char* type) {
     return row && row->fingerprint ? row->fingerprint().count : 0;
 }
 
-// A scene on its own millisecond clock, which it moves on itself.
-class OwnClock {
-public:
-    explicit OwnClock(int32_t start) : now_(start) { plat::SetClockSource([this] { return now_; }); }
-    ~OwnClock() { plat::SetClockSource(nullptr); }
-    OwnClock(const OwnClock&) = delete;
-    OwnClock& operator=(const OwnClock&) = delete;
-
-protected:
-    int32_t now_;
-};
-
 // Large rocks on a ring around the ship, two snakes and six mine layers,
 // refilled as the rocks shatter under a shot every 9 ticks at the nearest
 // rock. The ship's shield is renewed every tick, so rocks that reach it
@@ -399,115 +298,6 @@ private:
     int64_t tick_ = 0;
 };
 
-struct PassFigures {
-    double ms = 0;
-    double fill = 0;
-    double drawCpuMs = 0;  // the main thread's processor time in the draw and the flip
-    double tickMs = 0;     // the wall time of the pass's ticks, the scene's own steps included
-    double faults = 0;     // page faults the main thread took in the draw and the flip
-    double preempted = 0;  // times the main thread was taken off its processor in the pass
-    double mainWaitMs = 0;    // the main thread's time ready to run with no processor free
-    double rasterWaitMs = 0;  // the same for the rasteriser's threads together
-    double rasterRunMs = 0;   // the rasteriser's threads' processor time together
-};
-
-// Every pass of a scene, figure by figure.
-struct Passes {
-    std::vector<double> ms, fill, cpu, tickMs, faults, preempted, mainWait, rasterWait, rasterRun;
-    void Keep(const PassFigures& p) {
-        mainWait.push_back(p.mainWaitMs);
-        rasterWait.push_back(p.rasterWaitMs);
-        rasterRun.push_back(p.rasterRunMs);
-        ms.push_back(p.ms);
-        fill.push_back(p.fill);
-        cpu.push_back(p.drawCpuMs);
-        tickMs.push_back(p.tickMs);
-        faults.push_back(p.faults);
-        preempted.push_back(p.preempted);
-    }
-};
-
-// The main thread's page faults and involuntary switches so far.
-struct ThreadCounts {
-    double faults = 0, preempted = 0;
-};
-ThreadCounts MainThreadCounts() {
-    rusage use{};
-    getrusage(RUSAGE_THREAD, &use);
-    return {static_cast<double>(use.ru_minflt + use.ru_majflt), static_cast<double>(use.ru_nivcsw)};
-}
-
-
-
-// A fresh arena with the same random sequence every time.
-void ResetArena() {
-    ClearGameObjects(0);
-    CollectWorldGarbage();
-    plat::SeedRnd(20261216);
-    Delta = 1.0;
-}
-
-struct NoTickHook {
-    void operator()() const {}
-};
-
-// One pass timed: `ticks` runs its world ticks, then the frame is drawn and
-// shown. `ms` is the whole pass; `drawCpuMs` the main thread's processor
-// time in the draw and the flip.
-template <class Ticks>
-PassFigures TimedPass(Ticks ticks) {
-    const ThreadWaits waitsBefore = WaitsForAProcessor();
-    const ThreadCounts countsBefore = MainThreadCounts();
-    const auto start = std::chrono::steady_clock::now();
-    ticks();
-    const auto ticked = std::chrono::steady_clock::now();
-    const double fillBefore = Fill();
-    const double cpuBefore = ThreadCpuMs();
-    const ThreadCounts drawBefore = MainThreadCounts();
-    DrawWorld();
-    plat::Flip(0);
-    PassFigures f;
-    f.fill = Fill() - fillBefore;
-    f.drawCpuMs = ThreadCpuMs() - cpuBefore;
-    const ThreadCounts after = MainThreadCounts();
-    f.faults = after.faults - drawBefore.faults;
-    f.preempted = after.preempted - countsBefore.preempted;
-    const auto end = std::chrono::steady_clock::now();
-    f.tickMs = std::chrono::duration<double, std::milli>(ticked - start).count();
-    f.ms = std::chrono::duration<double, std::milli>(end - start).count();
-    const ThreadWaits waitsAfter = WaitsForAProcessor();
-    f.mainWaitMs = waitsAfter.selfMs - waitsBefore.selfMs;
-    f.rasterWaitMs = waitsAfter.rasteriserMs - waitsBefore.rasteriserMs;
-    f.rasterRunMs = waitsAfter.rasteriserRunMs - waitsBefore.rasteriserRunMs;
-    return f;
-}
-
-// One pass as the main loop makes it: the ticks that fall into 1/60 s, then
-// the frame. With `tickUs`, each world tick is timed on its own (the
-// scene's own step not included); `afterTick` runs after each tick.
-template <class Scene, class AfterTick = NoTickHook>
-PassFigures Pass(Scene& scene, double& tickCarry, std::vector<double>* tickUs = nullptr, AfterTick afterTick = {}) {
-    return TimedPass([&] {
-        tickCarry += kTicksPerFrame;
-        while (tickCarry >= 1.0) {
-            scene.Tick();
-            const auto t0 = std::chrono::steady_clock::now();
-            UpdateWorld();
-            if (tickUs)
-                tickUs->push_back(
-                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-            afterTick();
-            tickCarry -= 1.0;
-        }
-    });
-}
-
-double Mean(const std::vector<double>& v) {
-    double sum = 0.0;
-    for (double x : v) sum += x;
-    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
-}
-
 // The cells of the lattice that are lit now.
 size_t LitCells() {
     size_t lit = 0;
@@ -515,88 +305,7 @@ size_t LitCells() {
     return lit;
 }
 
-std::vector<std::string> g_summary;
 int g_worstBombFrame = -1;
-
-// A pass in which neither the main thread nor the rasteriser's threads
-// together stood this long ready to run with no processor free.
-constexpr double kCalmWaitMs = 1.0;
-
-// A fresh start that the first start of the benchmark runs to play its
-// scenes again: it writes their plays to the file this names, instead of
-// its report.
-const char* FreshStartFile() {
-    const char* file = std::getenv("ZARNOK_SCENES_FRESH_START");
-    return file && *file ? file : nullptr;
-}
-
-// Each scene's play in this start.
-std::vector<ScenePlay> g_plays;
-
-// `played`: the scene was played through once (not one frame drawn over
-// and over), and its passes join those of the fresh starts.
-void Report(benchmark::State& state, const char* scene, const Passes& passes, bool played) {
-    const std::vector<double>& ms = passes.ms;
-    if (played) g_plays.push_back({scene, passes.ms, passes.fill});
-    const std::vector<double>& drawCpu = passes.cpu;
-    const double p50 = Percentile(ms, 0.5), p95 = Percentile(ms, 0.95), worst = Percentile(ms, 1.0);
-    const double fillMean = Mean(passes.fill);
-    const double fillMax = passes.fill.empty() ? 0.0 : *std::max_element(passes.fill.begin(), passes.fill.end());
-    // Where the worst pass fell: a first use shows as an early frame of the
-    // first play.
-    const size_t at = static_cast<size_t>(std::max_element(ms.begin(), ms.end()) - ms.begin());
-    state.counters["p50_ms"] = p50;
-    state.counters["p95_ms"] = p95;
-    state.counters["worst_ms"] = worst;
-    state.counters["worst_of_16.7ms"] = worst / kFrameBudgetMs;
-    state.counters["worst_of_p95"] = p95 > 0 ? worst / p95 : 0.0;
-    state.counters["fill_Mpx"] = fillMean / 1e6;
-    state.counters["fill_max_Mpx"] = fillMax / 1e6;
-    const double cpuP50 = Percentile(drawCpu, 0.5), cpuMost = Percentile(drawCpu, 1.0);
-    const size_t cpuAt = static_cast<size_t>(std::max_element(drawCpu.begin(), drawCpu.end()) - drawCpu.begin());
-    const double cpuFirst = drawCpu.empty() ? 0.0 : drawCpu[0];
-    state.counters["draw_cpu_first_ms"] = cpuFirst;
-    state.counters["draw_cpu_p50_ms"] = cpuP50;
-    state.counters["faults_p50"] = Percentile(passes.faults, 0.5);
-    // What the worst pass was made of: its ticks, the main thread's own work
-    // in the draw, the page faults it took there (each one the kernel's time
-    // on a first touch of memory) and the times the machine took its
-    // processor away. What is left of the pass is the wait for the
-    // rasteriser's threads at the flip.
-    auto atWorst = [at](const std::vector<double>& v) { return at < v.size() ? v[at] : 0.0; };
-    // The passes in which no thread of the game stood waiting for a
-    // processor: on a shared machine the others are where its load shows.
-    double calmWorst = 0.0;
-    size_t calm = 0;
-    for (size_t i = 0; i < ms.size() && i < passes.mainWait.size(); ++i)
-        if (passes.mainWait[i] < kCalmWaitMs && passes.rasterWait[i] < kCalmWaitMs) {
-            ++calm;
-            calmWorst = std::max(calmWorst, ms[i]);
-        }
-    state.counters["worst_undisturbed_of_p95"] = p95 > 0 ? calmWorst / p95 : 0.0;
-    char line[1000];
-    std::snprintf(line, sizeof line,
-                  "%-6s p50 %6.2f ms  p95 %6.2f ms  worst %6.2f ms (%.2f x p95, %.2f x 16.7 ms, pass %zu)  "
-                  "first pass %6.2f ms  fill %5.2f Mpx/frame, most %5.2f\n"
-                  "       main thread in the draw: first pass %6.2f ms, p50 %5.2f ms, most %6.2f ms (pass %zu); "
-                  "page faults p50 %.0f, first pass %.0f, most %.0f\n"
-                  "       worst pass: ticks %.2f ms, main thread in the draw %.2f ms, %.0f page faults, off its "
-                  "processor %.0f times (p50 %.0f); waiting for a free processor: main thread %.2f ms (p50 %.2f), "
-                  "rasteriser threads %.2f ms (p50 %.2f); the rasteriser threads' processor time %.2f ms (p50 "
-                  "%.2f); fill %.2f Mpx (p50 %.2f)\n"
-                  "       passes no thread waited %.0f ms for a processor in: %zu of %zu, the worst of them %.2f ms "
-                  "(%.2f x p95)",
-                  scene, p50, p95, worst, p95 > 0 ? worst / p95 : 0.0, worst / kFrameBudgetMs, ms.empty() ? 0 : at,
-                  ms.empty() ? 0.0 : ms[0], fillMean / 1e6, fillMax / 1e6, cpuFirst, cpuP50, cpuMost,
-                  drawCpu.empty() ? 0 : cpuAt, Percentile(passes.faults, 0.5),
-                  passes.faults.empty() ? 0.0 : passes.faults[0], Percentile(passes.faults, 1.0), atWorst(passes.tickMs),
-                  atWorst(passes.cpu), atWorst(passes.faults), atWorst(passes.preempted), Percentile(passes.preempted, 0.5),
-                  atWorst(passes.mainWait), Percentile(passes.mainWait, 0.5), atWorst(passes.rasterWait),
-                  Percentile(passes.rasterWait, 0.5), atWorst(passes.rasterRun), Percentile(passes.rasterRun, 0.5),
-                  atWorst(passes.fill) / 1e6, Percentile(passes.fill, 0.5) / 1e6,
-                  kCalmWaitMs, calm, ms.size(), calmWorst, p95 > 0 ? calmWorst / p95 : 0.0);
-    g_summary.push_back(line);
-}
 
 // The whole bomb scene, frame by frame; each benchmark iteration plays it once.
 void BM_SceneBomb(benchmark::State& state) {
@@ -613,7 +322,7 @@ void BM_SceneBomb(benchmark::State& state) {
     g_worstBombFrame =
         static_cast<int>(std::max_element(passes.fill.begin(), passes.fill.end()) - passes.fill.begin());
     state.counters["worst_frame_no"] = g_worstBombFrame;
-    Report(state, "bomb", passes, true);
+    ReportScene(state, "bomb", passes, true);
 }
 BENCHMARK(BM_SceneBomb)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -626,7 +335,7 @@ void BM_SceneCalm(benchmark::State& state) {
         double carry = 0;
         for (int f = 0; f < kSceneFrames; ++f) passes.Keep(Pass(scene, carry));
     }
-    Report(state, "calm", passes, true);
+    ReportScene(state, "calm", passes, true);
 }
 BENCHMARK(BM_SceneCalm)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -649,7 +358,7 @@ void BM_SceneWorstFrame(benchmark::State& state) {
     for (auto _ : state) passes.Keep(TimedPass([] {}));
     state.counters["frame_no"] = frame;
     state.counters["particles"] = static_cast<double>(ParticleManager::List.Count());
-    Report(state, "worst", passes, false);
+    ReportScene(state, "worst", passes, false);
 }
 BENCHMARK(BM_SceneWorstFrame)->Iterations(BenchRepeats(60))->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -749,14 +458,14 @@ void BM_SceneOutbreak(benchmark::State& state) {
     state.counters["pestilent_most"] = static_cast<double>(most);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["lit_cells"] = static_cast<double>(lit);
-    Report(state, "outbreak", passes, true);
+    ReportScene(state, "outbreak", passes, true);
     char line[320];
     std::snprintf(line, sizeof line,
                   "outbreak tick p95 %7.1f us (%.3f x 5 ms), worst %7.1f us; Pestilent invaders at most %zu, "
                   "nodes placed %zu, cells lit %zu of %zu; frame p95 %.2f ms (%.2f x 16.7 ms)",
                   p95Tick, p95Tick / 5000.0, Percentile(tickUs, 1.0), most, nodes, lit, TPestilence::List.Count(),
                   Percentile(passes.ms, 0.95), Percentile(passes.ms, 0.95) / kFrameBudgetMs);
-    g_summary.push_back(line);
+    AddSummary(line);
     ResetArena();
     TPestilence::ReGenerate(0, -1);
 }
@@ -794,7 +503,7 @@ void BM_DarkLattice(benchmark::State& state) {
                   Percentile(draw[0], 0.5));
     state.counters["tick_with_us"] = Percentile(tick[1], 0.5);
     state.counters["tick_without_us"] = Percentile(tick[0], 0.5);
-    g_summary.push_back(line);
+    AddSummary(line);
     TPestilence::ReGenerate(0, -1);
 }
 BENCHMARK(BM_DarkLattice)->Iterations(BenchRepeats(3))->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -816,11 +525,11 @@ void BM_SceneSnakes(benchmark::State& state) {
     const double tickP95 = Percentile(tickUs, 0.95);
     state.counters["tick_p95_us"] = tickP95;
     state.counters["segments"] = static_cast<double>(segments);
-    Report(state, "snakes", passes, true);
+    ReportScene(state, "snakes", passes, true);
     char line[160];
     std::snprintf(line, sizeof line, "snakes: %zu segments, tick p50 %.0f us  p95 %.0f us (%.1f%% of 5 ms)", segments,
                   Percentile(tickUs, 0.5), tickP95, tickP95 / 50.0);
-    g_summary.push_back(line);
+    AddSummary(line);
     Player->Invincible = 0;
 }
 BENCHMARK(BM_SceneSnakes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -881,11 +590,11 @@ void BM_SceneFences(benchmark::State& state) {
     state.counters["tick_p95_of_5ms"] = tick95 / 5000.0;
     state.counters["mines"] = static_cast<double>(mines);
     state.counters["fences"] = static_cast<double>(fences);
-    Report(state, "fences", passes, true);
+    ReportScene(state, "fences", passes, true);
     char line[200];
     std::snprintf(line, sizeof line, "fences tick p50 %6.1f us  p95 %6.1f us (%.3f x 5 ms)  at the end %zu mines, %zu fences",
                   Percentile(tickUs, 0.5), tick95, tick95 / 5000.0, mines, fences);
-    g_summary.push_back(line);
+    AddSummary(line);
 }
 BENCHMARK(BM_SceneFences)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -1005,7 +714,7 @@ void BM_SceneHazards(benchmark::State& state) {
             mostMines = std::max(mostMines, LiveCount("TMine"));
         }
     }
-    Report(state, "hazards", passes, true);
+    ReportScene(state, "hazards", passes, true);
     const double p50 = Percentile(tickUs, 0.5), p95 = Percentile(tickUs, 0.95), worst = Percentile(tickUs, 1.0);
     state.counters["tick_p95_us"] = p95;
     state.counters["tick_p95_of_5ms"] = p95 / 5000.0;
@@ -1017,7 +726,7 @@ void BM_SceneHazards(benchmark::State& state) {
                   "%zu, mines %zu",
                   "hazards", p50, p95, p95 / 5000.0, worst, frameP95, frameP95 / kFrameBudgetMs,
                   samples > 0 ? rocks / samples : 0.0, mostRocks, mostSegments, mostLayers, mostMines);
-    g_summary.push_back(line);
+    AddSummary(line);
 }
 BENCHMARK(BM_SceneHazards)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -1106,7 +815,7 @@ void BM_SceneFullHouse(benchmark::State& state) {
             lit = std::max(lit, LitCells());
         }
     }
-    Report(state, "house", passes, true);
+    ReportScene(state, "house", passes, true);
     const double tickP95 = Percentile(tickUs, 0.95), frameP95 = Percentile(passes.ms, 0.95);
     state.counters["tick_p95_us"] = tickP95;
     state.counters["tick_p95_of_5ms"] = tickP95 / 5000.0;
@@ -1119,135 +828,13 @@ void BM_SceneFullHouse(benchmark::State& state) {
                   "ms (%.2f x 16.7 ms), worst %6.2f ms; %zu spawn codes; most alive:%s; Pestilence cells lit %zu",
                   Percentile(tickUs, 0.5), tickP95, tickP95 / 5000.0, Percentile(tickUs, 1.0), frameP95,
                   frameP95 / kFrameBudgetMs, Percentile(passes.ms, 1.0), codes, types.c_str(), lit);
-    g_summary.push_back(line);
+    AddSummary(line);
     ResetArena();
     TPestilence::ReGenerate(0, -1);
     Player->Invincible = 0;
 }
 BENCHMARK(BM_SceneFullHouse)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void WriteScenePlays(const char* file) {
-    std::ofstream out(file);
-    out.precision(17);
-    for (const ScenePlay& play : g_plays) {
-        out << play.scene << ' ' << play.ms.size();
-        for (double m : play.ms) out << ' ' << m;
-        for (double f : play.fill) out << ' ' << f;
-        out << '\n';
-    }
-}
-
-// Runs this benchmark once more as a fresh start of the same benchmarks;
-// the plays of its scenes, none when it failed.
-std::vector<ScenePlay> RunFreshStart() {
-    std::vector<ScenePlay> plays;
-    char file[] = "/tmp/zarnok-scenes-XXXXXX";
-    const int fd = mkstemp(file);
-    if (fd < 0) return plays;
-    close(fd);
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        exe[n] = 0;
-        const std::string filterArg = "--benchmark_filter=" + benchmark::GetBenchmarkFilter();
-        char* args[] = {exe, const_cast<char*>(filterArg.c_str()), nullptr};
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.push_back(std::string("ZARNOK_SCENES_FRESH_START=") + file);
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t child = 0;
-        int status = 0;
-        if (posix_spawn(&child, exe, &quiet, nullptr, args, envp.data()) == 0 && waitpid(child, &status, 0) == child &&
-            WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            std::ifstream in(file);
-            std::string line;
-            while (std::getline(in, line)) {
-                std::istringstream fields(line);
-                ScenePlay play;
-                size_t count = 0;
-                fields >> play.scene >> count;
-                play.ms.resize(count);
-                play.fill.resize(count);
-                for (double& m : play.ms) fields >> m;
-                for (double& f : play.fill) fields >> f;
-                if (fields) plays.push_back(std::move(play));
-            }
-        }
-        posix_spawn_file_actions_destroy(&quiet);
-    }
-    unlink(file);
-    return plays;
-}
-
-// Every played scene, timed in this start and in fresh starts after it
-// (ZARNOK_SCENES_FRESH_STARTS of them in all, 3 unless set), each running
-// the same benchmarks and so meeting each scene as a first run does, after
-// the same warm-up and the same scenes before it. A moment in which
-// the machine's other load slowed the processors lands on another pass in
-// each start, while what the game itself costs there (a drawing state used
-// for the first time, a heavier frame) lands on the same pass in every
-// start: so each pass counts the least time any start took, and the worst of
-// those against their p95 is the scene's own worst pass. A start whose play
-// drew another fill than this one's played another scene, and is left out.
-void ReportScenePlays() {
-    if (g_plays.empty()) return;
-    const char* wanted = std::getenv("ZARNOK_SCENES_FRESH_STARTS");
-    const int starts = std::max(1, wanted && *wanted ? std::atoi(wanted) : 3);
-    std::vector<std::vector<ScenePlay>> others;
-    for (int i = 1; i < starts; ++i) {
-        others.push_back(RunFreshStart());
-        if (others.back().empty()) std::printf("a fresh start of the scenes failed\n");
-    }
-    std::printf("the scenes as a first run meets them, each pass at the least time of the fresh starts that "
-                "played it:\n");
-    double most = 0.0;
-    std::string mostScene;
-    for (const ScenePlay& mine : g_plays) {
-        const LeastTimes times = LeastOfStarts(mine, others);
-        const std::vector<double>& least = times.ms;
-        const int played = times.played;
-        if (times.leftOut > 0)
-            std::printf("%s: %d fresh starts drew another fill, left out\n", mine.scene.c_str(), times.leftOut);
-        if (least.empty()) continue;
-        const double p50 = Percentile(least, 0.5), p95 = Percentile(least, 0.95);
-        const size_t at = static_cast<size_t>(std::max_element(least.begin(), least.end()) - least.begin());
-        const double ratio = p95 > 0 ? least[at] / p95 : 0.0;
-        std::printf("%-9s %d starts  p50 %6.2f ms  p95 %6.2f ms  worst %6.2f ms (%.2f x p95, pass %zu of %zu)  "
-                    "first pass %6.2f ms\n",
-                    mine.scene.c_str(), played, p50, p95, least[at], ratio, at, least.size(), least[0]);
-        if (ratio > most) {
-            most = ratio;
-            mostScene = mine.scene;
-        }
-    }
-    std::printf("the most of any scene: %.2f x p95 (%s)\n", most, mostScene.c_str());
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    int status = 0;
-    if (!RunDisplayBenchmarks("bench_world_scenes", argc, argv, status)) return status;
-    if (const char* file = FreshStartFile()) {
-        WriteScenePlays(file);
-        plat::ShutdownGraphics();
-        return 0;
-    }
-    const char* cacheOff = std::getenv("MESA_SHADER_CACHE_DISABLE");
-    std::printf("%s, window %dx%d, glow texture %d, batching %s, Mesa's shader cache %s\n", MachineLine().c_str(),
-                kWidth, kHeight, BackbufferRes, plat::gfx::DrawBatching() ? "on" : "off",
-                cacheOff && *cacheOff ? "off" : "as the system has it");
-    for (const std::string& line : g_summary) std::printf("%s\n", line.c_str());
-    ReportStyles();
-    std::fflush(stdout);
-    // The window closes before the fresh starts open theirs, so each has the
-    // X server to itself as a player's start has.
-    plat::ShutdownGraphics();
-    ReportScenePlays();
-    return 0;
-}
+int main(int argc, char** argv) { return scene_bench::RunScenes("bench_world_scenes", argc, argv, &ReportStyles); }

@@ -68,6 +68,7 @@ ThreadWaits WaitsForAProcessor() {
             closedir(dir);
         }
     }
+    w.rasteriserThreads = static_cast<int>(rasterisers.size());
     for (const std::string& path : rasterisers) {
         const SchedStat stat = ReadSchedStat(path);
         w.rasteriserMs += stat.waitMs;

@@ -26,11 +26,12 @@ double ThreadCpuMs();
 // (the kernel's schedstat), in milliseconds so far: the calling thread, and
 // the software renderer's rasteriser threads together (0 where there are
 // none, or the kernel does not count it); and the processor time those
-// rasteriser threads had.
+// rasteriser threads had, and how many there are.
 struct ThreadWaits {
     double selfMs = 0;
     double rasteriserMs = 0;
     double rasteriserRunMs = 0;
+    int rasteriserThreads = 0;
 };
 ThreadWaits WaitsForAProcessor();
 // data.big: ZARNOK_DATA_BIG when set, else the one the build made beside the game.

@@ -31,6 +31,9 @@ struct DrawCall {
     float r = 1, g = 1, b = 1, a = 1;  // already clamped to 0-1
     int blend = BLEND_ALPHA;
     float lineWidth = 1;
+    // Quads only: one alpha per quad (already clamped) in place of `a`;
+    // empty when every quad takes `a`.
+    std::vector<float> quadAlphas;
 };
 
 // How drawing coordinates map to the window: the virtual screen covers the
@@ -39,6 +42,7 @@ struct View {
     int windowWidth = 0, windowHeight = 0;
     float virtualWidth = 0, virtualHeight = 0;
     int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
+    bool onePixel = false;  // draws and clears reach only the viewport's first pixel
 };
 
 // One vertex of a raw batch, colour components already clamped to 0-1.

@@ -34,6 +34,10 @@ namespace {
 constexpr size_t kMaxPendingRawEvents = 4096;
 // Vertices gathered before a run is sent anyway (a multiple of 4 and 2).
 constexpr size_t kMaxRunVertices = 1 << 16;
+// The vertices of one array draw of quads at their own alphas (16 quads).
+// Mesa's software driver spends time in a draw growing with the square of
+// its vertices once a draw has more than it sends to its rasteriser at once.
+constexpr size_t kQuadRunVertices = 64;
 
 int NextPowerOfTwo(int v) {
     int p = 1;
@@ -228,7 +232,14 @@ public:
         glLoadIdentity();
         int x, y, w, h;
         gfx::ViewportPixels(view, x, y, w, h);
+        if (view.onePixel) OnePixel(w, h);
         glScissor(x, view.windowHeight - (y + h), w, h);
+    }
+
+    // The viewport cut to its first pixel.
+    static void OnePixel(int& w, int& h) {
+        w = std::min(w, 1);
+        h = std::min(h, 1);
     }
 
     void Flip(bool sync) override {
@@ -378,6 +389,10 @@ public:
         float dx = 0, dy = 0;
         // Thin primitives sit on pixel centres rather than pixel edges.
         if (run.mode == GL_LINES || run.mode == GL_POINTS) HalfPixel(dx, dy);
+        if (!call.quadAlphas.empty()) {
+            DrawQuadsOfAlphas(call, run, us, vs);
+            return;
+        }
         if (!batching_) {
             DrawImmediate(call, run, us, vs, dx, dy);
             return;
@@ -600,6 +615,7 @@ private:
         swapInterval_ = -1;
         arrays_ = false;
         texCoordArray_ = false;
+        colourArray_ = false;
         pending_.clear();
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         int major = version ? std::atoi(version) : 1;
@@ -654,6 +670,7 @@ private:
         glLoadIdentity();
         int x, y, w, h;
         gfx::ViewportPixels(view_, x, y, w, h);
+        if (view_.onePixel) OnePixel(w, h);
         glScissor(x, y, w, h);
     }
 
@@ -781,7 +798,7 @@ private:
         double twice = 0;
         for (size_t i = 0; i < count; ++i) {
             const Point& a = p[i];
-            const Point& b = p[(i + 1) % count];
+            const Point& b = p[i + 1 < count ? i + 1 : 0];
             twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
         }
         return std::fabs(twice) * 0.5 * kx * ky;
@@ -864,7 +881,7 @@ private:
             pending_.clear();
             return;
         }
-        SetClientArrays(run_.texture != 0);
+        SetClientArrays(run_.texture != 0, run_.texture == 0);
         const GLsizei stride = sizeof(RunVertex);
         glVertexPointer(2, GL_FLOAT, stride, &pending_[0].x);
         if (run_.texture) glColor4f(run_.r, run_.g, run_.b, run_.a);
@@ -872,6 +889,55 @@ private:
         if (run_.texture) glTexCoordPointer(2, GL_FLOAT, stride, &pending_[0].u);
         ++submissions_;
         glDrawArrays(run_.mode, 0, static_cast<GLsizei>(pending_.size()));
+        pending_.clear();
+    }
+
+    // Quads of one texture, each at its own alpha, in order: one array of
+    // them with the colour per vertex, handed over a few quads at a time.
+    // A texture sampled at the nearest texel goes a quad at a time: Mesa's
+    // software rasteriser picks another texel now and then at the edge
+    // between two when a quad comes in an array with others.
+    void DrawQuadsOfAlphas(const gfx::DrawCall& call, const Run& run, float us, float vs) {
+        const size_t quads = std::min(call.quadAlphas.size(), call.vertices.size() / 4);
+        if (quads == 0) return;
+        Flush();
+        ApplyRunState(run);
+        if (!(call.image->flags & IMG_FILTERED)) {
+            for (size_t i = 0; i < quads; ++i) {
+                glColor4f(call.r, call.g, call.b, call.quadAlphas[i]);
+                ++submissions_;
+                glBegin(GL_QUADS);
+                for (size_t k = 0; k < 4; ++k) {
+                    const gfx::Vertex& v = call.vertices[4 * i + k];
+                    glTexCoord2f(v.u * us, v.v * vs);
+                    glVertex2f(v.x, v.y);
+                }
+                glEnd();
+            }
+            return;
+        }
+        // One alpha for all: the current colour, as each quad drawn by itself
+        // would have it.
+        const bool oneAlpha = std::all_of(call.quadAlphas.begin(), call.quadAlphas.begin() + quads,
+                                          [&call](float a) { return a == call.quadAlphas[0]; });
+        pending_.clear();
+        pending_.reserve(quads * 4);
+        for (size_t i = 0; i < quads; ++i)
+            for (size_t k = 0; k < 4; ++k) {
+                const gfx::Vertex& v = call.vertices[4 * i + k];
+                pending_.push_back({v.x, v.y, v.u * us, v.v * vs, call.r, call.g, call.b, call.quadAlphas[i]});
+            }
+        SetClientArrays(true, !oneAlpha);
+        const GLsizei stride = sizeof(RunVertex);
+        glVertexPointer(2, GL_FLOAT, stride, &pending_[0].x);
+        if (oneAlpha) glColor4f(call.r, call.g, call.b, call.quadAlphas[0]);
+        else glColorPointer(4, GL_FLOAT, stride, &pending_[0].r);
+        glTexCoordPointer(2, GL_FLOAT, stride, &pending_[0].u);
+        const size_t total = pending_.size();
+        for (size_t at = 0; at < total; at += kQuadRunVertices) {
+            ++submissions_;
+            glDrawArrays(GL_QUADS, static_cast<GLint>(at), static_cast<GLsizei>(std::min(kQuadRunVertices, total - at)));
+        }
         pending_.clear();
     }
 
@@ -897,22 +963,23 @@ private:
     }
 
     // Positions always come from the array; texture coordinates for
-    // textured runs, colours per vertex for untextured ones.
-    void SetClientArrays(bool textured) {
+    // textured runs, colours per vertex for untextured ones (and for quads
+    // of their own alphas, both).
+    void SetClientArrays(bool texCoords, bool colours) {
         if (!arrays_) {
             glEnableClientState(GL_VERTEX_ARRAY);
-            glEnableClientState(GL_COLOR_ARRAY);
             arrays_ = true;
         }
-        if (textured == texCoordArray_) return;
-        if (textured) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glDisableClientState(GL_COLOR_ARRAY);
-        } else {
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            glEnableClientState(GL_COLOR_ARRAY);
+        if (texCoords != texCoordArray_) {
+            if (texCoords) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            else glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            texCoordArray_ = texCoords;
         }
-        texCoordArray_ = textured;
+        if (colours != colourArray_) {
+            if (colours) glEnableClientState(GL_COLOR_ARRAY);
+            else glDisableClientState(GL_COLOR_ARRAY);
+            colourArray_ = colours;
+        }
     }
 
     void SetTextured(bool on) {
@@ -987,8 +1054,9 @@ private:
     bool batching_ = false;
     Run run_;
     std::vector<RunVertex> pending_;
-    bool arrays_ = false;         // vertex and colour arrays enabled
+    bool arrays_ = false;         // vertex array enabled
     bool texCoordArray_ = false;  // texture-coordinate array enabled
+    bool colourArray_ = false;    // colour array enabled
     long long submissions_ = 0;
     double fill_ = 0;
 

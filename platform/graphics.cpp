@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 
 #include "platform/core/png.h"
 #include "platform/core/read_ahead.h"
@@ -31,6 +32,7 @@ struct DrawState {
     float virtualW = 0, virtualH = 0;
     bool viewportSet = false;  // until set, the viewport is the whole virtual screen
     int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
+    bool onePixel = false;
 };
 
 // Never destroyed on purpose: images released during static destruction
@@ -75,6 +77,7 @@ gfx::View CurrentView() {
     v.virtualWidth = VirtualW();
     v.virtualHeight = VirtualH();
     GetViewport(v.viewX, v.viewY, v.viewW, v.viewH);
+    v.onePixel = g_state.onePixel;
     return v;
 }
 
@@ -192,6 +195,21 @@ void EnsureUploaded(Image& image, int frame) {
     }
 }
 
+// What a textured draw's record holds beyond the common fields: the image,
+// the quad's corner from the drawing point and the part of the frame shown.
+void SetTexturedFields(DrawRecord& rec, Image& image, int frame, float x0, float y0, float u0, float v0, float u1,
+                       float v1) {
+    rec.image = &image;
+    rec.frame = frame;
+    rec.offsetX = x0;
+    rec.offsetY = y0;
+    const float fw = static_cast<float>(image.width), fh = static_cast<float>(image.height);
+    rec.srcX = u0 * fw;
+    rec.srcY = v0 * fh;
+    rec.srcW = (u1 - u0) * fw;
+    rec.srcH = (v1 - v0) * fh;
+}
+
 // The local rectangle (x0, y0)-(x1, y1) of a frame region with texture
 // coordinates (u0, v0)-(u1, v1), placed at (x, y).
 void DrawTexturedQuad(DrawRecord::Op op, Image& image, int frame, float x, float y, float recW,
@@ -207,15 +225,7 @@ void DrawTexturedQuad(DrawRecord::Op op, Image& image, int frame, float x, float
     call.vertices = {t.Apply(x0, y0, u0, v0), t.Apply(x1, y0, u1, v0), t.Apply(x1, y1, u1, v1),
                      t.Apply(x0, y1, u0, v1)};
     DrawRecord rec = MakeRecord(op, x, y, recW, recH);
-    rec.image = &image;
-    rec.frame = frame;
-    rec.offsetX = x0;
-    rec.offsetY = y0;
-    const float fw = static_cast<float>(image.width), fh = static_cast<float>(image.height);
-    rec.srcX = u0 * fw;
-    rec.srcY = v0 * fh;
-    rec.srcW = (u1 - u0) * fw;
-    rec.srcH = (v1 - v0) * fh;
+    SetTexturedFields(rec, image, frame, x0, y0, u0, v0, u1, v1);
     Submit(rec, call);
 }
 
@@ -547,6 +557,13 @@ void SetViewport(int x, int y, int w, int h) {
     ApplyView();
 }
 
+void SetOnePixelClip(bool on) {
+    g_state.onePixel = on;
+    ApplyView();
+}
+
+bool OnePixelClip() { return g_state.onePixel; }
+
 void GetViewport(int& x, int& y, int& w, int& h) {
     if (g_state.viewportSet) {
         x = g_state.viewX;
@@ -699,19 +716,87 @@ void DrawImageRect(Image& image, float x, float y, float w, float h, int frame) 
     DrawTexturedQuad(DrawRecord::ImageRect, image, frame, x, y, w, h, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1);
 }
 
+namespace {
+
+// A sub-rectangle's quad before the transform: its local corners and the
+// frame's texture coordinates; false when nothing of it lies on the frame.
+struct SubRectGeometry {
+    float x0, y0, x1, y1, u0, v0, u1, v1;
+};
+bool SubRect(const Image& image, const SubImageQuad& q, SubRectGeometry& out) {
+    if (!(q.sw > 0) || !(q.sh > 0)) return false;
+    float fw = static_cast<float>(image.width), fh = static_cast<float>(image.height);
+    float cx0 = std::max(q.sx, 0.0f), cy0 = std::max(q.sy, 0.0f);
+    float cx1 = std::min(q.sx + q.sw, fw), cy1 = std::min(q.sy + q.sh, fh);
+    if (!(cx1 > cx0) || !(cy1 > cy0)) return false;
+    // Destination per source pixel, so a clamped source shrinks the quad in step.
+    float kx = q.w / q.sw, ky = q.h / q.sh;
+    out.x0 = -q.hx + (cx0 - q.sx) * kx;
+    out.x1 = -q.hx + (cx1 - q.sx) * kx;
+    out.y0 = -q.hy + (cy0 - q.sy) * ky;
+    out.y1 = -q.hy + (cy1 - q.sy) * ky;
+    out.u0 = cx0 / fw;
+    out.v0 = cy0 / fh;
+    out.u1 = cx1 / fw;
+    out.v1 = cy1 / fh;
+    return true;
+}
+
+}  // namespace
+
 void DrawSubImageRect(Image& image, float x, float y, float w, float h, float sx, float sy, float sw,
                       float sh, float hx, float hy, int frame) {
-    if (!ValidFrame(image, frame) || !(sw > 0) || !(sh > 0)) return;
-    float fw = static_cast<float>(image.width), fh = static_cast<float>(image.height);
-    float cx0 = std::max(sx, 0.0f), cy0 = std::max(sy, 0.0f);
-    float cx1 = std::min(sx + sw, fw), cy1 = std::min(sy + sh, fh);
-    if (!(cx1 > cx0) || !(cy1 > cy0)) return;
-    // Destination per source pixel, so a clamped source shrinks the quad in step.
-    float kx = w / sw, ky = h / sh;
-    float x0 = -hx + (cx0 - sx) * kx, x1 = -hx + (cx1 - sx) * kx;
-    float y0 = -hy + (cy0 - sy) * ky, y1 = -hy + (cy1 - sy) * ky;
-    DrawTexturedQuad(DrawRecord::SubImageRect, image, frame, x, y, x1 - x0, y1 - y0, x0, y0, x1, y1,
-                     cx0 / fw, cy0 / fh, cx1 / fw, cy1 / fh);
+    SubRectGeometry g;
+    if (!ValidFrame(image, frame) || !SubRect(image, {x, y, w, h, sx, sy, sw, sh, hx, hy}, g)) return;
+    DrawTexturedQuad(DrawRecord::SubImageRect, image, frame, x, y, g.x1 - g.x0, g.y1 - g.y0, g.x0, g.y0, g.x1, g.y1,
+                     g.u0, g.v0, g.u1, g.v1);
+}
+
+void DrawSubImageRects(Image& image, const std::vector<SubImageQuad>& quads, int frame) {
+    if (!g_backend || !ValidFrame(image, frame) || quads.empty()) return;
+    SyncBookkeeping(image);
+    EnsureUploaded(image, frame);
+    const bool recording = g_backend->Records() != nullptr;
+    // Kept from call to call: a lattice of quads is a large block to take
+    // from the heap and give back every frame.
+    static gfx::DrawCall call;
+    std::vector<gfx::Vertex> vertices = std::move(call.vertices);
+    std::vector<float> alphas = std::move(call.quadAlphas);
+    call = MakeCall(gfx::DrawCall::Quads);
+    call.vertices = std::move(vertices);
+    call.quadAlphas = std::move(alphas);
+    call.vertices.clear();
+    call.quadAlphas.clear();
+    call.image = &image;
+    call.frame = frame;
+    call.vertices.reserve(quads.size() * 4);
+    call.quadAlphas.reserve(quads.size());
+    // The rotation and scale are the same for every quad; only the place
+    // moves.
+    Transform t(0, 0);
+    const float originX = t.tx, originY = t.ty;
+    for (const SubImageQuad& q : quads) {
+        SubRectGeometry g;
+        if (!SubRect(image, q, g)) continue;
+        t.tx = q.x + originX;
+        t.ty = q.y + originY;
+        const float alpha = ClampUnit(q.alpha);
+        const gfx::Vertex corners[4] = {t.Apply(g.x0, g.y0, g.u0, g.v0), t.Apply(g.x1, g.y0, g.u1, g.v0),
+                                        t.Apply(g.x1, g.y1, g.u1, g.v1), t.Apply(g.x0, g.y1, g.u0, g.v1)};
+        call.vertices.insert(call.vertices.end(), std::begin(corners), std::end(corners));
+        call.quadAlphas.push_back(alpha);
+        if (!recording) continue;
+        DrawRecord rec = MakeRecord(DrawRecord::SubImageRect, q.x, q.y, g.x1 - g.x0, g.y1 - g.y0);
+        SetTexturedFields(rec, image, frame, g.x0, g.y0, g.u0, g.v0, g.u1, g.v1);
+        rec.alpha = alpha;
+        gfx::DrawCall one = MakeCall(gfx::DrawCall::Quads);
+        one.image = &image;
+        one.frame = frame;
+        one.a = alpha;
+        one.vertices.assign(std::begin(corners), std::end(corners));
+        g_backend->Record(rec, &one);
+    }
+    if (!call.vertices.empty()) g_backend->Draw(call);
 }
 
 void DrawRect(float x, float y, float w, float h) {
@@ -818,6 +903,35 @@ PixmapPtr GrabBackBuffer(int x, int y, int w, int h) {
     return g_backend->GrabRect(x0, y0, x1 - x0, y1 - y0, g_width, g_height);
 }
 
+ImagePtr KeepFrame() {
+    if (!g_backend || g_backend->Records()) return nullptr;
+    PixmapPtr pixels = GrabBackBuffer();
+    if (!pixels) return nullptr;
+    // Sampled at the nearest texel and drawn 1:1, every pixel comes back as
+    // it was.
+    ImagePtr image = LoadImage(pixels, 0);
+    if (!image) return nullptr;
+    SetImageHandle(*image, 0, 0);
+    PrepareImageFrame(*image, 0);
+    return image;
+}
+
+void ShowKeptFrame(Image& frame) {
+    if (!g_backend) return;
+    const DrawState saved = g_state;
+    g_state.r = g_state.g = g_state.b = 255;
+    g_state.alpha = 1;
+    g_state.blend = BLEND_SOLID;
+    g_state.rotation = 0;
+    g_state.scaleX = g_state.scaleY = 1;
+    g_state.originX = g_state.originY = 0;
+    g_state.viewportSet = false;
+    ApplyView();
+    DrawImageRect(frame, 0, 0, VirtualW(), VirtualH(), 0);
+    g_state = saved;
+    ApplyView();
+}
+
 // --- render targets -------------------------------------------------------
 
 namespace {
@@ -878,6 +992,8 @@ const std::vector<DrawRecord>& DrawRecords() {
     const std::vector<DrawRecord>* records = g_backend ? g_backend->Records() : nullptr;
     return records ? *records : none;
 }
+
+bool RecordingDraws() { return g_backend && g_backend->Records() != nullptr; }
 
 void ClearDrawRecords() {
     if (g_backend) g_backend->ClearRecords();

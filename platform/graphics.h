@@ -173,6 +173,11 @@ void GetOrigin(float& x, float& y);
 void SetHandle(float x, float y);  // handle of rectangles, ovals and polygons
 void SetViewport(int x, int y, int w, int h);
 void GetViewport(int& x, int& y, int& w, int& h);
+// While on, every draw and clear, on the window and in render targets,
+// reaches at most the first pixel of the viewport: the driver still meets
+// each drawing state the draws use, at almost no fill. Off at start.
+void SetOnePixelClip(bool on);
+bool OnePixelClip();
 void SetLineWidth(float width);  // 0 or less keeps the previous width
 float GetLineWidth();
 
@@ -226,6 +231,19 @@ void DrawImageRect(Image& image, float x, float y, float w, float h, int frame =
 // stretched to w x h with its handle at (hx, hy).
 void DrawSubImageRect(Image& image, float x, float y, float w, float h, float sx, float sy, float sw,
                       float sh, float hx = 0, float hy = 0, int frame = 0);
+// One part of a DrawSubImageRects: what DrawSubImageRect takes, and the
+// alpha it is drawn at (clamped to 0-1).
+struct SubImageQuad {
+    float x, y, w, h;
+    float sx, sy, sw, sh;
+    float hx = 0, hy = 0;
+    float alpha = 1;
+};
+// Each quad as DrawSubImageRect would draw it at the quad's own alpha, the
+// rest of the drawing state shared, handed to the driver together: where
+// they overlap they blend in their order, as separate draws would. The
+// headless record holds each quad as the SubImageRect draw it stands for.
+void DrawSubImageRects(Image& image, const std::vector<SubImageQuad>& quads, int frame = 0);
 void DrawRect(float x, float y, float w, float h);
 void DrawLine(float x1, float y1, float x2, float y2);
 void DrawOval(float x, float y, float w, float h);
@@ -258,6 +276,13 @@ PixmapPtr GrabBackBuffer();
 // The rectangle (x, y, w, h) of the back buffer in window pixels, clipped to
 // the window; nullptr when nothing of it lies inside.
 PixmapPtr GrabBackBuffer(int x, int y, int w, int h);
+// The whole window as drawn so far this frame, kept as an image to be shown
+// again with ShowKeptFrame; null on a backend that keeps no pixels (the
+// headless one records draws instead).
+ImagePtr KeepFrame();
+// Puts a kept frame back over the whole window, pixel for pixel, in place of
+// what was there; the drawing state stays as it was.
+void ShowKeptFrame(Image& frame);
 
 // --- render targets -------------------------------------------------------
 //
@@ -310,6 +335,8 @@ struct DrawRecord {
 };
 // The draws since the last ClearDrawRecords (headless backend only).
 const std::vector<DrawRecord>& DrawRecords();
+// Whether the backend records draws (the headless one) rather than drawing.
+bool RecordingDraws();
 void ClearDrawRecords();
 
 }  // namespace plat

@@ -217,6 +217,10 @@ void TBitmapFont::Draw(const std::string& text, float x, float y, uint8_t centre
     sx = static_cast<float>(sx * ScaleFactor);
     sy = static_cast<float>(sy * ScaleFactor);
 
+    // The glyphs go to the driver together.
+    static std::vector<plat::SubImageQuad> glyphs;
+    glyphs.clear();
+    const float alpha = plat::GetAlpha();
     int index = 0;
     for (uint32_t code : Codes(text)) {
         const int s = SlotOf(code);
@@ -234,12 +238,13 @@ void TBitmapFont::Draw(const std::string& text, float x, float y, uint8_t centre
         }
         if (wave != 0) dy += std::sin(static_cast<double>(wave) * (index + 1) * kPi / 180.0) * 4.5;
         if (Image && width[s] > 0 && height[s] > 0)
-            plat::DrawSubImageRect(*Image, static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(w),
-                                   static_cast<float>(h), static_cast<float>(xPos[s]), static_cast<float>(yPos[s]),
-                                   static_cast<float>(width[s]), static_cast<float>(height[s]), 0, 0, 0);
+            glyphs.push_back({static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(w),
+                              static_cast<float>(h), static_cast<float>(xPos[s]), static_cast<float>(yPos[s]),
+                              static_cast<float>(width[s]), static_cast<float>(height[s]), 0.0f, 0.0f, alpha});
         x = static_cast<float>(x + (xAdvance[s] + CharGap) * sx);
         ++index;
     }
+    if (Image) plat::DrawSubImageRects(*Image, glyphs);
 }
 
 void TBitmapFont::DrawStringArray(std::vector<std::string>& lines, float x, float y, uint8_t centre, uint8_t right,

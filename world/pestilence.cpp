@@ -18,6 +18,45 @@ constexpr GlowBlur kCellGlow = {3, 220, 35, 245};
 constexpr float kFadeIn = 0.025f;
 constexpr float kFadeOut = 0.0005f;
 
+// A body's visible pixels as few blocks: runs along the rows merged down,
+// or runs down the columns merged across, whichever makes fewer. Each pixel
+// lies in exactly one block.
+std::vector<TPestilence::BodyBlock> BodyBlocks(const plat::Pixmap& body) {
+    auto blocks = [&body](bool rowsFirst) {
+        std::vector<TPestilence::BodyBlock> out;
+        const int lines = rowsFirst ? body.height : body.width, along = rowsFirst ? body.width : body.height;
+        for (int line = 0; line < lines; ++line)
+            for (int at = 0; at < along;) {
+                auto visible = [&](int k) {
+                    return plat::PixelA(rowsFirst ? body.ReadPixel(k, line) : body.ReadPixel(line, k)) != 0;
+                };
+                if (!visible(at)) {
+                    ++at;
+                    continue;
+                }
+                int end = at;
+                while (end < along && visible(end)) ++end;
+                // (start, line) .. (end - 1, line) in the walk's own axes.
+                TPestilence::BodyBlock run = rowsFirst ? TPestilence::BodyBlock{at, line, end - at, 1}
+                                                       : TPestilence::BodyBlock{line, at, 1, end - at};
+                auto before = std::find_if(out.begin(), out.end(), [&](const TPestilence::BodyBlock& b) {
+                    return rowsFirst ? b.x == run.x && b.width == run.width && b.y + b.height == run.y
+                                     : b.y == run.y && b.height == run.height && b.x + b.width == run.x;
+                });
+                if (before == out.end())
+                    out.push_back(run);
+                else if (rowsFirst)
+                    ++before->height;
+                else
+                    ++before->width;
+                at = end;
+            }
+        return out;
+    };
+    std::vector<TPestilence::BodyBlock> rows = blocks(true), columns = blocks(false);
+    return columns.size() < rows.size() ? columns : rows;
+}
+
 bool OnGrid(int32_t column, int32_t row) {
     return column >= 0 && column < TPestilence::AllocatedSizeX && row >= 0 && row < TPestilence::AllocatedSizeY;
 }
@@ -82,11 +121,8 @@ void TPestilence::MakeSheet() {
                 if (plat::PixelA(p) == 0) continue;
                 if (colour != 0 && p != colour) return;
                 colour = p;
-                if (x > 0 && b.ReadPixel(x - 1, y) == p)
-                    ++slot.runs.back().length;
-                else
-                    slot.runs.push_back({x, y, 1});
             }
+        slot.blocks = BodyBlocks(b);
         for (int y = 11; y <= 13; ++y)
             for (int x = 11; x <= 13; ++x) sheet->WritePixel(x0 + x, y0 + y, colour);
     }
@@ -233,31 +269,42 @@ void TPestilence::Tick() {
 void TPestilence::DrawAll() {
     plat::SetRotation(0.0f);
     plat::SetScale(DrawScale, DrawScale);
-    List.ForEachObject([](TPestilence& cell) { cell.Draw(); });
+    if (Sheet) {
+        // Every lit cell's quads from the sheet, handed to the driver together.
+        static std::vector<plat::SubImageQuad> quads;
+        quads.clear();
+        List.ForEachObject([](const TPestilence& cell) { cell.AddSheetQuads(quads); });
+        plat::DrawSubImageRects(*Sheet, quads);
+    } else {
+        List.ForEachObject([](TPestilence& cell) { cell.Draw(); });
+    }
     plat::SetAlpha(1.0f);
 }
 
 void TPestilence::Draw() {
     // A dark cell, or one faded to nothing, shows nothing at all.
     if (SpriteNumber == 0 || Transparency <= 0.0f) return;
-    plat::SetAlpha(Transparency);
     if (Sheet && static_cast<size_t>(SpriteNumber) < Slots.size()) {
-        DrawFromSheet();
+        std::vector<plat::SubImageQuad> quads;
+        AddSheetQuads(quads);
+        plat::DrawSubImageRects(*Sheet, quads);
         return;
     }
+    plat::SetAlpha(Transparency);
     if (plat::ImagePtr image = Body()) plat::DrawImage(*image, X, Y);
     if (plat::ImagePtr image = Glow()) plat::DrawImage(*image, X, Y);
 }
 
-void TPestilence::DrawFromSheet() const {
-    // The body's pixels are 8 x 8 with their handle in the middle; a run
-    // covers exactly the pixels' square at the cells' scale, filled with
+void TPestilence::AddSheetQuads(std::vector<plat::SubImageQuad>& quads) const {
+    if (SpriteNumber == 0 || Transparency <= 0.0f || static_cast<size_t>(SpriteNumber) >= Slots.size()) return;
+    // The body's pixels are 8 x 8 with their handle in the middle; a block
+    // covers exactly its pixels' squares at the cells' scale, filled with
     // the patch's colour as the nearest sample of the body would.
     const SheetSlot& slot = Slots[static_cast<size_t>(SpriteNumber)];
     constexpr float kHandle = 4.0f;
-    for (const SheetSlot::Run& run : slot.runs)
-        plat::DrawSubImageRect(*Sheet, X, Y, static_cast<float>(run.length), 1.0f, slot.patchX + 0.25f,
-                               slot.patchY + 0.25f, 0.5f, 0.5f, kHandle - static_cast<float>(run.x),
-                               kHandle - static_cast<float>(run.y));
-    plat::DrawSubImageRect(*Sheet, X, Y, 8.0f, 8.0f, slot.glowX, slot.glowY, 8.0f, 8.0f, kHandle, kHandle);
+    for (const BodyBlock& block : slot.blocks)
+        quads.push_back({X, Y, static_cast<float>(block.width), static_cast<float>(block.height), slot.patchX + 0.25f,
+                         slot.patchY + 0.25f, 0.5f, 0.5f, kHandle - static_cast<float>(block.x),
+                         kHandle - static_cast<float>(block.y), Transparency});
+    quads.push_back({X, Y, 8.0f, 8.0f, slot.glowX, slot.glowY, 8.0f, 8.0f, kHandle, kHandle, Transparency});
 }

@@ -72,27 +72,31 @@ public:
     void DrawGlow() override { Draw(); }
 
     // One filtered image holding every variant's glow and a patch of its
-    // body's colour, so that a lit cell draws from it without a texture
-    // change: its body as one stretched sample of the patch per run of grey
-    // pixels in a row, then its glow. Null until the sprites are generated
-    // (the cells then draw their own images).
+    // body's colour, so that the lit cells draw from it in one go: each
+    // cell's body as one stretched sample of the patch per block of its grey
+    // pixels, then its glow. Null until the sprites are generated (the cells
+    // then draw their own images).
     static inline plat::ImagePtr Sheet;
 
+    // A block of a body's pixels: columns x .. x + width - 1 of rows
+    // y .. y + height - 1.
+    struct BodyBlock {
+        int32_t x, y, width, height;
+    };
+
 private:
-    // Where a variant sits on the sheet and its body's runs of pixels.
+    // Where a variant sits on the sheet and its body's pixels, as blocks.
     struct SheetSlot {
         float glowX = 0, glowY = 0;    // the glow's first pixel on the sheet
         float patchX = 0, patchY = 0;  // the middle pixel of the colour patch
-        struct Run {
-            int32_t x, y, length;  // body pixels (x .. x + length - 1, y)
-        };
-        std::vector<Run> runs;
+        std::vector<BodyBlock> blocks;
     };
     static inline std::vector<SheetSlot> Slots;
     // The sheet of the variants generated; null (and the cells draw their
     // own images) when a body is not of one colour or an image is missing.
     static void MakeSheet();
-    void DrawFromSheet() const;
+    // The lit cell's quads from the sheet: its body's blocks, then its glow.
+    void AddSheetQuads(std::vector<plat::SubImageQuad>& quads) const;
 
     // The cells of a width x height arena, each on the grid, marks cleared.
     static void MakeCells(int width, int height);

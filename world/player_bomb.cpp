@@ -1,6 +1,7 @@
 #include "world/player_bomb.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "shell/colors.h"
@@ -192,16 +193,21 @@ void TPlayerBomb::Draw() {
     // The frame's glow texture again, every row shifted sideways along a
     // scrolling sine. Row k covers [k VH / R, (k + 1) VH / R), so the rows
     // tile the whole height for every back-buffer size.
+    // The rows go to the driver together.
     const int32_t res = BackbufferRes;
     const float width = static_cast<float>(VirtualWidth);
+    const float alpha = plat::GetAlpha();
+    static std::vector<plat::SubImageQuad> rows;
+    rows.clear();
     for (int32_t k = 0; k < res; ++k) {
         const float top = RowTop(k, res, VirtualHeight);
         const float height = RowTop(k + 1, res, VirtualHeight) - top;
         const double phase = (static_cast<double>(k) / res) * 360.0 * Waves + Scroll * 360.0;
         const float x = static_cast<float>(MaxOffset * std::sin(phase * kPi / 180.0));
-        plat::DrawSubImageRect(*BackbufferImage, x, top, width, height, 0.0f, static_cast<float>(k),
-                               static_cast<float>(res), 1.0f);
+        rows.push_back({x, top, width, height, 0.0f, static_cast<float>(k), static_cast<float>(res), 1.0f, 0.0f, 0.0f,
+                        alpha});
     }
+    plat::DrawSubImageRects(*BackbufferImage, rows);
 }
 
 void TPlayerBomb::DrawAll() {

@@ -572,6 +572,218 @@ TEST_F(GLGraphics, DrawsOfOneStateGoOutAsOneRun) {
     }
 }
 
+// Quads drawn together give the picture of the same quads drawn one by one:
+// overlapping, at alphas of their own, blended and added, tinted, turned and
+// scaled, with sources clamped at the frame's edge, over a floor, on the
+// window and inside a render target, batching on and off. Alpha blending
+// does not commute, so a quad drawn out of its order shows.
+TEST_F(GLGraphics, QuadsDrawnTogetherMatchEachDrawnAlone) {
+    plat::ImagePtr soft = plat::LoadImage(SoftSprite(16, 255, 200, 80), plat::IMG_FILTERED);
+    plat::ImagePtr crisp = plat::LoadImage(SoftSprite(12, 90, 160, 255), plat::IMG_MASKED);
+    plat::ImagePtr target = plat::CreateImage(128, 128, 1, plat::IMG_FILTERED);
+    ASSERT_TRUE(soft && crisp && target);
+    const bool targets = plat::RenderTargetsAvailable() && plat::MakeRenderTarget(*target);
+    std::vector<plat::SubImageQuad> quads;
+    uint32_t seed = 77;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < 300; ++i) {
+        const float x = next(300) + next(4) / 4.0f, y = next(220) + next(4) / 4.0f;
+        // Whole frames, parts, rows of one pixel, and sources off the edge.
+        const float sx = static_cast<float>(next(20) - 4), sy = static_cast<float>(next(20) - 4);
+        const float sw = static_cast<float>(1 + next(16)), sh = i % 3 == 0 ? 1.0f : static_cast<float>(1 + next(16));
+        quads.push_back({x, y, sw * (1 + next(3)), sh * (1 + next(3)), sx, sy, sw, sh, static_cast<float>(next(8)),
+                         static_cast<float>(next(8)), next(101) / 100.0f});
+    }
+    std::vector<plat::SubImageQuad> oneAlpha = quads;
+    for (plat::SubImageQuad& q : oneAlpha) q.alpha = 0.6f;
+    struct Case {
+        const char* what;
+        plat::Image* image;
+        int blend;
+        int r, g, b;
+        float rotation, scale;
+        bool intoTarget, batching;
+        const std::vector<plat::SubImageQuad>* quads;
+    };
+    const Case cases[] = {
+        {"filtered, blended", soft.get(), plat::BLEND_ALPHA, 255, 255, 255, 0, 1, false, false, &quads},
+        {"filtered, added, tinted", soft.get(), plat::BLEND_LIGHT, 200, 120, 255, 0, 1, false, false, &quads},
+        {"masked, blended, scaled", crisp.get(), plat::BLEND_ALPHA, 255, 255, 255, 0, 1.5f, false, false, &quads},
+        {"filtered, scaled by four, batching on", soft.get(), plat::BLEND_ALPHA, 180, 180, 180, 0, 4, false, true,
+         &quads},
+        {"into a render target", soft.get(), plat::BLEND_ALPHA, 255, 255, 255, 0, 2, true, false, &quads},
+        // Of one alpha, as a text's glyphs or a picture's rows: turned too.
+        {"one alpha, masked, turned and scaled", crisp.get(), plat::BLEND_ALPHA, 255, 255, 255, 30, 1.5f, false,
+         false, &oneAlpha},
+        {"one alpha, filtered, added, tinted, turned", soft.get(), plat::BLEND_LIGHT, 200, 120, 255, 200, 1, false,
+         true, &oneAlpha},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.intoTarget && !targets) continue;
+        BatchingSwitch batching(c.batching);
+        auto picture = [&](bool together) {
+            if (c.intoTarget) {
+                EXPECT_TRUE(plat::BeginRenderToImage(*target));
+            }
+            plat::SetBlend(plat::BLEND_ALPHA);
+            plat::SetClsColor(40, 70, 100);
+            plat::Cls();
+            plat::SetBlend(c.blend);
+            plat::SetColor(c.r, c.g, c.b);
+            plat::SetTransform(c.rotation, c.scale, c.scale);
+            if (together) {
+                plat::DrawSubImageRects(*c.image, *c.quads);
+            } else {
+                for (const plat::SubImageQuad& q : *c.quads) {
+                    plat::SetAlpha(q.alpha);
+                    plat::DrawSubImageRect(*c.image, q.x, q.y, q.w, q.h, q.sx, q.sy, q.sw, q.sh, q.hx, q.hy);
+                }
+            }
+            plat::SetTransform(0, 1, 1);
+            plat::SetColor(255, 255, 255);
+            plat::SetAlpha(1);
+            if (!c.intoTarget) return plat::GrabBackBuffer();
+            plat::EndRenderToImage();
+            plat::SetBlend(plat::BLEND_SOLID);
+            plat::Cls();
+            plat::SetAutoMidHandle(false);
+            plat::SetImageHandle(*target, 0, 0);
+            plat::DrawImage(*target, 0, 0);
+            return plat::GrabBackBuffer(0, 0, 128, 128);
+        };
+        plat::PixmapPtr alone = picture(false);
+        plat::PixmapPtr together = picture(true);
+        plat::Flip(0);
+        ASSERT_TRUE(alone && together);
+        ASSERT_EQ(alone->pixels.size(), together->pixels.size());
+        int differing = 0, firstX = -1, firstY = -1;
+        for (size_t i = 0; i < alone->pixels.size(); ++i) {
+            if (alone->pixels[i] == together->pixels[i]) continue;
+            if (differing++ == 0) {
+                firstX = static_cast<int>(i % alone->width);
+                firstY = static_cast<int>(i / alone->width);
+            }
+        }
+        EXPECT_EQ(differing, 0) << "the first at " << firstX << "," << firstY;
+        std::vector<uint32_t> colours(alone->pixels);
+        std::sort(colours.begin(), colours.end());
+        EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 300);
+    }
+    plat::SetBlend(plat::BLEND_SOLID);
+    plat::SetAutoMidHandle(true);
+    plat::ReleaseRenderTargets();
+}
+
+// A kept frame comes back pixel for pixel over whatever was drawn since,
+// at the window's own resolution and at a virtual one scaled to it, and the
+// drawing state it was shown under stays as it was.
+TEST_F(GLGraphics, AKeptFrameComesBackPixelForPixel) {
+    plat::ImagePtr soft = plat::LoadImage(SoftSprite(16, 255, 200, 80), plat::IMG_FILTERED);
+    plat::ImagePtr crisp = plat::LoadImage(SoftSprite(12, 90, 160, 255), plat::IMG_MASKED);
+    ASSERT_TRUE(soft && crisp);
+    for (const float virtualW : {320.0f, 400.0f}) {
+        SCOPED_TRACE(virtualW);
+        plat::SetVirtualResolution(virtualW, 300);
+        plat::SetClsColor(40, 70, 100);
+        plat::Cls();
+        plat::SetBlend(plat::BLEND_ALPHA);
+        for (int i = 0; i < 40; ++i) {
+            plat::SetAlpha(0.3f + 0.017f * static_cast<float>(i));
+            plat::SetTransform(9.0f * static_cast<float>(i), 1.5f, 1.5f);
+            plat::DrawImage(i % 2 ? *soft : *crisp, static_cast<float>(17 * i % 380), static_cast<float>(29 * i % 290));
+        }
+        plat::SetTransform(0, 1, 1);
+        plat::SetAlpha(1);
+        plat::PixmapPtr drawn = plat::GrabBackBuffer();
+        plat::ImagePtr kept = plat::KeepFrame();
+        ASSERT_TRUE(drawn && kept);
+        plat::Flip(0);
+        plat::SetClsColor(200, 0, 0);
+        plat::Cls();
+        plat::SetBlend(plat::BLEND_LIGHT);
+        plat::SetColor(10, 200, 30);
+        plat::SetAlpha(0.5f);
+        plat::SetTransform(30, 2, 2);
+        plat::SetOrigin(5, 7);
+        plat::ShowKeptFrame(*kept);
+        EXPECT_EQ(plat::GetBlend(), plat::BLEND_LIGHT);
+        EXPECT_EQ(plat::GetAlpha(), 0.5f);
+        EXPECT_EQ(plat::GetRotation(), 30.0f);
+        int r, g, b;
+        plat::GetColor(r, g, b);
+        EXPECT_EQ(g, 200);
+        float ox, oy;
+        plat::GetOrigin(ox, oy);
+        EXPECT_EQ(ox, 5.0f);
+        plat::PixmapPtr shown = plat::GrabBackBuffer();
+        plat::Flip(0);
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(shown->pixels.size(), drawn->pixels.size());
+        int differing = 0;
+        for (size_t i = 0; i < drawn->pixels.size(); ++i) differing += shown->pixels[i] != drawn->pixels[i];
+        EXPECT_EQ(differing, 0);
+        plat::SetTransform(0, 1, 1);
+        plat::SetOrigin(0, 0);
+        plat::SetColor(255, 255, 255);
+        plat::SetAlpha(1);
+    }
+}
+
+// With the one-pixel clip on, draws and clears reach only the viewport's
+// first pixel, on the window and in a render target; off again, all of it.
+TEST_F(GLGraphics, TheOnePixelClipLetsDrawsReachOnePixel) {
+    auto litPixels = [](const plat::Pixmap& p) {
+        int lit = 0;
+        for (uint32_t v : p.pixels) lit += plat::PixelR(v) > 100;
+        return lit;
+    };
+    plat::SetClsColor(0, 0, 0);
+    plat::Cls();
+    plat::SetOnePixelClip(true);
+    EXPECT_TRUE(plat::OnePixelClip());
+    plat::SetClsColor(255, 0, 0);
+    plat::Cls();
+    plat::SetColor(255, 255, 255);
+    plat::DrawRect(10, 10, 200, 100);
+    plat::PixmapPtr clipped = plat::GrabBackBuffer();
+    ASSERT_TRUE(clipped);
+    EXPECT_EQ(litPixels(*clipped), 1);
+    EXPECT_GT(plat::PixelR(clipped->ReadPixel(0, 0)), 100);
+    plat::ImagePtr target = plat::CreateImage(64, 64, 1, plat::IMG_FILTERED);
+    if (plat::RenderTargetsAvailable() && target && plat::MakeRenderTarget(*target)) {
+        ASSERT_TRUE(plat::BeginRenderToImage(*target));
+        plat::Cls();
+        plat::DrawRect(0, 0, 64, 64);
+        plat::EndRenderToImage();
+        plat::SetOnePixelClip(false);
+        plat::SetClsColor(0, 0, 0);
+        plat::Cls();
+        plat::SetBlend(plat::BLEND_SOLID);
+        plat::SetAutoMidHandle(false);
+        plat::SetImageHandle(*target, 0, 0);
+        plat::DrawImage(*target, 0, 0);
+        plat::PixmapPtr shown = plat::GrabBackBuffer(0, 0, 64, 64);
+        ASSERT_TRUE(shown);
+        EXPECT_LE(litPixels(*shown), 1);
+        plat::SetAutoMidHandle(true);
+    }
+    plat::SetOnePixelClip(false);
+    EXPECT_FALSE(plat::OnePixelClip());
+    plat::SetClsColor(255, 0, 0);
+    plat::Cls();
+    plat::PixmapPtr whole = plat::GrabBackBuffer();
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(litPixels(*whole), static_cast<int>(whole->pixels.size()));
+    plat::SetClsColor(0, 0, 0);
+    plat::Cls();
+    plat::Flip(0);
+    plat::ReleaseRenderTargets();
+}
+
 TEST_F(GLGraphics, NotifyWritesToStderrWithoutABox) {
     testing::internal::CaptureStderr();
     plat::Notify("Could not open the sound device.", true);

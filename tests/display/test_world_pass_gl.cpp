@@ -2,8 +2,10 @@
 // leave in the back buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/core/pixmap.h"
 #include "platform/core/stream.h"
@@ -14,6 +16,8 @@
 #include "app/main_loop.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
+#include "shell/game_state.h"
+#include "shell/loop_report.h"
 #include "shell/settings.h"
 #include "app/startup.h"
 #include "world/director.h"
@@ -150,6 +154,49 @@ TEST_F(WorldPassGL, GlowPathClearsTheScreenWhileThePlainPathDrawsOverIt) {
     const uint32_t p = plain->ReadPixel(2, 2);
     EXPECT_EQ(plat::PixelR(p), 255);
     EXPECT_EQ(plat::PixelG(p), 0);
+}
+
+// The pause draws its world in its first frame only: the frames after show
+// that picture again, pixel for pixel, whatever the arena holds by then (no
+// tick runs in the pause), and a new pause draws the world afresh.
+TEST_F(WorldPassGL, ThePauseShowsTheWorldItsFirstFrameDrew) {
+    std::vector<std::string> steps;
+    SetLoopStepObserver([&steps](const std::string& step) { steps.push_back(step); });
+    auto has = [&steps](const char* step) { return std::find(steps.begin(), steps.end(), step) != steps.end(); };
+    auto frame = [&steps](int32_t state) {
+        GameState = state;
+        steps.clear();
+        // What the window held before: the frame must cover all of it.
+        plat::SetClsColor(200, 0, 0);
+        plat::Cls();
+        DrawState();
+        plat::PixmapPtr grab = plat::GrabBackBuffer();
+        plat::Flip(0);
+        return grab;
+    };
+    TFlash::Fire(640, 384, 1.5f, 200, 255, 255, 255, false, true);
+    frame(STATE_PLAYING);
+    plat::PixmapPtr first = frame(STATE_PAUSED);
+    EXPECT_TRUE(has("DrawWorld"));
+    TFlash::Fire(200, 200, 1.5f, 200, 255, 255, 255, false, true);
+    plat::PixmapPtr later = frame(STATE_PAUSED);
+    EXPECT_FALSE(has("DrawWorld"));
+    EXPECT_TRUE(has("DrawHud"));
+    EXPECT_TRUE(has("DrawOverlay"));
+    ASSERT_TRUE(first && later);
+    ASSERT_EQ(first->pixels.size(), later->pixels.size());
+    int differing = 0;
+    for (size_t i = 0; i < first->pixels.size(); ++i) differing += first->pixels[i] != later->pixels[i];
+    EXPECT_EQ(differing, 0);
+
+    frame(STATE_PLAYING);
+    plat::PixmapPtr again = frame(STATE_PAUSED);
+    EXPECT_TRUE(has("DrawWorld"));
+    ASSERT_TRUE(again);
+    const Area before = Measure(*first, 200, 200, 12), now = Measure(*again, 200, 200, 12);
+    EXPECT_GT(now.sum, before.sum + before.sum / 5) << "a new pause draws the world as it is now";
+    SetLoopStepObserver(nullptr);
+    GameState = 1;
 }
 
 TEST_F(WorldPassGL, FlashReachesTheScreenThroughTheGlowTexture) {

@@ -223,7 +223,7 @@ TEST_F(CellTest, OnlyLitCellsAreDrawnEachBodyAndGlowAtItsAlpha) {
     int visible = 0;
     for (uint32_t p : body.pixels) visible += plat::PixelA(p) != 0;
     ASSERT_GT(visible, 0);
-    // Drawn from the sheet: every draw from the one image, the body's runs
+    // Drawn from the sheet: every draw from the one image, the body's blocks
     // of pixels first and then the glow, per cell.
     ASSERT_TRUE(TPestilence::Sheet);
     plat::ClearDrawRecords();
@@ -251,7 +251,7 @@ TEST_F(CellTest, OnlyLitCellsAreDrawnEachBodyAndGlowAtItsAlpha) {
     ASSERT_EQ(glows.size(), 2u) << "one glow per lit cell";
     ASSERT_EQ(glows.back(), draws.size() - 1) << "each cell ends with its glow";
     // The glow covers the whole 32 x 32 square about the cell, as its own
-    // image did; the runs before it cover exactly the body's visible pixels
+    // image did; the blocks before it cover exactly the body's visible pixels
     // at four times their size.
     const auto& glowQuad = calls[glows[0]].vertices;
     EXPECT_FLOAT_EQ(glowQuad[0].x, 16.0f);

@@ -748,6 +748,57 @@ TEST_F(WorldPassWithEffects, TheWarmUpLeavesTheRunAsItFoundIt) {
     EXPECT_TRUE(ParticleManager::List.Empty());
 }
 
+// The title's frames run the warm-up a step each: the steps draw what the
+// whole warm-up draws, in its order, and each leaves the run as it found
+// it; after the last there is none left, and what the first run then waits
+// for is nothing.
+TEST_F(WorldPassWithEffects, TheWarmUpStepByStepDrawsWhatTheWholeDraws) {
+    TInvader::Generate(2);
+    BackbufferEnable = 1;
+    auto drawn = [] {
+        std::vector<std::tuple<int, const plat::Image*, int, float, float, float>> out;
+        // An image's first upload is recorded once, whichever draw met it.
+        for (const DrawRecord& r : plat::DrawRecords())
+            if (r.op != DrawRecord::Prepare) out.emplace_back(r.op, r.image, r.blend, r.x, r.y, r.alpha);
+        return out;
+    };
+    plat::ClearDrawRecords();
+    WarmUpWorldPass();
+    const auto whole = drawn();
+    plat::ClearDrawRecords();
+    plat::SeedRnd(4321);
+    const uint64_t next = plat::Rand64();
+    plat::SeedRnd(4321);
+    ASSERT_FALSE(WorldPassWarm());
+    int steps = 0;
+    while (WarmUpWorldPassStep()) {
+        ++steps;
+        EXPECT_EQ(LogicRate, 200.0f);
+        EXPECT_EQ(FrenzyUntil, 0);
+        EXPECT_EQ(BackbufferEnable, 1);
+        EXPECT_TRUE(TExplosion::List.Empty());
+        EXPECT_TRUE(ParticleManager::List.Empty());
+        EXPECT_FALSE(plat::OnePixelClip());
+    }
+    EXPECT_EQ(plat::Rand64(), next) << "a step drew from the game's sequence";
+    EXPECT_GT(steps, 20);
+    EXPECT_TRUE(WorldPassWarm());
+    const auto stepped = drawn();
+    EXPECT_EQ(stepped.size(), whole.size());
+    for (size_t i = 0; i < std::min(stepped.size(), whole.size()); ++i)
+        if (stepped[i] != whole[i]) {
+            ADD_FAILURE() << "the steps drew other than the whole warm-up from draw " << i << " on: op "
+                          << std::get<0>(stepped[i]) << " against " << std::get<0>(whole[i]);
+            break;
+        }
+    plat::ClearDrawRecords();
+    FinishWorldPassWarmUp();
+    EXPECT_FALSE(WarmUpWorldPassStep());
+    EXPECT_TRUE(plat::DrawRecords().empty());
+    TInvader::ReleaseSprites();
+    TInvader::SpriteCount = 0;
+}
+
 // A frame draws the effects of one kind one after the other, in one drawing
 // state but each in its own shade, and a renderer may send such a run as one
 // draw with a colour per corner, which needs code of its own: the first bomb

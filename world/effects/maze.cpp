@@ -2,6 +2,8 @@
 #include "world/effects/maze.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 #include "platform/core/random.h"
 
@@ -24,16 +26,6 @@ void ForEachNeighbor(const TMaze& maze, int32_t column, int32_t row, F&& f) {
     if (column + 1 < maze.CellQX) f(maze.Cell[column + 1][row]);
     if (row - 1 >= 0) f(maze.Cell[column][row - 1]);
     if (row + 1 < maze.CellQY) f(maze.Cell[column][row + 1]);
-}
-
-// Takes a cell out of a list; a cell not in it leaves the list unchanged.
-void RemoveFromList(TMazeCellList& list, const TMazeCellPtr& cell) {
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (*it == cell) {
-            list.erase(it);
-            return;
-        }
-    }
 }
 
 // One draw in [0, range]; the frames' random gates pass on a 2.
@@ -191,17 +183,34 @@ void TMazeGen::CarveCell(TMazeCell& a, TMazeCell& b) {
 
 // ---- TMazeGenerator ----
 
+namespace {
+
+// One draw in [1, count]: the position it picks, or -1 for an empty list.
+int32_t PickPosition(size_t count) {
+    const int32_t k = irnd(1, static_cast<int32_t>(count));
+    return k >= 1 && k <= static_cast<int32_t>(count) ? k - 1 : -1;
+}
+
+// Takes the element at a random position out of the list: always one draw;
+// nothing (null) when the list is empty.
+template <class Container>
+typename Container::value_type PickAndRemove(Container& list) {
+    const int32_t at = PickPosition(list.size());
+    if (at < 0) return {};
+    auto it = std::next(list.begin(), at);
+    typename Container::value_type picked = std::move(*it);
+    list.erase(it);
+    return picked;
+}
+
+}  // namespace
+
 TMazePtr TMazeGenerator::createMaze(int32_t columns, int32_t rows) {
     if (columns < kMinSide || columns > kMaxSide || rows < kMinSide || rows > kMaxSide) return nullptr;
 
     TMazePtr maze = TMaze::CreateMaze(columns, rows, 2);
-    TMazeCellList in, out, frontier;
-    for (int32_t x = 0; x < columns; ++x) {
-        for (int32_t y = 0; y < rows; ++y) {
-            maze->Cell[x][y]->CellStatus = PRIMCELL_OUT;
-            out.push_back(maze->Cell[x][y]);
-        }
-    }
+    for (auto& column : maze->Cell)
+        for (auto& cell : column) cell->CellStatus = PRIMCELL_OUT;
 
     // Start and end cells: column drawn before row, start before end.
     const int32_t startX = irnd(0, columns - 1);
@@ -213,16 +222,28 @@ TMazePtr TMazeGenerator::createMaze(int32_t columns, int32_t rows) {
     maze->setEndCell(maze->Cell[endX][endY]);
     maze->EndCell->SetCellType(CELL_END);
 
-    TMazeCellPtr current = maze->Cell[1][1];
+    // The frontier in the order its cells joined it: the pick is by position.
+    std::vector<TMazeCell*> frontier;
+    TMazeCell* current = maze->Cell[1][1].get();
     do {
-        if (current->CellStatus != PRIMCELL_IN) SetPrimCell(current, PRIMCELL_IN, in, out, frontier);
-        SetNeighborsToFrontier(*maze, current->CordX, current->CordY, in, out, frontier);
-        TMazeCellPtr f = PickAndRemoveRndObj(frontier);
+        current->CellStatus = PRIMCELL_IN;
+        ForEachNeighbor(*maze, current->CordX, current->CordY, [&frontier](const TMazeCellPtr& neighbor) {
+            if (neighbor->CellStatus != PRIMCELL_OUT) return;
+            neighbor->CellStatus = PRIMCELL_FRONTIER;
+            frontier.push_back(neighbor.get());
+        });
+        TMazeCell* f = PickAndRemove(frontier);
         if (!f) break;  // cannot happen on a grid of at least 2 x 2
-        TMazeCellList neighborsIn = GetNeighborsIn(*maze, *f);
-        TMazeCellPtr n = PickAndRemoveRndObj(neighborsIn);
-        if (!n) break;  // every frontier cell touches the grown maze
-        SetPrimCell(f, PRIMCELL_IN, in, out, frontier);
+        // The neighbours already in the maze, left, right, up, down.
+        TMazeCell* in[4];
+        size_t count = 0;
+        ForEachNeighbor(*maze, f->CordX, f->CordY, [&](const TMazeCellPtr& neighbor) {
+            if (neighbor->CellStatus == PRIMCELL_IN) in[count++] = neighbor.get();
+        });
+        const int32_t at = PickPosition(count);
+        if (at < 0) break;  // every frontier cell touches the grown maze
+        TMazeCell* n = in[at];
+        f->CellStatus = PRIMCELL_IN;
         CarveCell(*n, *f);
         current = f;
     } while (!frontier.empty());
@@ -231,55 +252,4 @@ TMazePtr TMazeGenerator::createMaze(int32_t columns, int32_t rows) {
     return maze;
 }
 
-void TMazeGenerator::SetPrimCell(const TMazeCellPtr& cell, uint8_t state, TMazeCellList& in, TMazeCellList& out,
-                                 TMazeCellList& frontier) {
-    const uint8_t was = cell->CellStatus;
-    switch (state) {
-        case PRIMCELL_FRONTIER:
-            if (was == PRIMCELL_IN) RemoveFromList(in, cell);
-            if (was == PRIMCELL_OUT) RemoveFromList(out, cell);
-            frontier.push_back(cell);
-            break;
-        case PRIMCELL_IN:
-            if (was == PRIMCELL_OUT) RemoveFromList(out, cell);
-            if (was == PRIMCELL_FRONTIER) RemoveFromList(frontier, cell);
-            in.push_back(cell);
-            break;
-        case PRIMCELL_OUT:
-            if (was == PRIMCELL_IN) RemoveFromList(in, cell);
-            if (was == PRIMCELL_FRONTIER) RemoveFromList(frontier, cell);
-            out.push_back(cell);
-            break;
-        default:
-            break;
-    }
-    cell->CellStatus = state;
-}
-
-void TMazeGenerator::SetNeighborsToFrontier(const TMaze& maze, int32_t column, int32_t row, TMazeCellList& in,
-                                            TMazeCellList& out, TMazeCellList& frontier) {
-    ForEachNeighbor(maze, column, row, [&](const TMazeCellPtr& neighbor) {
-        if (neighbor->CellStatus == PRIMCELL_OUT) SetPrimCell(neighbor, PRIMCELL_FRONTIER, in, out, frontier);
-    });
-}
-
-TMazeCellList TMazeGenerator::GetNeighborsIn(const TMaze& maze, const TMazeCell& cell) {
-    TMazeCellList result;
-    ForEachNeighbor(maze, cell.CordX, cell.CordY, [&](const TMazeCellPtr& neighbor) {
-        if (neighbor->CellStatus == PRIMCELL_IN) result.push_back(neighbor);
-    });
-    return result;
-}
-
-TMazeCellPtr TMazeGenerator::PickAndRemoveRndObj(TMazeCellList& list) {
-    const int32_t k = irnd(1, static_cast<int32_t>(list.size()));
-    int32_t index = 1;
-    for (auto it = list.begin(); it != list.end(); ++it, ++index) {
-        if (index == k) {
-            TMazeCellPtr picked = *it;
-            list.erase(it);
-            return picked;
-        }
-    }
-    return nullptr;
-}
+TMazeCellPtr TMazeGenerator::PickAndRemoveRndObj(TMazeCellList& list) { return PickAndRemove(list); }

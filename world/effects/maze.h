@@ -26,7 +26,7 @@ constexpr uint8_t CELL_START = 1;
 constexpr uint8_t CELL_END = 2;
 constexpr uint8_t CELL_REG = 3;
 
-// Prim states of a cell while the maze is carved.
+// Prim states of a cell while the maze is carved (CellStatus).
 constexpr uint8_t PRIMCELL_FRONTIER = 1;
 constexpr uint8_t PRIMCELL_IN = 2;
 constexpr uint8_t PRIMCELL_OUT = 3;
@@ -117,14 +117,6 @@ public:
     // when a side is outside 2 to 255.
     static TMazePtr createMaze(int32_t columns, int32_t rows);
 
-    // Moves a cell into a Prim state and into that state's list.
-    static void SetPrimCell(const TMazeCellPtr& cell, uint8_t state, TMazeCellList& in, TMazeCellList& out,
-                            TMazeCellList& frontier);
-    // Turns the untouched neighbours of cell (column, row) into frontier cells.
-    static void SetNeighborsToFrontier(const TMaze& maze, int32_t column, int32_t row, TMazeCellList& in,
-                                       TMazeCellList& out, TMazeCellList& frontier);
-    // The neighbours of a cell that are already part of the maze.
-    static TMazeCellList GetNeighborsIn(const TMaze& maze, const TMazeCell& cell);
     // Takes a random element out of the list: always one draw in [1, count];
     // null when the list is empty.
     static TMazeCellPtr PickAndRemoveRndObj(TMazeCellList& list);
