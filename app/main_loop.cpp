@@ -20,7 +20,6 @@
 #include "shell/loop_report.h"
 #include "shell/virtual_screen.h"
 #include "shell/input.h"
-#include "app/new_run.h"
 #include "world/world_types.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
