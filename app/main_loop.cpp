@@ -8,6 +8,7 @@
 #include "frontend/game_over.h"
 #include "frontend/help.h"
 #include "frontend/hud.h"
+#include "frontend/overlay.h"
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"
 #include "frontend/score_server.h"
