@@ -11,6 +11,7 @@
 #include "frontend/overlay.h"
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"
+#include "frontend/music.h"
 #include "frontend/score_server.h"
 #include "platform/core/clock.h"
 #include "platform/graphics.h"

@@ -2,7 +2,6 @@
 // line) and the title screen with its torn, jittering game logo.
 #include "frontend/intro.h"
 
-#include "frontend/game_over.h"
 #include "frontend/main_menu.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
@@ -75,6 +74,8 @@ void DrawPresents(float cx, float cy, bool disturbed) {
 
 }  // namespace
 
+bool IntroHoldsMusic() { return IntroStep < 5 && PresentsFade && PresentsFade->Test(); }
+
 void StartLogoFade() {
     if (LogoFade) LogoFade->Start();
 }
@@ -128,7 +129,7 @@ void RunIntro() {
         case 4: {
             const bool faint = PresentsFade && PresentsFade->AlphaValue < 0.5f;
             DrawPresents(cx, cy, faint && irnd(1, 50) > 42);
-            UpdateMusic();
+            if (!IntroHoldsMusic()) TMusicPlayer::UpdateAll();
             if (FadeFinished(PresentsFade, TFade::kFadeOut)) {
                 if (TitleFade) TitleFade->Start();
                 IntroStep = 5;

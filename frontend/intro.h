@@ -28,6 +28,9 @@ void UpdateTitle();
 void DrawTitle();
 // Starts the intro's first fade at the end of start-up.
 void StartLogoFade();
+// True while the intro's presents line is still fading: the music keeps
+// quiet until it is gone.
+bool IntroHoldsMusic();
 // Re-rolls the strip offsets of the torn logo (three times in four).
 void RandomizeLogoGlitch();
 // The game logo at (x, y) with its torn strips over it.

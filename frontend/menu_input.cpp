@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "frontend/app_calls.h"
-#include "frontend/game_over.h"
 #include "frontend/main_menu.h"
+#include "frontend/music.h"
 #include "frontend/seed_entry.h"
 #include "platform/core/clock.h"
 #include "shell/bindings.h"
