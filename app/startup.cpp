@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "frontend/intro.h"
+#include "frontend/title.h"
 #include "frontend/main_menu.h"
 #include "frontend/app_calls.h"
 #include "frontend/high_score.h"
