@@ -5,11 +5,9 @@
 #include <mutex>
 #include <vector>
 
-#include "app/main_loop.h"
 #include "frontend/high_score.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
-#include "app/startup.h"
 #include "frontend/game_over.h"
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "frontend/intro.h"
+#include "frontend/title.h"
 #include "frontend/main_menu.h"
 #include "frontend/app_calls.h"
 #include "frontend/high_score.h"
 #include "platform/core/data_folder.h"
 #include "frontend/seed_entry.h"
-#include "app/hotkeys.h"
 #include "world/world_types.h"
 #include "world/seed.h"
 #include "world/invader.h"
@@ -28,7 +28,6 @@
 #include "shell/fixed_rate.h"
 #include "shell/input.h"
 #include "shell/loaders.h"
-#include "app/main_loop.h"
 #include "app/launch_timing.h"
 #include "app/new_run.h"
 #include "app/prototypes.h"

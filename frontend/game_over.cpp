@@ -6,7 +6,6 @@
 
 #include "frontend/high_score.h"
 #include "frontend/hud.h"
-#include "frontend/intro.h"
 #include "world/seed.h"
 #include "platform/core/clock.h"
 #include "shell/bindings.h"
@@ -213,8 +212,3 @@ void UpdateGameOver() {
     if (GameState == STATE_SCORES && ScoreScreen == 0 && KeyHit(kKeyEnter)) AcceptName(qualifies);
 }
 
-void UpdateMusic() {
-    // The music keeps quiet while the intro's presents line is still fading.
-    if (IntroStep < 5 && PresentsFade && PresentsFade->Test()) return;
-    TMusicPlayer::UpdateAll();
-}

@@ -1,4 +1,4 @@
-// Game over, name entry, and the music that follows the screens.
+// Game over and the name entry.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,3 @@ void RecordHighScore();
 // The run statistics joined by "/"; the seed difficulty stays the third
 // field from the end, where the score screens read it.
 std::string BuildRunStats();
-// Once per drawn frame: starts, changes and fades the music.
-void UpdateMusic();

@@ -6,6 +6,7 @@
 
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"
+#include "frontend/menu_sound.h"
 #include "platform/core/clock.h"
 #include "platform/graphics.h"
 #include "shell/bindings.h"

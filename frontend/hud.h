@@ -1,5 +1,5 @@
 // The in-game HUD (score, best score, frenzy meter, bomb stock) and the
-// texts drawn over the states around a run.
+// lines of a finished run the screens after it show.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,6 @@ extern uint8_t HiscoreBopRequested;
 
 // Once per drawn frame in the get-ready, playing and paused states.
 void DrawHud();
-// Once per drawn frame in every state but playing: the texts of the state.
-void DrawOverlay();
 
 // The lines under the game-over texts, also shown by the name entry.
 std::string KillLine();

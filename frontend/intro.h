@@ -1,4 +1,4 @@
-// The intro's logo sequence, the title screen and the logo tree.
+// The intro's logo sequence and the logo tree.
 #pragma once
 
 #include <cstdint>
@@ -12,25 +12,15 @@ extern int32_t IntroStep;
 extern float LogoSoundTime;
 extern int32_t PresentsFlickerTime;
 
-// The torn title logo: the even entries 0, 2, ... 54 are the sideways
-// offsets of the 28 two-pixel strips; re-rolled at most every 75 ms.
-constexpr int kLogoGlitchEntries = 55;
-extern float LogoGlitchOffsets[kLogoGlitchEntries];
-extern int32_t LogoGlitchTime;
-
-extern plat::ImagePtr ImgPresentStatic, ImgGameLogo, ImgGameBuzz;
+extern plat::ImagePtr ImgPresentStatic;
 
 // Runs the intro for one drawn frame (state -1); any key or mouse button
 // cuts it short.
 void RunIntro();
-// The title screen's tick and frame (state 4).
-void UpdateTitle();
-void DrawTitle();
 // Starts the intro's first fade at the end of start-up.
 void StartLogoFade();
-// Re-rolls the strip offsets of the torn logo (three times in four).
-void RandomizeLogoGlitch();
-// The game logo at (x, y) with its torn strips over it.
-void DrawLogoGlitch(float x, float y);
+// True while the intro's presents line is still fading: the music keeps
+// quiet until it is gone.
+bool IntroHoldsMusic();
 
 #include "frontend/tree_logo.h"

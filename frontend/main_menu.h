@@ -5,11 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/core/sound_data.h"
 #include "shell/object.h"
 
 // The tooltip under the pointer; "" = none (the menu, the score tables and
@@ -75,11 +73,3 @@ extern void (*OnlineScoresHook)(int32_t monthly);
 // False until the score exchange provides it.
 extern bool (*ScoreWorkerBusyHook)();
 
-// Tests listen to the front end's sounds: every effect the menu, the intro
-// and the help pages play is also handed to the listener. An empty function
-// removes it.
-using MenuSoundListener = std::function<void(const plat::SoundSamplePtr& sound)>;
-void SetMenuSoundListener(MenuSoundListener listener);
-// Plays a front-end sound from the screen's centre, unpanned, with a random
-// pitch on request.
-void PlayMenuSound(const plat::SoundSamplePtr& sound, int32_t randomPitch = 0);

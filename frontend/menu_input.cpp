@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "frontend/app_calls.h"
-#include "frontend/game_over.h"
 #include "frontend/main_menu.h"
+#include "frontend/menu_sound.h"
+#include "frontend/music.h"
 #include "frontend/seed_entry.h"
 #include "platform/core/clock.h"
 #include "shell/bindings.h"
@@ -49,8 +50,6 @@ bool (*ScoreWorkerBusyHook)() = NotBusy;
 namespace {
 
 using M = TMainMenu;
-
-MenuSoundListener g_soundListener;
 
 // Clock time of the last capture scan.
 int32_t g_lastCaptureScan = 0;
@@ -631,14 +630,6 @@ void RightClick(int page, int item) {
 }
 
 }  // namespace
-
-void SetMenuSoundListener(MenuSoundListener listener) { g_soundListener = std::move(listener); }
-
-void PlayMenuSound(const plat::SoundSamplePtr& sound, int32_t randomPitch) {
-    if (g_soundListener) g_soundListener(sound);
-    if (sound)
-        PlaySfx(sound, static_cast<float>(ArenaWidth / 2), static_cast<float>(ArenaHeight / 2), randomPitch, 0, 0);
-}
 
 void TMainMenu::UndoCapture() {
     if (CaptureActive == 0) return;

@@ -6,6 +6,7 @@
 #include "frontend/high_score.h"
 #include "frontend/hud.h"
 #include "frontend/main_menu.h"
+#include "frontend/menu_sound.h"
 #include "frontend/score_server.h"
 #include "platform/graphics.h"
 #include "shell/bindings.h"

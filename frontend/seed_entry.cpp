@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "frontend/intro.h"
 #include "frontend/main_menu.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"

@@ -11,6 +11,7 @@
 #include "frontend/help.h"
 #include "frontend/intro.h"
 #include "frontend/main_menu.h"
+#include "frontend/menu_sound.h"
 #include "platform/core/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"

@@ -11,6 +11,7 @@
 #include "frontend/game_over.h"
 #include "frontend/high_score.h"
 #include "frontend/hud.h"
+#include "frontend/overlay.h"
 #include "shell/loaders.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "frontend/intro.h"
+#include "frontend/title.h"
 #include "frontend/main_menu.h"
+#include "frontend/menu_sound.h"
 #include "platform/core/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"

@@ -11,6 +11,7 @@
 
 #include "frontend/app_calls.h"
 #include "frontend/main_menu.h"
+#include "frontend/menu_sound.h"
 #include "frontend/seed_entry.h"
 #include "platform/core/clock.h"
 #include "platform/graphics.h"

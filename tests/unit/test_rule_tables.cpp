@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frontend/intro.h"
+#include "frontend/title.h"
 #include "platform/core/random.h"
 #include "platform/input.h"
 #include "shell/bindings.h"
