@@ -19,8 +19,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
 export ZARNOK_NO_MESSAGE_BOXES=1
 
+# -O1, the level the sanitizers are meant for, with line tables, which is
+# all their stack traces need: about half the compile time of -O2 -g.
+opt="-O1 -g1 -DNDEBUG"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNOK_BENCH=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DZARNOK_PREBUILT_DATA="$data" -DZARNOK_TEST_TIMEOUT=1500 >/dev/null
 cmake --build build-sanitize -j"$jobs" --target unit_tests
