@@ -79,10 +79,10 @@ void ProximityStep(const TObject& e, const EnemyHitRow& row) {
 
 namespace {
 
-// A kill without points (the shield's ram, a bomb wave): sparks and
-// particles flying along `direction`, a white flash, Destroy, one kill.
-void PointlessKill(const EnemyHitSubject& who, KillCause cause, float glow, int32_t particles, float particleSpeed,
-                   float direction, float flashSize, int32_t flashAge) {
+// A kill without points by the row (the shield's ram, a bomb wave): sparks
+// and particles flying along `direction`, a white flash, Destroy, one kill.
+void RowPointlessKill(const EnemyHitSubject& who, KillCause cause, float glow, int32_t particles,
+                      float particleSpeed, float direction, float flashSize, int32_t flashAge) {
     TObject& e = *who.enemy;
     const EnemyColor& c = who.color;
     TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, glow, direction, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
@@ -99,10 +99,13 @@ void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHi
     TObject& e = *who.enemy;
     const float d = DistanceToPlayer(Trunc(e.X), Trunc(e.Y));
     if (d < row.shieldContact && Player->HasShield > 0) {
-        PointlessKill(who, KillCause::Shield, row.shieldGlow, row.shieldParticles, row.shieldParticleSpeed,
-                      AngleTo(e.X, e.Y, Player->X, Player->Y), row.shieldFlashSize, row.shieldFlashAge);
-        Player->HasShield -= 1;
-        PlaySfx(SndPlayerShieldDie, e.X, e.Y, 1, 1, 0);
+        const float away = AngleTo(e.X, e.Y, Player->X, Player->Y);
+        if (who.onPointlessHit)
+            who.onPointlessHit(e, PointlessHit::ShieldRam, away);
+        else
+            RowPointlessKill(who, KillCause::Shield, row.shieldGlow, row.shieldParticles, row.shieldParticleSpeed,
+                             away, row.shieldFlashSize, row.shieldFlashAge);
+        if (row.shieldPaysAtContact) ShieldBlowStep(e);
         ++result.shieldKills;
     } else if (d < row.shieldContact && d < row.fatalContact) {
         Player->Destroy();
@@ -111,12 +114,21 @@ void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHi
     }
 }
 
+void ShieldBlowStep(const TObject& e) {
+    Player->HasShield -= 1;
+    PlaySfx(SndPlayerShieldDie, e.X, e.Y, 1, 1, 0);
+}
+
 void BombWavesStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitResult& result) {
     TObject& e = *who.enemy;
     TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
-        if (Distance(Trunc(e.X), Trunc(e.Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        PointlessKill(who, KillCause::Bomb, row.bombGlow, row.bombParticles, 1.2f, AngleTo(e.X, e.Y, w->X, w->Y),
-                      row.bombFlashSize, 25);
+        if (Distance(Trunc(e.X), Trunc(e.Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius - row.bombInset) return;
+        const float away = AngleTo(e.X, e.Y, w->X, w->Y);
+        if (who.onPointlessHit)
+            who.onPointlessHit(e, PointlessHit::BombWave, away);
+        else
+            RowPointlessKill(who, KillCause::Bomb, row.bombGlow, row.bombParticles, row.bombParticleSpeed, away,
+                             row.bombFlashSize, row.bombFlashAge);
         ++result.bombKills;
     });
 }
@@ -182,7 +194,7 @@ void OffCentreBlast(const TObject& e, int32_t reach, float size, bool grey) {
 
 int32_t KillAwardStep(const TObject& e, int32_t p, const EnemyHitRow& row) {
     // A long shot doubles once; a frenzy doubles a plain kill.
-    const bool longShot = Player && Player->LastShotFired - Player->PrevShotFired > 575 &&
+    const bool longShot = row.longShot && Player && Player->LastShotFired - Player->PrevShotFired > 575 &&
                           Distance(Trunc(e.X), Trunc(e.Y), Trunc(Player->X), Trunc(Player->Y)) > 305.0f &&
                           IsOnScreen(e.X, e.Y, 15.0f) != 0;
     if (longShot) {

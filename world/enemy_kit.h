@@ -22,18 +22,26 @@
 class TShot;
 
 // One enemy type's values for the hit test: the distances, what a kill is
-// worth and the sizes of the effects it makes.
+// worth and the sizes of the effects it makes. The defaults are the
+// invader's, the model of the family (but for the proximity meter, which
+// some types leave alone).
 struct EnemyHitRow {
     float proximityGain = 0.0f;  // proximity meter per tick near the ship
     float shieldContact = 42.0f; // a shielded ship closer than this rams the enemy
     float fatalContact = 30.0f;  // an unshielded ship closer than this dies
     float shotHit = 18.0f;       // a shot closer than this hits
+    float bombInset = 0.0f;      // a bomb wave reaches this much less far than its radius
     bool closeEncounter = true;  // a shot kill beside the moving ship earns a bonus
     int32_t dropK = 0;           // the power-up roll irnd(DropLuck + k, N) drops on 42
     int32_t dropN = 68;
     int32_t dropKinds = 9;       // the dropped kind is irnd(0, dropKinds)
+    bool longShot = true;        // a long shot doubles the kill award
     bool frenzyDoubles = true;   // a frenzy doubles a plain kill award
     bool countsKill = true;      // a kill by a shot counts in Kills
+    // The shield pays its level at the contact; a type that tests the
+    // shield more than once a tick (the mines' fences) pays once itself,
+    // after its last test, with ShieldBlowStep.
+    bool shieldPaysAtContact = true;
     // Effects: sparks (glow count) and particles of a shield kill, a bomb
     // kill and a shot kill, with the particles' speed and the shot kill's
     // spark size; the flashes of the shield and bomb kills, and the shot
@@ -45,7 +53,9 @@ struct EnemyHitRow {
     int32_t shieldFlashAge = 25;
     float bombGlow = 7.0f;
     int32_t bombParticles = 15;
+    float bombParticleSpeed = 1.2f;
     float bombFlashSize = 0.3f;
+    int32_t bombFlashAge = 25;
     float hitGlow = 25.0f;
     float hitGlowSize = 2.0f;
     int32_t hitParticles = 30;
@@ -60,12 +70,22 @@ struct EnemyHitRow {
 // further shot is tested), or pass through as if it were not there.
 enum class ShotEffect { Kill, Absorb, Ignore };
 
+// What meets an enemy that earns no points: the shielded ship's ram or a
+// bomb wave.
+enum class PointlessHit { ShieldRam, BombWave };
+
 // What one enemy brings to its hit test this tick.
 struct EnemyHitSubject {
     TObject* enemy = nullptr;    // Destroy is called on it when it dies
     EnemyColor color;            // its variant's colour
     int32_t basePoints = 0;      // points before the multipliers
     std::string killerName;      // KilledBy when it destroys the ship
+    // What the shield's ram or a bomb wave does to the enemy, its effects
+    // and its end, with `direction` the way the sparks fly (away from the
+    // ship or the wave); without it the row's sparks, particles and white
+    // flash, Destroy and one kill. The contact step pays the shield after
+    // it.
+    void (*onPointlessHit)(TObject& enemy, PointlessHit hit, float direction) = nullptr;
     // Decides what a shot within reach does; without it every shot kills.
     ShotEffect (*onShot)(TObject& enemy, TShot& shot) = nullptr;
     // Called after the scoring of a shot kill, before Destroy (invaders mark
@@ -96,6 +116,8 @@ void ProximityStep(const TObject& e, const EnemyHitRow& row);
 // Contact: a shielded ship rams the enemy (no points, one shield level), an
 // unshielded ship closer than the fatal distance dies by it.
 void ShipContactStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitResult& result);
+// The shield's level that a ram costs, with its sound at the enemy.
+void ShieldBlowStep(const TObject& e);
 // Bomb waves: every wave that holds the enemy destroys it, without points.
 void BombWavesStep(const EnemyHitSubject& who, const EnemyHitRow& row, EnemyHitResult& result);
 // Whether a shot lies closer than `reach` (whole-pixel positions).
@@ -122,8 +144,8 @@ void ShotKillBlast(const TObject& e, const EnemyHitRow& row, TShot& s, bool grey
 // (the y offset drawn first); grey where told.
 void OffCentreBlast(const TObject& e, int32_t reach, float size, bool grey);
 // The kill award of a shot of the player worth p: a long shot doubles it
-// once, a frenzy doubles a plain kill where the row says so; then the kill
-// count and the best kill award. Returns the award after a long shot's
+// once, a frenzy doubles a plain kill, each where the row says so; then the
+// kill count (where the row says so) and the best kill award. Returns the award after a long shot's
 // doubling (the plain value during a frenzy).
 int32_t KillAwardStep(const TObject& e, int32_t p, const EnemyHitRow& row);
 // Whether a shot that hits an enemy still flashing from its last hit is
