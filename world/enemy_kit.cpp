@@ -288,8 +288,10 @@ void SteerAtShip(TObject& e) {
     SteerAt(e, Player->X, Player->Y, DistanceToPlayer(Trunc(e.X), Trunc(e.Y)), 0.02f);
 }
 
-bool WallBounce(TObject& e, float margin) {
-    const float dt = static_cast<float>(Delta);
+bool WallBounce(TObject& e, float margin) { return WallBounce(e, margin, static_cast<float>(Delta)); }
+
+bool WallBounce(TObject& e, float margin, float ticks) {
+    const float dt = ticks;
     bool bounced = false;
     if (e.X < margin) {
         e.XSpeed = std::fabs(e.XSpeed);

@@ -172,9 +172,11 @@ void EnemyNearMiss(TObject& enemy, const std::string& missId, int32_t& nearMissT
 void SteerAt(TObject& e, float px, float py, float d, float eps);
 // Steers at the live ship (d from the whole-pixel distance, e = 0.02).
 void SteerAtShip(TObject& e);
-// Reverses the speed off an edge nearer than `margin` px, steps once, turns
-// 90 degrees; true when it bounced on either axis.
+// Reverses the speed off an edge nearer than `margin` px, steps off it by
+// the new speed x `ticks` (one tick's travel unless told otherwise), turns
+// 90 degrees; x first, then y. True when it bounced on either axis.
 bool WallBounce(TObject& e, float margin = 8.0f);
+bool WallBounce(TObject& e, float margin, float ticks);
 // Puts an enemy that crossed the 8-px margin back at `to` px from the edge
 // (the bottom test of the invader's looks at `bottomTest` px).
 void GetUnstuckAt(TObject& e, float to, float bottomTest);

@@ -30,6 +30,7 @@
 #include "world/effects/motion_blur.h"
 #include "world/effects/score_register.h"
 #include "world/effects/thrust.h"
+#include "world/enemy_kit.h"
 #include "world/player_bomb.h"
 #include "world/shot.h"
 #include "world/world_types.h"
@@ -56,6 +57,8 @@ bool TPlayerShip::listMade_ = false;
 
 namespace {
 
+// The wreck turns off a wall this close to it.
+constexpr float kWreckWallMargin = 4.0f;
 // Width of the shield pattern in pixels; its strips are drawn this wide.
 constexpr float kPatternWidth = 102.0f;
 constexpr double kPi = 3.14159265358979323846;
@@ -279,26 +282,7 @@ void TPlayerShip::UpdateWreck() {
         drift();
     }
     // Off the walls, x then y: the speed turns inward and the heading turns.
-    if (X < 4.0f) {
-        XSpeed = std::fabs(XSpeed);
-        X += XSpeed * delta;
-        Direction += 90.0f;
-    }
-    if (X > ArenaWidth - 4.0f) {
-        XSpeed = -std::fabs(XSpeed);
-        X += XSpeed * delta;
-        Direction += 90.0f;
-    }
-    if (Y < 4.0f) {
-        YSpeed = std::fabs(YSpeed);
-        Y += YSpeed * delta;
-        Direction += 90.0f;
-    }
-    if (Y > ArenaHeight - 4.0f) {
-        YSpeed = -std::fabs(YSpeed);
-        Y += YSpeed * delta;
-        Direction += 90.0f;
-    }
+    WallBounce(*this, kWreckWallMargin);
     const double sp = std::hypot(XSpeed, YSpeed);
     if (sp > 2.0) {
         XSpeed = static_cast<float>(XSpeed / sp * 2.0);

@@ -80,19 +80,6 @@ void Grey(CellPattern& p) {
     if (ColorMode != 0) p.color[1] = p.color[2] = p.color[0];
 }
 
-// Turns back off an edge nearer than the margin on one axis, one unscaled
-// step inward.
-void BounceOffWall(float& pos, float& speed, float& direction, float size) {
-    if (pos < kWallMargin)
-        speed = std::fabs(speed);
-    else if (pos > size - kWallMargin)
-        speed = -std::fabs(speed);
-    else
-        return;
-    pos += speed;
-    direction += 90.0f;
-}
-
 // What the shield and a bomb wave do to a segment. The shield kills a head
 // and only suffers from a segment, one level every tick it touches one. A
 // bomb wave takes any segment out without points, and the death does not
@@ -269,8 +256,8 @@ int TSnake::Update() {
     ClampSpeed(*this, MaxSpeed);
     X += XSpeed * dt;
     Y += YSpeed * dt;
-    BounceOffWall(X, XSpeed, Direction, static_cast<float>(ArenaWidth));
-    BounceOffWall(Y, YSpeed, Direction, static_cast<float>(ArenaHeight));
+    // The step off the wall is a whole tick's travel, whatever Delta is.
+    WallBounce(*this, kWallMargin, 1.0f);
     Collision();
     return 0;
 }
