@@ -26,7 +26,6 @@ const EnemyHitRow TAsteroid::kLargeRow = [] {
     row.fatalContact = 40.0f;
     row.shotHit = 34.0f;
     row.closeEncounter = false;
-    row.dropK = 0;
     row.dropN = 82;
     row.shieldGlow = 35.0f;
     row.shieldParticles = 15;

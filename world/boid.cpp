@@ -33,14 +33,11 @@ const EnemyHitRow TBoid::kHitRow = [] {
     row.shieldGlow = 25.0f;
     row.shieldParticles = 40;
     row.shieldFlashSize = 0.4f;
-    row.shieldFlashAge = 25;
     row.bombGlow = 15.0f;
     row.bombParticles = 20;
     row.bombFlashSize = 0.4f;
     row.hitGlow = 28.0f;
-    row.hitParticles = 30;
     row.hitParticleSpeed = 1.3f;
-    row.hitFlashSize = 0.6f;
     row.hitFlashAge = 10;
     row.explosionSize = 0.65f;
     return row;

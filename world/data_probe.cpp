@@ -55,7 +55,6 @@ const EnemyHitRow TDataProbe::kHitRow = [] {
     row.shieldGlow = 25.0f;
     row.shieldParticles = 15;
     row.shieldFlashSize = 0.4f;
-    row.shieldFlashAge = 25;
     row.shieldParticleSpeed = 1.3f;
     row.bombGlow = 15.0f;
     row.bombParticles = 20;

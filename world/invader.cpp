@@ -28,24 +28,10 @@ bool KnownKind(int32_t kind) {
 
 }  // namespace
 
+// The row's defaults are the invader's values.
 const EnemyHitRow TInvader::kHitRow = [] {
     EnemyHitRow row;
     row.proximityGain = 0.095f;
-    row.shieldContact = 42.0f;
-    row.fatalContact = 30.0f;
-    row.shotHit = 18.0f;
-    row.closeEncounter = true;
-    row.dropK = 0;
-    row.dropN = 68;
-    row.shieldGlow = 15.0f;
-    row.shieldParticles = 25;
-    row.bombGlow = 7.0f;
-    row.bombParticles = 15;
-    row.hitGlow = 25.0f;
-    row.hitParticles = 30;
-    row.hitFlashSize = 0.6f;
-    row.hitFlashAge = 13;
-    row.explosionSize = 0.55f;
     return row;
 }();
 

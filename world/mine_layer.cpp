@@ -43,15 +43,11 @@ using Grid = int32_t[13][13];
 
 const EnemyHitRow TMineLayer::kHitRow = [] {
     EnemyHitRow row;
-    row.proximityGain = 0.0f;
     row.shieldContact = kContact;
     row.fatalContact = kFatalContact;
     row.shotHit = kShotReach;
     row.closeEncounter = false;
     row.dropN = 59;
-    row.dropKinds = 9;
-    row.frenzyDoubles = true;
-    row.countsKill = true;
     row.shieldGlow = 20.0f;
     row.shieldParticles = 35;
     row.shieldFlashSize = 0.45f;

@@ -124,22 +124,12 @@ bool InfectHosts(TPestilentInvader& self, plat::TList<Host>& hosts, float reach2
 const EnemyHitRow TPestilentInvader::kHitRow = [] {
     EnemyHitRow row;
     row.proximityGain = 0.125f;
-    row.shieldContact = 42.0f;
-    row.fatalContact = 30.0f;
-    row.shotHit = 18.0f;
-    row.closeEncounter = true;
     row.dropK = 12;
     row.dropN = 62;
     row.dropKinds = 10;  // EXTREME among them
-    row.shieldGlow = 15.0f;
-    row.shieldParticles = 25;
-    row.bombGlow = 7.0f;
-    row.bombParticles = 15;
     row.hitGlow = 12.0f;
     row.hitParticles = 20;
-    row.hitFlashSize = 0.6f;
     row.hitFlashAge = 10;
-    row.explosionSize = 0.55f;
     return row;
 }();
 

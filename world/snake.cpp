@@ -26,11 +26,10 @@ namespace {
 
 // The reach of the ship, the bomb waves and the shots, the head's drop roll
 // irnd(DropLuck + 24, 64), and the award of an exploding segment: no long
-// shot, and the kill was counted when the head was hit.
+// shot, and the kill was counted when the head was hit. The shield's reach
+// kills a head and only costs the shield on a segment.
 const EnemyHitRow kHitRow = [] {
     EnemyHitRow row;
-    row.proximityGain = 0.0f;
-    row.shieldContact = 42.0f;  // the head dies; a segment costs the shield only
     row.fatalContact = 31.0f;
     row.shotHit = 16.0f;        // only the head dies
     row.closeEncounter = false;

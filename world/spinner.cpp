@@ -23,13 +23,7 @@ uint32_t Grey(int32_t v) { return plat::PackARGB(255, v, v, v); }
 const EnemyHitRow TSpinner::kHitRow = [] {
     EnemyHitRow row;
     row.proximityGain = 0.05f;
-    row.shieldContact = 42.0f;
-    row.fatalContact = 30.0f;
-    row.shotHit = 18.0f;
-    row.closeEncounter = true;
-    row.dropK = 0;
     row.dropN = 86;
-    row.shieldGlow = 15.0f;
     row.shieldParticles = 15;
     row.bombGlow = 5.0f;
     row.bombParticles = 13;
