@@ -323,7 +323,7 @@ void WipeOut(int32_t now) {
     if (WipeOutCooldownUntil != 0 && now > WipeOutCooldownUntil) WipeOutCooldownUntil = 0;
     if (EnemyBudget > 0 || WipeOutCooldownUntil != 0 || !ShipAlive() || GameState != STATE_PLAYING) return;
     const int32_t award = ScaledAward(1500);
-    AwardScore(award, Trunc(Player->X), Trunc(Player->Y - 34), award, "WIPE-OUT BONUS!",
+    AwardScore(award, ScoreTextAt(Trunc(Player->X), Trunc(Player->Y - 34)), award, "WIPE-OUT BONUS!",
                ScoreTextStyle::NamedBonus, 2);
     WipeOutCooldownUntil = now + kWipeOutCooldownMs;
 }
@@ -466,10 +466,10 @@ void InitMultiplierThresholds() {
     for (int i = 0; i < kMultiplierThresholdCount; ++i) MultiplierThresholds[i] = kThresholds[i];
 }
 
-void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::string& text,
-                ScoreTextStyle style, int32_t frenzyPoints) {
+void AwardScore(int32_t points, ScoreTextAt at, int32_t shown, const std::string& text, ScoreTextStyle style,
+                int32_t frenzyPoints) {
     Score += points;
-    TScoreRegister::Fire(x, y, shown, text, style);
+    TScoreRegister::Fire(at.x, at.y, shown, text, style, FrenzyUntil != 0);
     FrenzyPoints += frenzyPoints;
     FrenzyPointsEarned += 2 * frenzyPoints;
 }

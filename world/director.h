@@ -25,12 +25,19 @@ constexpr int kMultiplierThresholdCount = 20;
 constexpr int32_t kTopMultiplier = 18;
 extern int32_t MultiplierThresholds[kMultiplierThresholdCount];
 
+// Where a score text shows: a point of the virtual screen in whole pixels.
+// The calls name it, so that it is not taken for the points beside it.
+struct ScoreTextAt {
+    explicit ScoreTextAt(int32_t atX, int32_t atY) : x(atX), y(atY) {}
+    int32_t x;
+    int32_t y;
+};
 // Every rise of the score goes through here: `points` join the score, a
-// score text shows `shown` at (x, y) with `text` in `style` (see
-// TScoreRegister::Fire), and `frenzyPoints` go toward a frenzy (the run
-// statistic counts them twice).
-void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::string& text,
-                ScoreTextStyle style, int32_t frenzyPoints);
+// score text shows `shown` at `at` with `text` in `style` (see
+// TScoreRegister::Fire; a kill award in a frenzy shows in orange), and
+// `frenzyPoints` go toward a frenzy (the run statistic counts them twice).
+void AwardScore(int32_t points, ScoreTextAt at, int32_t shown, const std::string& text, ScoreTextStyle style,
+                int32_t frenzyPoints);
 // A bonus or kill worth `base` at the present multipliers: base x Multiplier
 // x BaseMultiplier, truncated, then rounded up to the next ten.
 int32_t ScaledAward(int32_t base);

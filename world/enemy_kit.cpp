@@ -40,17 +40,20 @@ void CloseWindow(int32_t& nearMissTime) {
     NearMissID.clear();
 }
 
+// The near-miss texts show on the ship.
+ScoreTextAt ShipTextAt() { return ScoreTextAt(Trunc(Player->X), Trunc(Player->Y)); }
+
 void SingleNearMissAward() {
     const bool rebound = Player->BounceTime != 0;
     const int32_t v = ScaledAward(rebound ? 115 : 75);
-    AwardScore(v, Trunc(Player->X), Trunc(Player->Y), v, rebound ? "REBOUND EVADE!" : "NEAR MISS!",
-               ScoreTextStyle::NamedBonus, rebound ? 2 : 1);
+    AwardScore(v, ShipTextAt(), v, rebound ? "REBOUND EVADE!" : "NEAR MISS!", ScoreTextStyle::NamedBonus,
+               rebound ? 2 : 1);
     if (rebound) Player->BounceTime = 0;
 }
 
 void DoubleNearMissAward() {
     const int32_t v = ScaledAward(105);
-    AwardScore(v, Trunc(Player->X), Trunc(Player->Y), v, "DOUBLE NEAR MISS!", ScoreTextStyle::NamedBonus, 2);
+    AwardScore(v, ShipTextAt(), v, "DOUBLE NEAR MISS!", ScoreTextStyle::NamedBonus, 2);
 }
 
 }  // namespace
@@ -162,7 +165,8 @@ void CloseEncounterStep(const TObject& e) {
     if (std::fabs(Player->XSpeed) <= 0.25f && std::fabs(Player->YSpeed) <= 0.25f) return;
     // Neither the seed's factor nor the rounding applies to this one.
     const int32_t v = 75 * Multiplier;
-    AwardScore(v, Trunc(Player->X), Trunc(Player->Y - 35.0f), v, "CLOSE ENCOUNTER!", ScoreTextStyle::NamedBonus, 2);
+    AwardScore(v, ScoreTextAt(Trunc(Player->X), Trunc(Player->Y - 35.0f)), v, "CLOSE ENCOUNTER!",
+               ScoreTextStyle::NamedBonus, 2);
 }
 
 void DropRollStep(const TObject& e, const EnemyHitRow& row) {
@@ -197,13 +201,14 @@ int32_t KillAwardStep(const TObject& e, int32_t p, const EnemyHitRow& row) {
     const bool longShot = row.longShot && Player && Player->LastShotFired - Player->PrevShotFired > 575 &&
                           Distance(Trunc(e.X), Trunc(e.Y), Trunc(Player->X), Trunc(Player->Y)) > 305.0f &&
                           IsOnScreen(e.X, e.Y, 15.0f) != 0;
+    const ScoreTextAt at(Trunc(e.X), Trunc(e.Y));
     if (longShot) {
-        AwardScore(2 * p, Trunc(e.X), Trunc(e.Y), p, "2x", ScoreTextStyle::KillAward, 0);
+        AwardScore(2 * p, at, p, "2x", ScoreTextStyle::KillAward, 0);
         p = 2 * p;
     } else if (FrenzyUntil != 0 && row.frenzyDoubles) {
-        AwardScore(2 * p, Trunc(e.X), Trunc(e.Y), p, "2x", ScoreTextStyle::KillAward, 0);
+        AwardScore(2 * p, at, p, "2x", ScoreTextStyle::KillAward, 0);
     } else {
-        AwardScore(p, Trunc(e.X), Trunc(e.Y), p, "", ScoreTextStyle::KillAward, 0);
+        AwardScore(p, at, p, "", ScoreTextStyle::KillAward, 0);
     }
     if (row.countsKill) CountKill(e, KillCause::Shot);
     if (p > BestKillAward) BestKillAward = p;

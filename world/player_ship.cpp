@@ -571,7 +571,7 @@ void TPlayerShip::Rebound(int32_t now) {
 void TPlayerShip::AwardMobility() {
     const MobilityBonus& b = kMobilityBonuses[std::clamp(MobilityLevel, 0, 2)];
     const int32_t award = ScaledAward(b.base);
-    AwardScore(award, static_cast<int32_t>(X), static_cast<int32_t>(Y - 34.0f), award, b.text,
+    AwardScore(award, ScoreTextAt(static_cast<int32_t>(X), static_cast<int32_t>(Y - 34.0f)), award, b.text,
                ScoreTextStyle::NamedBonus, b.frenzyPoints);
     MoveStartTime = 0;
     MobilityLevel = b.next;

@@ -287,7 +287,7 @@ void TPowerUp::PickUp() {
     auto sound = [&] { PlaySfx(SndPlayerPickup, X + 1.0f, Y + 1.0f, 1, 1, 0); };
     auto maxed = [&](const char* t) {
         const int32_t m = MaxedAward();
-        AwardScore(m, ix, static_cast<int32_t>(Y - 25.0f), m, "", ScoreTextStyle::KillAward, 0);
+        AwardScore(m, ScoreTextAt(ix, static_cast<int32_t>(Y - 25.0f)), m, "", ScoreTextStyle::KillAward, 0);
         text(t);
         PlaySfx(SndPlayerPickupMaxedout, X + 1.0f, Y + 1.0f, 1, 1, 0);
     };
