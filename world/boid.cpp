@@ -16,6 +16,8 @@
 #include "shell/sound.h"
 #include "world/director.h"
 #include "world/effects/glow.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
 #include "world/world_types.h"

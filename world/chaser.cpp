@@ -14,6 +14,8 @@
 #include "world/director.h"
 #include "world/effects/lightning.h"
 #include "world/effects/particles.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
 #include "world/world_types.h"

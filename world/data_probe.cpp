@@ -16,6 +16,8 @@
 #include "world/effects/glow.h"
 #include "world/effects/particles.h"
 #include "world/effects/thrust.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/invader.h"
 #include "world/pestilent_invader.h"
 #include "world/player_ship.h"

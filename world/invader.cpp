@@ -11,6 +11,8 @@
 #include "shell/geometry.h"
 #include "shell/sound.h"
 #include "world/director.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
 #include "world/shot.h"

@@ -11,6 +11,8 @@
 #include "world/director.h"
 #include "world/effects/flash.h"
 #include "world/effects/particles.h"
+#include "world/enemy_hits.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
 #include "world/world_types.h"

@@ -17,6 +17,8 @@
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"
 #include "world/effects/particles.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/mine.h"
 #include "world/player_ship.h"
 #include "world/shot.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "world/enemy.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_hits.h"
 
 class TMineLayer : public TEnemy<TMineLayer> {
 public:

@@ -23,7 +23,7 @@
 #include "world/effects/screen_shake.h"
 #include "world/effects/shock_wave.h"
 #include "world/effects/spawn_effect.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_sprites.h"
 #include "world/pestilence.h"
 #include "world/pestilent_invader.h"
 #include "world/player_ship.h"

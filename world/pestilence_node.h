@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "world/enemy.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_hits.h"
 
 class TPestilenceNode : public TEnemy<TPestilenceNode> {
 public:

@@ -17,6 +17,8 @@
 #include "world/effects/glow.h"
 #include "world/effects/lightning.h"
 #include "world/effects/particles.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/invader.h"
 #include "world/pestilence.h"
 #include "world/player_ship.h"

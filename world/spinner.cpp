@@ -11,6 +11,8 @@
 #include "shell/sound.h"
 #include "world/director.h"
 #include "world/effects/motion_blur.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/world_types.h"
 

@@ -19,6 +19,8 @@
 #include "world/effects/glow.h"
 #include "world/effects/motion_blur.h"
 #include "world/effects/particles.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/power_up.h"
 #include "world/shot.h"

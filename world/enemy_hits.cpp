@@ -1,32 +1,21 @@
-#include "world/enemy_kit.h"
+#include "world/enemy_hits.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
-#include "platform/graphics.h"
-#include "shell/colors.h"
 #include "shell/fixed_rate.h"
-#include "shell/game_state.h"
 #include "shell/geometry.h"
-#include "shell/loaders.h"
-#include "shell/settings.h"
 #include "shell/sound.h"
-#include "shell/text.h"
 #include "world/director.h"
-#include "world/effects/blur.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"
-#include "world/effects/motion_blur.h"
 #include "world/effects/particles.h"
 #include "world/effects/score_register.h"
-#include "world/effects/spawn_effect.h"
 #include "world/player_bomb.h"
 #include "world/player_ship.h"
 #include "world/power_up.h"
-#include "world/seed.h"
 #include "world/shot.h"
 #include "world/world_types.h"
 
@@ -62,15 +51,6 @@ void CloseNearMissWindowOf(const std::string& missId) {
     if (missId.empty() || NearMissID != missId) return;
     NearMissID.clear();
     NearMissCount = 0;
-}
-
-bool SpawnRefused(size_t listed, size_t capAlive, size_t capDead, float spacing, int32_t x, int32_t y) {
-    const size_t cap = Player && Player->Alive != 0 ? capAlive : capDead;
-    return listed >= cap || DistanceToPlayer(x, y) < spacing;
-}
-
-void SpawnMark(float x, float y, float size, const EnemyColor& color) {
-    TSpawnEffect::Fire(Trunc(x), Trunc(y), size, color.red, color.green, color.blue);
 }
 
 int32_t KillPoints(int32_t basePoints) { return ScaledAward(basePoints); }
@@ -279,239 +259,4 @@ void EnemyNearMiss(TObject& e, const std::string& missId, int32_t& nearMissTime,
         else
             SingleNearMissAward();
     }
-}
-
-// --- movement blocks -----------------------------------------------------------------
-
-void SteerAt(TObject& e, float px, float py, float d, float eps) {
-    e.XSpeed += ((px - e.X) / (d + eps)) / 2.0f;
-    e.YSpeed += ((py - e.Y) / (d + eps)) / 2.0f;
-}
-
-void SteerAtShip(TObject& e) {
-    if (!Player) return;
-    SteerAt(e, Player->X, Player->Y, DistanceToPlayer(Trunc(e.X), Trunc(e.Y)), 0.02f);
-}
-
-bool WallBounce(TObject& e, float margin) { return WallBounce(e, margin, static_cast<float>(Delta)); }
-
-bool WallBounce(TObject& e, float margin, float ticks) {
-    const float dt = ticks;
-    bool bounced = false;
-    if (e.X < margin) {
-        e.XSpeed = std::fabs(e.XSpeed);
-        e.X += e.XSpeed * dt;
-        e.Direction += 90.0f;
-        bounced = true;
-    } else if (e.X > static_cast<float>(ArenaWidth) - margin) {
-        e.XSpeed = -std::fabs(e.XSpeed);
-        e.X += e.XSpeed * dt;
-        e.Direction += 90.0f;
-        bounced = true;
-    }
-    if (e.Y < margin) {
-        e.YSpeed = std::fabs(e.YSpeed);
-        e.Y += e.YSpeed * dt;
-        e.Direction += 90.0f;
-        bounced = true;
-    } else if (e.Y > static_cast<float>(ArenaHeight) - margin) {
-        e.YSpeed = -std::fabs(e.YSpeed);
-        e.Y += e.YSpeed * dt;
-        e.Direction += 90.0f;
-        bounced = true;
-    }
-    return bounced;
-}
-
-void GetUnstuckAt(TObject& e, float to, float bottomTest) {
-    const float w = static_cast<float>(ArenaWidth), h = static_cast<float>(ArenaHeight);
-    if (e.X < 8.0f) e.X = to;
-    if (e.X > w - 8.0f) e.X = w - to;
-    if (e.Y < 8.0f) e.Y = to;
-    if (e.Y > h - bottomTest) e.Y = h - to;
-}
-
-void ClampSpeed(TObject& e, float limit) {
-    const float s = SpeedOf(e);
-    if (s > limit) {
-        e.XSpeed *= limit / s;
-        e.YSpeed *= limit / s;
-    }
-}
-
-void KeepMoving(TObject& e, float limit) {
-    const float s = SpeedOf(e);
-    if (s > limit) {
-        ClampSpeed(e, limit);
-    } else if (s < 0.15f) {
-        e.Direction += static_cast<float>(irnd(0, 359));
-        e.XSpeed = CosD(e.Direction);
-        e.YSpeed = SinD(e.Direction);
-    }
-}
-
-void TurnWithTravel(TObject& e, float rate, float& interpolateDir) {
-    const float travel = static_cast<float>(std::atan2(e.YSpeed, e.XSpeed) / kDegToRad);
-    interpolateDir = (e.Direction + travel + 90.0f) / 2.0f;
-    e.Direction = TurnTowards(e.Direction, interpolateDir, rate * static_cast<float>(Delta));
-}
-
-void TurnStep(TObject& e, float& pendingTurn) {
-    if (pendingTurn == 0.0f) return;
-    // The debt is paid by what the heading turned, so a turn ends on the
-    // same heading whatever the display's ticks are.
-    const float s = SignOf(pendingTurn);
-    const float step = std::min(std::fabs(pendingTurn), static_cast<float>(Delta));
-    e.Direction += s * step;
-    pendingTurn -= s * step;
-}
-
-void ThrustOrBrake(TObject& e, bool turningHard, float brake) {
-    const float d = static_cast<float>(Delta);
-    const float hx = CosD(e.Direction);
-    const float hy = SinD(e.Direction);
-    if (!turningHard) {
-        e.XSpeed += hx * d;
-        e.YSpeed += hy * d;
-        return;
-    }
-    const float f = std::pow(brake, d);
-    e.XSpeed = (e.XSpeed + hx * d) * f;
-    e.YSpeed = (e.YSpeed + hy * d) * f;
-}
-
-void ScaleSpeedPerTick(TObject& e, float factor) {
-    const float f = std::pow(factor, static_cast<float>(Delta));
-    e.XSpeed *= f;
-    e.YSpeed *= f;
-}
-
-void PainFlashStep(float& painFlash, uint8_t& flashOnce) {
-    const float dt = static_cast<float>(Delta);
-    if (painFlash < 1.0f && flashOnce == 0)
-        painFlash += 0.225f * dt;
-    else if (painFlash >= 1.0f && flashOnce == 0)
-        flashOnce = 1;
-    else if (flashOnce == 1 && painFlash >= 0.0f)
-        painFlash -= 0.05f * dt;
-}
-
-void Wobble(float& wavy) {
-    wavy += static_cast<float>(Delta);
-    if (std::cos(wavy * kDegToRad) == 1.0) wavy = 0.0f;
-}
-
-void AfterImage(float x, float y, float direction, float& blurSteps, float every, const plat::ImagePtr& image) {
-    if (blurSteps > every / MotionBlurFactor) {
-        TMotionBlur::Spawn(x, y, direction, 4.0f, image, 0, 0);
-        blurSteps = 0.0f;
-    }
-}
-
-// --- sprite patterns ---------------------------------------------------------------------
-
-void DrawPatternAttempt(CellPattern& p, int32_t low, int32_t high) {
-    p.sum = 0;
-    for (int c = 0; c < 3; ++c) {
-        for (int r = 0; r < 5; ++r) {
-            p.cell[c][r] = irnd(0, 1);
-            p.sum += p.cell[c][r];
-        }
-        p.color[c] = irnd(low, high);
-    }
-}
-
-void MirrorTopToBottom(CellPattern& p) {
-    for (auto& column : p.cell) {
-        column[4] = column[0];
-        column[3] = column[1];
-    }
-}
-
-void MirrorLeftToRight(CellPattern& p) {
-    for (int r = 0; r < 5; ++r) {
-        p.cell[4][r] = p.cell[0][r];
-        p.cell[3][r] = p.cell[1][r];
-    }
-}
-
-void LiftColor(CellPattern& p, float below, float addLightness, float addSaturation) {
-    RgbToHsl(p.color[0], p.color[1], p.color[2]);
-    float s = HslSaturation, l = HslLightness;
-    if (l <= below) {
-        l += addLightness;
-        s += addSaturation;
-    }
-    HslToRgb(HslHue, s, l);
-    p.color[0] = static_cast<int32_t>(RgbRed);
-    p.color[1] = static_cast<int32_t>(RgbGreen);
-    p.color[2] = static_cast<int32_t>(RgbBlue);
-    if (ColorMode != 0) p.color[1] = p.color[2] = p.color[0];
-}
-
-uint32_t PatternARGB(const CellPattern& p) {
-    return (255u << 24) | (static_cast<uint32_t>(p.color[0]) << 16) | (static_cast<uint32_t>(p.color[1]) << 8) |
-           static_cast<uint32_t>(p.color[2]);
-}
-
-void DrawHalfHull(int32_t (&a)[9][9], int32_t (&c)[3], int32_t low, int32_t high, int32_t minSet, int32_t maxSet) {
-    for (;;) {
-        int32_t count = 0;
-        for (int x = 0; x <= 2; ++x) {
-            for (int y = 0; y <= 6; ++y) {
-                a[x][y] = irnd(0, 1);
-                count += a[x][y];
-            }
-            c[x] = irnd(low, high);
-        }
-        if (count >= minSet && count <= maxSet) break;
-    }
-    if (ColorMode != 0) c[1] = c[2] = c[0];
-}
-
-void MirrorHalfHull(int32_t (&a)[9][9]) {
-    for (int y = 0; y <= 6; ++y) {
-        a[5][y] = a[0][y];
-        a[4][y] = a[1][y];
-        a[3][y] = a[2][y];
-    }
-}
-
-plat::PixmapPtr StampPattern(const CellPattern& p, int w, int h, std::initializer_list<std::pair<int, int>> offsets,
-                             uint32_t argb) {
-    auto pixmap = plat::CreatePixmap(w, h, 0);
-    for (auto [ox, oy] : offsets)
-        StampCells(*pixmap, 5, 5, ox, oy, argb, [&p](int c, int r) { return p.cell[c][r] == 1; });
-    return pixmap;
-}
-
-plat::PixmapPtr StampPattern(const CellPattern& p) { return StampPattern(p, 9, 9, {{2, 2}}, PatternARGB(p)); }
-
-void MakeVariantImages(const plat::PixmapPtr& pixmap, const GlowBlur& blur, plat::ImagePtr& body,
-                       plat::ImagePtr& glow) {
-    plat::PixmapPtr copy = pixmap->Copy();
-    body = LoadImageOrDie(pixmap, plat::IMG_MASKED);
-    glow = LoadImageOrDie(GaussianBlur(copy, blur.radius, blur.top, blur.bottom, blur.blowOut), plat::IMG_FILTERED);
-}
-
-void MakeVariantImages(const plat::PixmapPtr& pixmap, int32_t blowOut, plat::ImagePtr& body, plat::ImagePtr& glow) {
-    GlowBlur blur;
-    blur.blowOut = blowOut;
-    MakeVariantImages(pixmap, blur, body, glow);
-}
-
-plat::ImagePtr MakeFlashImage(const plat::PixmapPtr& silhouette) { return LoadImageOrDie(silhouette, plat::IMG_MASKED); }
-
-void DrawPreviewImages(const plat::ImagePtr& body, const plat::ImagePtr& glow, float x, float y, float bodyScale,
-                       float glowScale, float glowAlpha) {
-    plat::SetBlend(plat::BLEND_ALPHA);
-    plat::SetScale(bodyScale, bodyScale);
-    if (body) plat::DrawImage(*body, x, y);
-    plat::SetScale(glowScale, glowScale);
-    if (glowAlpha >= 0.0f) plat::SetAlpha(glowAlpha);
-    plat::SetBlend(plat::BLEND_LIGHT);
-    if (glow) plat::DrawImage(*glow, x, y);
-    plat::SetBlend(plat::BLEND_ALPHA);
-    plat::SetScale(1.0f, 1.0f);
-    if (glowAlpha >= 0.0f) plat::SetAlpha(1.0f);
 }
