@@ -1,9 +1,10 @@
 // The player's ship. Its prototype is the live ship, Player, which every enemy
-// reads: the fields below are the run's ship state. Here are the tick (the
-// controls under each scheme, the volleys, bombs, timers, walls and the
+// reads: the fields below are the run's ship state. player_ship.cpp holds
+// the controls and the tick (the volleys, bombs, timers, walls and the
 // mobility bonuses, and the wreck after the death), the reset at the start
-// of a run, the death and its explosion, the drawing of the ship with its
-// shield, muzzle flash and aim cursor, and the seeded ship sprites.
+// of a run, the death and its explosion; player_ship_drawing.cpp the drawing
+// of the ship with its shield, muzzle flash and aim cursor;
+// player_ship_sprites.cpp the seeded ship sprites.
 #pragma once
 
 #include <array>
