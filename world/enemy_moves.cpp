@@ -9,17 +9,10 @@
 #include "shell/geometry.h"
 #include "shell/settings.h"
 #include "world/effects/motion_blur.h"
-#include "world/player_ship.h"
-#include "world/world_types.h"
 
 void SteerAt(TObject& e, float px, float py, float d, float eps) {
     e.XSpeed += ((px - e.X) / (d + eps)) / 2.0f;
     e.YSpeed += ((py - e.Y) / (d + eps)) / 2.0f;
-}
-
-void SteerAtShip(TObject& e) {
-    if (!Player) return;
-    SteerAt(e, Player->X, Player->Y, DistanceToPlayer(Trunc(e.X), Trunc(e.Y)), 0.02f);
 }
 
 bool WallBounce(TObject& e, float margin) { return WallBounce(e, margin, static_cast<float>(Delta)); }

@@ -1,4 +1,5 @@
-// The blocks an enemy's tick is built from: steering, the wall bounce,
+// The blocks an enemy's tick is built from: steering (at the ship with
+// SteerAtShip, world/player_ship.h), the wall bounce (the ship's wreck's too),
 // speed limits, turns, the pain flash of a hurt enemy, the invaders' wobble,
 // after-images and the push apart from its neighbours.
 #pragma once
@@ -11,8 +12,6 @@
 
 // Accelerates toward (px, py), d away, by half a unit vector (e keeps d off 0).
 void SteerAt(TObject& e, float px, float py, float d, float eps);
-// Steers at the live ship (d from the whole-pixel distance, e = 0.02).
-void SteerAtShip(TObject& e);
 // Reverses the speed off an edge nearer than `margin` px, steps off it by
 // the new speed x `ticks` (one tick's travel unless told otherwise), turns
 // 90 degrees; x first, then y. True when it bounced on either axis.

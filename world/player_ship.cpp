@@ -178,6 +178,11 @@ float DistanceToPlayer(int32_t x, int32_t y) {
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
 
+void SteerAtShip(TObject& e) {
+    if (!Player) return;
+    SteerAt(e, Player->X, Player->Y, DistanceToPlayer(Trunc(e.X), Trunc(e.Y)), 0.02f);
+}
+
 void TellSoundWhereTheShipIs() {
     if (Player)
         SetSoundListener(Player->X, Player->Y);

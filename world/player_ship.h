@@ -18,6 +18,9 @@
 // Distance from a whole-pixel position to the live ship, Player (the origin
 // when there is none).
 float DistanceToPlayer(int32_t x, int32_t y);
+// Steers an enemy at the live ship: half a unit vector toward it, d from
+// the whole-pixel distance with e = 0.02 (SteerAt, world/enemy_moves.h).
+void SteerAtShip(TObject& e);
 // Hands the live ship's position to the sound layer, which fades effects
 // with their distance from it.
 void TellSoundWhereTheShipIs();
