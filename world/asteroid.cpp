@@ -19,7 +19,6 @@
 #include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 const EnemyHitRow TAsteroid::kLargeRow = [] {
     EnemyHitRow row;

@@ -23,7 +23,6 @@
 #include "world/player_ship.h"
 #include "world/shot.h"
 #include "world/spinner.h"
-#include "world/world_types.h"
 
 namespace {
 

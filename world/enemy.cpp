@@ -3,7 +3,6 @@
 #include "shell/geometry.h"
 #include "world/effects/spawn_effect.h"
 #include "world/player_ship.h"
-#include "world/world_types.h"
 
 bool SpawnRefused(size_t listed, size_t capAlive, size_t capDead, float spacing, int32_t x, int32_t y) {
     const size_t cap = Player && Player->Alive != 0 ? capAlive : capDead;

@@ -16,7 +16,6 @@
 #include "world/player_ship.h"
 #include "world/seed.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include "world/mine.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 namespace {
 

@@ -28,7 +28,6 @@
 #include "world/pestilent_invader.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 namespace {
 

@@ -8,8 +8,6 @@
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
 #include "shell/game_state.h"
-#include "world/world_types.h"
-#include "world/player_ship.h"
 #include "shell/settings.h"
 #include "world/director.h"
 #include "world/seed.h"

@@ -32,7 +32,8 @@
 #include "world/effects/thrust.h"
 #include "world/player_bomb.h"
 #include "world/shot.h"
-#include "world/world_types.h"
+
+std::shared_ptr<TPlayerShip> Player;
 
 int32_t HitsTaken = 0;
 float DeathTime = 0.0f;

@@ -186,3 +186,7 @@ public:
 private:
     static bool listMade_;
 };
+
+// The live ship: the prototype made at start-up (CreateWorldPrototypes,
+// world/world_types.h), never put in TPlayerShip::List.
+extern std::shared_ptr<TPlayerShip> Player;

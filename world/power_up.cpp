@@ -9,8 +9,6 @@
 #include "shell/geometry.h"
 #include "shell/loaders.h"
 #include "shell/game_state.h"
-#include "world/world_types.h"
-#include "world/player_ship.h"
 #include "shell/sound.h"
 #include "shell/text.h"
 #include "world/director.h"

@@ -23,7 +23,6 @@
 #include "world/power_up.h"
 #include "world/seed.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 namespace {
 

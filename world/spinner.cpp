@@ -14,7 +14,6 @@
 #include "world/enemy_moves.h"
 #include "world/enemy_sprites.h"
 #include "world/player_ship.h"
-#include "world/world_types.h"
 
 namespace {
 

@@ -24,7 +24,6 @@
 #include "world/player_ship.h"
 #include "world/power_up.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 namespace {
 

@@ -51,7 +51,6 @@
 #include "world/spinner.h"
 #include "world/thief.h"
 
-std::shared_ptr<TPlayerShip> Player;
 std::shared_ptr<TWater> Water;
 std::shared_ptr<TGameOfLife> GameOfLife;
 

@@ -13,7 +13,6 @@
 
 #include "platform/graphics.h"
 
-class TPlayerShip;
 class TWater;
 class TGameOfLife;
 
@@ -92,9 +91,9 @@ std::vector<WorldPlace> PlacesIn(WorldWalk walk, const WorldType& row);
 
 // --- the prototypes -------------------------------------------------------------
 // One object of every world type with state of its own, made at start-up and
-// never put in its type's list. The ship's prototype is the live ship.
+// never put in its type's list. The ship's prototype is the live ship,
+// Player (world/player_ship.h).
 
-extern std::shared_ptr<TPlayerShip> Player;
 extern std::shared_ptr<TWater> Water;
 extern std::shared_ptr<TGameOfLife> GameOfLife;
 
