@@ -12,7 +12,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/collision_physics.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/glow.h"
 #include "world/effects/shock_wave.h"
 #include "world/enemy_moves.h"

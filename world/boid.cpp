@@ -14,7 +14,7 @@
 #include "shell/geometry.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/glow.h"
 #include "world/enemy_moves.h"
 #include "world/enemy_sprites.h"

@@ -11,7 +11,7 @@
 #include "shell/geometry.h"
 #include "shell/loaders.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/lightning.h"
 #include "world/effects/particles.h"
 #include "world/enemy_moves.h"

@@ -10,7 +10,7 @@
 #include "shell/sound.h"
 #include "world/asteroid.h"
 #include "world/collision_physics.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"

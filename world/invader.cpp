@@ -10,7 +10,7 @@
 #include "shell/fixed_rate.h"
 #include "shell/geometry.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/enemy_moves.h"
 #include "world/enemy_sprites.h"
 #include "world/player_ship.h"

@@ -8,7 +8,7 @@
 #include "shell/game_state.h"
 #include "shell/geometry.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/flash.h"
 #include "world/effects/particles.h"
 #include "world/enemy_hits.h"

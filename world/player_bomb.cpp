@@ -9,7 +9,7 @@
 #include "shell/loaders.h"
 #include "shell/game_state.h"
 #include "shell/settings.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/seed.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"

@@ -17,7 +17,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/enemy_moves.h"
 #include "world/seed.h"
 #include "world/effects/explosion.h"

@@ -11,7 +11,7 @@
 #include "shell/game_state.h"
 #include "shell/sound.h"
 #include "shell/text.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/seed.h"
 #include "world/effects/flash.h"
 #include "world/effects/score_register.h"

@@ -11,7 +11,7 @@
 #include "shell/geometry.h"
 #include "shell/sound.h"
 #include "shell/text.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"

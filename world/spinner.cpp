@@ -9,7 +9,7 @@
 #include "shell/geometry.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/motion_blur.h"
 #include "world/enemy_moves.h"
 #include "world/enemy_sprites.h"
