@@ -446,11 +446,11 @@ const WorldOp kScreenTextsAndEffects = {"input names, menu and effect set-up", [
                                                 TBombHud::Init();
                                                 ParticleManager::Init();
                                                 TGlow::Init();
-                                                TShotGhost::Init();
+                                                TShotGhost::Init(TShot::GlowImage);
                                                 TMotionBlur::Init();
                                                 TThrust::Init();
                                             } else {
-                                                TShotGhost::RegetImage();
+                                                TShotGhost::RegetImage(TShot::GlowImage);
                                                 TMotionBlur::Init();
                                             }
                                         }};
@@ -646,6 +646,12 @@ std::vector<WorldPlace> PlacesIn(WorldWalk walk, const WorldType& row) {
         case WorldWalk::Generation: ops(T().kGenerationOrder, {&row.generate}); break;
     }
     return places;
+}
+
+void ForgetBackdropColours() {
+    TUpRising::ColorA[0] = 0;
+    TBoxedIn::ColorA[0] = 0;
+    TGridHit::Color[0] = 0;
 }
 
 void CreateWorldPrototypes() {

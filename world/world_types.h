@@ -97,6 +97,10 @@ std::vector<WorldPlace> PlacesIn(WorldWalk walk, const WorldType& row);
 extern std::shared_ptr<TWater> Water;
 extern std::shared_ptr<TGameOfLife> GameOfLife;
 
+// Sets the first channel of the boxes', the rising rectangles' and the grid's
+// colours to 0, so that their Init draws new ones: at program start and when
+// the core seed changes.
+void ForgetBackdropColours();
 // Makes the world's prototypes (start-up step 7), the ship first.
 void CreateWorldPrototypes();
 void ReleaseWorldPrototypes();
