@@ -32,7 +32,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/effects/world_pass.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_hits.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
 #include "world/spawn_queue.h"

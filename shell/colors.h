@@ -24,6 +24,9 @@ extern float RgbBlue;
 // The hue every colour takes in the green monochrome mode.
 constexpr float kMonochromeGreenHue = 124.70588f;
 
+// Channel c times f, truncated toward zero (a tint of a colour).
+inline int32_t ScaledChannel(int32_t c, double f) { return static_cast<int32_t>(c * f); }
+
 // Sets the drawing colour through the colour mode; the only way the game sets
 // a colour. It never touches the Hsl and Rgb results above.
 void SetGameColor(int32_t r, int32_t g, int32_t b);

@@ -12,12 +12,13 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "world/collision_physics.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/glow.h"
 #include "world/effects/shock_wave.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 const EnemyHitRow TAsteroid::kLargeRow = [] {
     EnemyHitRow row;
@@ -26,7 +27,6 @@ const EnemyHitRow TAsteroid::kLargeRow = [] {
     row.fatalContact = 40.0f;
     row.shotHit = 34.0f;
     row.closeEncounter = false;
-    row.dropK = 0;
     row.dropN = 82;
     row.shieldGlow = 35.0f;
     row.shieldParticles = 15;

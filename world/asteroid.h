@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "world/enemy.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_hits.h"
 
 class TShot;
 

@@ -14,11 +14,12 @@
 #include "shell/geometry.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/glow.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 const EnemyHitRow TBoid::kHitRow = [] {
     EnemyHitRow row;
@@ -33,14 +34,11 @@ const EnemyHitRow TBoid::kHitRow = [] {
     row.shieldGlow = 25.0f;
     row.shieldParticles = 40;
     row.shieldFlashSize = 0.4f;
-    row.shieldFlashAge = 25;
     row.bombGlow = 15.0f;
     row.bombParticles = 20;
     row.bombFlashSize = 0.4f;
     row.hitGlow = 28.0f;
-    row.hitParticles = 30;
     row.hitParticleSpeed = 1.3f;
-    row.hitFlashSize = 0.6f;
     row.hitFlashAge = 10;
     row.explosionSize = 0.65f;
     return row;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "world/enemy.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_hits.h"
 
 class TBoid : public TEnemy<TBoid> {
 public:

@@ -3,7 +3,6 @@
 #include "shell/fixed_rate.h"
 #include "shell/loaders.h"
 #include "world/player_ship.h"
-#include "world/world_types.h"
 #include "shell/game_state.h"
 
 namespace {

@@ -11,12 +11,13 @@
 #include "shell/geometry.h"
 #include "shell/loaders.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/lightning.h"
 #include "world/effects/particles.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 namespace {
 

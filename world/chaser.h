@@ -10,7 +10,7 @@
 
 #include "platform/graphics.h"
 #include "world/enemy.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_hits.h"
 
 class TShot;
 

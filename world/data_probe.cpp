@@ -10,18 +10,19 @@
 #include "shell/sound.h"
 #include "world/asteroid.h"
 #include "world/collision_physics.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"
 #include "world/effects/particles.h"
 #include "world/effects/thrust.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/invader.h"
 #include "world/pestilent_invader.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
 #include "world/spinner.h"
-#include "world/world_types.h"
 
 namespace {
 
@@ -55,7 +56,6 @@ const EnemyHitRow TDataProbe::kHitRow = [] {
     row.shieldGlow = 25.0f;
     row.shieldParticles = 15;
     row.shieldFlashSize = 0.4f;
-    row.shieldFlashAge = 25;
     row.shieldParticleSpeed = 1.3f;
     row.bombGlow = 15.0f;
     row.bombParticles = 20;

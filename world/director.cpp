@@ -1,7 +1,5 @@
 #include "world/director.h"
 
-#include <utility>
-
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "shell/fixed_rate.h"
@@ -13,51 +11,12 @@
 #include "world/effects/score_register.h"
 #include "world/player_ship.h"
 #include "world/power_up.h"
+#include "world/run_state.h"
 #include "world/seed.h"
 #include "world/spawn_queue.h"
 #include "world/world_types.h"
 
-int64_t Score = 0;
-int32_t Kills = 0;
-int32_t BestKillAward = 0;
-int32_t Multiplier = 1;
-int32_t AnnouncedMultiplier = 1;
-int32_t FrenzyPoints = 0;
-int32_t FrenzyUntil = 0;
-double FrenzyBar = 0.0;
-int32_t WipeOutCooldownUntil = 0;
-int32_t MultiplierThresholds[kMultiplierThresholdCount] = {};
-
-int32_t Level = 0;
-int32_t LevelUpTime = 0;
-int32_t EnemyBudget = 0;
-int32_t SpawnDelay = 0;
-float ProximityMeter = 0.0f;
-int32_t DropLuck = 0;
-int32_t DropLuckUntilTick = 0;
-int32_t DropLuckTicksGranted = 0;
-int32_t DropLuckRenew = 0;
-int32_t CannonPityPending = 0;
-float SpeedBonus = 0.0f;
-int32_t OpeningWavePending = 1;
-uint8_t SpecialPatternQueued = 0;
-int32_t BombStepBackUntil = 0;
-
-std::string KilledBy;
-std::string NearMissID;
-int32_t NearMissCount = 0;
-
-int32_t InvincibleTime = 0;
-int32_t InvincibleSince = 0;
-int32_t BombsUsed = 0;
-int32_t BombsCollected = 0;
-int32_t CannonsCollected = 0;
-int32_t FrenziesTriggered = 0;
-int32_t FrenzyPointsEarned = 0;
-
 namespace {
-
-KillObserver g_killObserver;
 
 // The seed that opens the run with a rock storm, in the stored (shifted) form.
 const char kOpeningPatternSeed[] = "OL@HC>II";
@@ -323,7 +282,7 @@ void WipeOut(int32_t now) {
     if (WipeOutCooldownUntil != 0 && now > WipeOutCooldownUntil) WipeOutCooldownUntil = 0;
     if (EnemyBudget > 0 || WipeOutCooldownUntil != 0 || !ShipAlive() || GameState != STATE_PLAYING) return;
     const int32_t award = ScaledAward(1500);
-    AwardScore(award, Trunc(Player->X), Trunc(Player->Y - 34), award, "WIPE-OUT BONUS!",
+    AwardScore(award, ScoreTextAt(Trunc(Player->X), Trunc(Player->Y - 34)), award, "WIPE-OUT BONUS!",
                ScoreTextStyle::NamedBonus, 2);
     WipeOutCooldownUntil = now + kWipeOutCooldownMs;
 }
@@ -460,27 +419,3 @@ void UpdateDirector() {
     if (ShipAlive() && refill && EnemyBudget <= 0) Queue(Level - 1, 0, Level, 8, SpawnDelay + 700);
 }
 
-void InitMultiplierThresholds() {
-    static const int32_t kThresholds[kMultiplierThresholdCount] = {
-        35, 75, 145, 275, 465, 720, 945, 1260, 1585, 2120, 2860, 3500, 4360, 5095, 6105, 7310, 8820, 11400, 15250, 23200};
-    for (int i = 0; i < kMultiplierThresholdCount; ++i) MultiplierThresholds[i] = kThresholds[i];
-}
-
-void AwardScore(int32_t points, int32_t x, int32_t y, int32_t shown, const std::string& text,
-                ScoreTextStyle style, int32_t frenzyPoints) {
-    Score += points;
-    TScoreRegister::Fire(x, y, shown, text, style);
-    FrenzyPoints += frenzyPoints;
-    FrenzyPointsEarned += 2 * frenzyPoints;
-}
-
-int32_t ScaledAward(int32_t base) {
-    return RoundScoreValue(static_cast<int32_t>(static_cast<float>(base * Multiplier) * BaseMultiplier));
-}
-
-void CountKill(const TObject& enemy, KillCause cause) {
-    Kills += 1;
-    if (g_killObserver) g_killObserver(enemy, cause);
-}
-
-void SetKillObserver(KillObserver observer) { g_killObserver = std::move(observer); }

@@ -17,9 +17,9 @@
 #include "shell/object.h"
 
 // Closes the near-miss window when the enemy that opened it leaves the
-// arena (world/enemy_kit.cpp).
+// arena (world/enemy_hits.cpp).
 void CloseNearMissWindowOf(const std::string& missId);
-// The near-miss test of one enemy for one tick (world/enemy_kit.h).
+// The near-miss test of one enemy for one tick (world/enemy_hits.h).
 void EnemyNearMiss(TObject& enemy, const std::string& missId, int32_t& nearMissTime, float f);
 
 // The colour of one generated variant.
@@ -32,7 +32,7 @@ struct EnemyColor {
 // One table of generated images, entries 1 to SpriteCount.
 using SpriteTable = std::vector<plat::ImagePtr>;
 
-// What every Spawn starts with (world/enemy_kit.cpp): whether the cap (one
+// What every Spawn starts with (world/enemy.cpp): whether the cap (one
 // while the ship is alive, one while it is not) or the spacing from the ship
 // refuses a spawn at (x, y); and the spawn mark in a variant's colour.
 bool SpawnRefused(size_t listed, size_t capAlive, size_t capDead, float spacing, int32_t x, int32_t y);

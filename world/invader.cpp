@@ -10,11 +10,12 @@
 #include "shell/fixed_rate.h"
 #include "shell/geometry.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/seed.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 namespace {
 
@@ -28,24 +29,10 @@ bool KnownKind(int32_t kind) {
 
 }  // namespace
 
+// The row's defaults are the invader's values.
 const EnemyHitRow TInvader::kHitRow = [] {
     EnemyHitRow row;
     row.proximityGain = 0.095f;
-    row.shieldContact = 42.0f;
-    row.fatalContact = 30.0f;
-    row.shotHit = 18.0f;
-    row.closeEncounter = true;
-    row.dropK = 0;
-    row.dropN = 68;
-    row.shieldGlow = 15.0f;
-    row.shieldParticles = 25;
-    row.bombGlow = 7.0f;
-    row.bombParticles = 15;
-    row.hitGlow = 25.0f;
-    row.hitParticles = 30;
-    row.hitFlashSize = 0.6f;
-    row.hitFlashAge = 13;
-    row.explosionSize = 0.55f;
     return row;
 }();
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "world/enemy.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_hits.h"
 
 class TInvader : public TEnemy<TInvader> {
 public:

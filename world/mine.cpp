@@ -8,13 +8,13 @@
 #include "shell/game_state.h"
 #include "shell/geometry.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/flash.h"
 #include "world/effects/particles.h"
-#include "world/player_bomb.h"
+#include "world/enemy_hits.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 namespace {
 
@@ -37,6 +37,32 @@ constexpr float kBlinkEvery = 140.0f, kFirstBlink = 160.0f;
 constexpr float kReboundImmunity = 3.0f;
 // The fence's hum plays within this distance of the ship.
 constexpr float kHumRange = 100.0f;
+
+// The mine's reach; it fills no proximity meter. Its shield may meet the
+// fence in the same tick, and pays once for both.
+const EnemyHitRow kHitRow = [] {
+    EnemyHitRow row;
+    row.shieldContact = kContact;
+    row.fatalContact = kFatalContact;
+    row.shotHit = kShotReach;
+    row.shieldPaysAtContact = false;
+    return row;
+}();
+
+// What a bomb wave and the shield's ram do to a mine: a puff of particles
+// away from what hit it (grey, with a flash, for the ram), and the mine is
+// gone without a kill.
+void SweptAway(TObject& e, PointlessHit hit, float direction) {
+    TMine& m = static_cast<TMine&>(e);
+    if (hit == PointlessHit::BombWave) {
+        const EnemyColor c = m.VariantColor();
+        ParticleManager::Create(m.X, m.Y, 6, c.red, c.green, c.blue, direction, 1.2f);
+    } else {
+        ParticleManager::Create(m.X, m.Y, 15, 200, 200, 200, direction, 1.2f);
+        TFlash::Fire(Trunc(m.X), Trunc(m.Y), 0.2f, 25, 255, 255, 255, false, false);
+    }
+    m.Destroy();
+}
 
 }  // namespace
 
@@ -91,25 +117,16 @@ int TMine::Spawn(int32_t x, int32_t y, int32_t advanced, int32_t r, int32_t g, i
 
 void TMine::Collision() {
     const EnemyColor c = VariantColor();
+    EnemyHitSubject who;
+    who.enemy = this;
+    who.color = c;
+    who.killerName = Connected != 0 ? "Laser Mine" : "Mine";
+    who.onPointlessHit = &SweptAway;
+    EnemyHitResult result;
+    BombWavesStep(who, kHitRow, result);
+    ShipContactStep(who, kHitRow, result);
     // Whether the shield took the blow this tick (it pays once).
-    bool shielded = false;
-    TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
-        if (Distance(Trunc(X), Trunc(Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        ParticleManager::Create(X, Y, 6, c.red, c.green, c.blue, AngleTo(X, Y, w->X, w->Y), 1.2f);
-        Destroy();
-    });
-    if (Player && Player->Alive != 0) {
-        const float d = DistanceToPlayer(Trunc(X), Trunc(Y));
-        if (d < kContact && Player->HasShield > 0) {
-            ParticleManager::Create(X, Y, 15, 200, 200, 200, AngleTo(X, Y, Player->X, Player->Y), 1.2f);
-            TFlash::Fire(Trunc(X), Trunc(Y), 0.2f, 25, 255, 255, 255, false, false);
-            Destroy();
-            shielded = true;
-        } else if (d < kFatalContact) {
-            Player->Destroy();
-            KilledBy = Connected != 0 ? "Laser Mine" : "Mine";
-        }
-    }
+    bool shielded = result.shieldKills > 0;
     if (Linked() && Player) {
         const float d = DistanceToSegment(X, Y, ConnectX, ConnectY, Player->X, Player->Y);
         if (d < kFenceContact && Player->HasShield > 0) {
@@ -130,13 +147,10 @@ void TMine::Collision() {
             KilledBy = "Laser Fence";
         }
     }
-    if (shielded) {
-        Player->HasShield -= 1;
-        PlaySfx(SndPlayerShieldDie, X, Y, 1, 1, 0);
-    }
+    if (shielded) ShieldBlowStep(*this);
     // Every shot: each one in reach scores the mine, and each one at the
     // fence meets it -- unless a hit here has spent it already.
-    const float reach = kShotReach - 4.0f * static_cast<float>(Connected);
+    const float reach = kHitRow.shotHit - 4.0f * static_cast<float>(Connected);
     TShot::List.ForEach([&](const std::shared_ptr<TShot>& s) {
         if (Distance(Trunc(X), Trunc(Y), Trunc(s->X), Trunc(s->Y)) < reach) {
             PlaySfx(SndNtExplosionBig, X, Y, 1, 1, 0);
@@ -144,7 +158,7 @@ void TMine::Collision() {
             ParticleManager::Create(X, Y, 15, c.red, c.green, c.blue, 0.0f, 0.75f);
             s->EnemyDestroy(0, 0);
             TFlash::Fire(Trunc(X), Trunc(Y), 0.75f, 25, 255, 255, 255, false, false);
-            if (s->Shooter == 1) KillAwardStep(*this, p, EnemyHitRow{});
+            if (s->Shooter == 1) KillAwardStep(*this, p, kHitRow);
             Destroy();
         }
         if (Linked() && s->InList() && DistanceToSegment(X, Y, ConnectX, ConnectY, s->X, s->Y) < kFenceShot)

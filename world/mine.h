@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "world/enemy.h"
-#include "world/enemy_kit.h"
 
 class TShot;
 

@@ -12,16 +12,16 @@
 #include "shell/geometry.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"
 #include "world/effects/particles.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/mine.h"
-#include "world/player_bomb.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 namespace {
 
@@ -44,19 +44,17 @@ using Grid = int32_t[13][13];
 
 const EnemyHitRow TMineLayer::kHitRow = [] {
     EnemyHitRow row;
-    row.proximityGain = 0.0f;
     row.shieldContact = kContact;
     row.fatalContact = kFatalContact;
     row.shotHit = kShotReach;
     row.closeEncounter = false;
     row.dropN = 59;
-    row.dropKinds = 9;
-    row.frenzyDoubles = true;
-    row.countsKill = true;
     row.shieldGlow = 20.0f;
     row.shieldParticles = 35;
+    row.shieldFlashSize = 0.45f;
     row.bombGlow = 20.0f;
     row.bombParticles = 18;
+    row.bombFlashSize = 0.5f;
     row.hitParticles = 32;
     row.hitFlashSize = 1.05f;
     row.hitFlashAge = 28;
@@ -192,36 +190,17 @@ int32_t TMineLayer::TurnToFaceAway(float x1, float y1, float x2, float y2, float
 
 // --- one tick ----------------------------------------------------------------------------
 
-void TMineLayer::PointlessKill(KillCause cause, float glow, int32_t particles, float flashSize, float direction) {
-    const EnemyColor c = VariantColor();
-    TGlow::MassFire(X, Y, 1.0f, 2.0f, glow, direction, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-    ParticleManager::Create(X, Y, particles, c.red, c.green, c.blue, direction, 1.2f);
-    TFlash::Fire(Trunc(X), Trunc(Y), flashSize, 25, 255, 255, 255, false, false);
-    Destroy();
-    CountKill(*this, cause);
-}
-
 void TMineLayer::Collision() {
     const EnemyColor c = VariantColor();
     const bool advanced = AdvancedMineLayer != 0.0f;
-    // Bomb waves: sparks away from the wave, a kill without points.
-    TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
-        if (Distance(Trunc(X), Trunc(Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        PointlessKill(KillCause::Bomb, kHitRow.bombGlow, kHitRow.bombParticles, 0.5f, AngleTo(X, Y, w->X, w->Y));
-    });
-    // The ship: a shield rams the layer, without one the ship dies close in.
-    if (Player && Player->Alive != 0) {
-        const float d = DistanceToPlayer(Trunc(X), Trunc(Y));
-        if (d < kContact && Player->HasShield > 0) {
-            PointlessKill(KillCause::Shield, kHitRow.shieldGlow, kHitRow.shieldParticles, 0.45f,
-                          AngleTo(X, Y, Player->X, Player->Y));
-            Player->HasShield -= 1;
-            PlaySfx(SndPlayerShieldDie, X, Y, 1, 1, 0);
-        } else if (d < kFatalContact) {
-            Player->Destroy();
-            KilledBy = advanced ? "Advanced Minelayer" : "Minelayer";
-        }
-    }
+    EnemyHitSubject who;
+    who.enemy = this;
+    who.color = c;
+    who.killerName = advanced ? "Advanced Minelayer" : "Minelayer";
+    EnemyHitResult result;
+    // The bomb waves come before the ship.
+    BombWavesStep(who, kHitRow, result);
+    ShipContactStep(who, kHitRow, result);
     // The first shot in reach, and no other.
     std::shared_ptr<TShot> s = FirstShotWithin(*this, kShotReach);
     if (!s) return;

@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "world/director.h"
 #include "world/enemy.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_hits.h"
 
 class TMineLayer : public TEnemy<TMineLayer> {
 public:
@@ -71,9 +70,6 @@ public:
     void Collision();
 
 private:
-    // A kill without points (a bomb wave, the shield's ram): sparks and
-    // particles along `direction`, a white flash, Destroy, one kill.
-    void PointlessKill(KillCause cause, float glow, int32_t particles, float flashSize, float direction);
     void HurtSparks();
     void Steer();
     void KilledByShot(TShot& s);

@@ -7,7 +7,7 @@
 #include "platform/graphics.h"
 #include "shell/colors.h"
 #include "shell/fixed_rate.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_sprites.h"
 
 namespace {
 

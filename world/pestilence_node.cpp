@@ -13,7 +13,7 @@
 #include "shell/loaders.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"
@@ -23,13 +23,11 @@
 #include "world/effects/screen_shake.h"
 #include "world/effects/shock_wave.h"
 #include "world/effects/spawn_effect.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_sprites.h"
 #include "world/pestilence.h"
 #include "world/pestilent_invader.h"
-#include "world/player_bomb.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 namespace {
 
@@ -46,6 +44,16 @@ constexpr float kJitterTicks = 13.0f;
 
 // The colour of the sparks, particles and flash a shielded ship makes on it.
 constexpr int32_t kShieldGrey = 100;
+
+// The node's reach; it fills no proximity meter.
+const EnemyHitRow kHitRow = [] {
+    EnemyHitRow row;
+    row.shieldContact = TPestilenceNode::kShieldReach;
+    row.fatalContact = TPestilenceNode::kFatalReach;
+    row.shotHit = TPestilenceNode::kShotReach;
+    row.bombInset = TPestilenceNode::kBombInset;
+    return row;
+}();
 
 TPestilenceNode::PestilenceObserver g_observer;
 
@@ -145,29 +153,29 @@ int TPestilenceNode::Update() {
 
 void TPestilenceNode::Collision() {
     if (IsDead == 1) return;
+    EnemyHitSubject who;
+    who.enemy = this;
+    who.killerName = "Pestilent Data-Node";
+    who.onPointlessHit = &PointlessHitOn;
+    EnemyHitResult result;
     // Every wave that holds the node ends it again (and counts it again).
-    TPlayerBomb::List.ForEach([this](const std::shared_ptr<TPlayerBomb>& w) {
-        if (Distance(Trunc(X), Trunc(Y), Trunc(w->X), Trunc(w->Y)) < w->Radius - kBombInset)
-            BombDeath(AngleTo(X, Y, w->X, w->Y));
-    });
+    BombWavesStep(who, kHitRow, result);
     // A bombed node is dead: it touches nothing more. One still fading in
     // neither touches the ship nor absorbs shots.
     if (IsDead == 1 || Transparency < kSolidAlpha) return;
-
-    if (Player && Player->Alive != 0) {
-        const float d = DistanceToPlayer(Trunc(X), Trunc(Y));
-        if (d < kShieldReach && Player->HasShield > 0) {
-            ShieldContact();
-        } else if (d < kFatalReach && Player->HasShield <= 0) {
-            Player->Destroy();
-            KilledBy = "Pestilent Data-Node";
-        }
-    }
-
-    EveryShotWithin(*this, kShotReach, [this](TShot& s) {
+    ShipContactStep(who, kHitRow, result);
+    EveryShotWithin(*this, kHitRow.shotHit, [this](TShot& s) {
         s.EnemyDestroy(1, 1);
         Shaker += kShotShake;
     });
+}
+
+void TPestilenceNode::PointlessHitOn(TObject& node, PointlessHit hit, float direction) {
+    auto& self = static_cast<TPestilenceNode&>(node);
+    if (hit == PointlessHit::BombWave)
+        self.BombDeath(direction);
+    else
+        self.ShieldBrush(direction);
 }
 
 void TPestilenceNode::BombDeath(float direction) {
@@ -188,13 +196,10 @@ void TPestilenceNode::BombDeath(float direction) {
     CountKill(*this, KillCause::Bomb);
 }
 
-void TPestilenceNode::ShieldContact() {
-    const float direction = AngleTo(X, Y, Player->X, Player->Y);
+void TPestilenceNode::ShieldBrush(float direction) {
     TGlow::MassFire(X, Y, 1.0f, 2.0f, 25.0f, direction, kShieldGrey, kShieldGrey, kShieldGrey, 0, 0, 0, 0, 1);
     ParticleManager::Create(X, Y, 15, kShieldGrey, kShieldGrey, kShieldGrey, direction, 1.2f);
     TFlash::Fire(Trunc(X), Trunc(Y), 0.3f, 25, 255, 255, 255, false, false);
-    Player->HasShield -= 1;
-    PlaySfx(SndPlayerShieldDie, X, Y, 1, 1, 0);
 }
 
 void TPestilenceNode::Explode() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "world/enemy.h"
+#include "world/enemy_hits.h"
 
 class TPestilenceNode : public TEnemy<TPestilenceNode> {
 public:
@@ -122,8 +123,11 @@ public:
     static void SetPestilenceObserver(PestilenceObserver observer);
 
 private:
+    // What a bomb wave and the shield do to a node: the one ends it, the
+    // other only flashes on it (and costs the shield a level, every tick).
+    static void PointlessHitOn(TObject& node, PointlessHit hit, float direction);
     // The bomb wave's end of a node: stains, sparks and lightning, one kill.
     void BombDeath(float direction);
-    // A shielded ship touching the node loses one level each tick.
-    void ShieldContact();
+    // The grey sparks where the shield brushes the node.
+    void ShieldBrush(float direction);
 };

@@ -11,19 +11,19 @@
 #include "shell/geometry.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/flash.h"
 #include "world/effects/explosion.h"
 #include "world/effects/glow.h"
 #include "world/effects/lightning.h"
 #include "world/effects/particles.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/invader.h"
 #include "world/pestilence.h"
-#include "world/player_bomb.h"
 #include "world/player_ship.h"
 #include "world/shot.h"
 #include "world/spinner.h"
-#include "world/world_types.h"
 
 namespace {
 
@@ -39,15 +39,13 @@ constexpr float kHomingRange = 380.0f;
 constexpr int32_t kBasePoints = 275;
 constexpr GlowBlur kBodyGlow = {2, 250, 35, 250};
 
-// The direction from a point toward the enemy, as the death sparks fly.
-float Away(const TObject& e, float fromX, float fromY) { return AngleTo(e.X, e.Y, fromX, fromY); }
-
-// The effects of a death without points (the shield's ram, a bomb wave):
-// sparks flying away from what killed it (a second, jittering burst for the
-// ram), particles, a distorted flash and a crackle of lightning.
-void PointlessDeathEffects(const TObject& e, const EnemyColor& c, float direction, bool ram) {
+// A death without points (the shield's ram, a bomb wave): sparks flying
+// away from what killed it (a second, jittering burst for the ram),
+// particles, a distorted flash and a crackle of lightning; one kill.
+void PointlessDeath(TObject& e, PointlessHit hit, float direction) {
     const EnemyHitRow& row = TPestilentInvader::kHitRow;
-    if (ram) {
+    const EnemyColor c = static_cast<TPestilentInvader&>(e).VariantColor();
+    if (hit == PointlessHit::ShieldRam) {
         TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, row.shieldGlow, direction, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
         TGlow::MassFire(e.X, e.Y, 1.0f, 2.0f, 8.0f, direction, c.red, c.green, c.blue, 0, 0, 1, 0, 1);
         ParticleManager::Create(e.X, e.Y, row.shieldParticles, c.red, c.green, c.blue, direction, 1.2f);
@@ -57,6 +55,8 @@ void PointlessDeathEffects(const TObject& e, const EnemyColor& c, float directio
     }
     TFlash::Fire(Trunc(e.X), Trunc(e.Y), 0.3f, 25, 255, 255, 255, true, false);
     TLightning::MassFire(e.X, e.Y, 15, 1, false);
+    e.Destroy();
+    CountKill(e, hit == PointlessHit::ShieldRam ? KillCause::Shield : KillCause::Bomb);
 }
 
 // The effects of a kill by a shot, the shot's end among them.
@@ -125,22 +125,12 @@ bool InfectHosts(TPestilentInvader& self, plat::TList<Host>& hosts, float reach2
 const EnemyHitRow TPestilentInvader::kHitRow = [] {
     EnemyHitRow row;
     row.proximityGain = 0.125f;
-    row.shieldContact = 42.0f;
-    row.fatalContact = 30.0f;
-    row.shotHit = 18.0f;
-    row.closeEncounter = true;
     row.dropK = 12;
     row.dropN = 62;
     row.dropKinds = 10;  // EXTREME among them
-    row.shieldGlow = 15.0f;
-    row.shieldParticles = 25;
-    row.bombGlow = 7.0f;
-    row.bombParticles = 15;
     row.hitGlow = 12.0f;
     row.hitParticles = 20;
-    row.hitFlashSize = 0.6f;
     row.hitFlashAge = 10;
-    row.explosionSize = 0.55f;
     return row;
 }();
 
@@ -210,26 +200,15 @@ std::shared_ptr<TPestilentInvader> TPestilentInvader::Spawn(int32_t x, int32_t y
 
 void TPestilentInvader::Collision() {
     const EnemyColor color = VariantColor();
+    EnemyHitSubject who;
+    who.enemy = this;
+    who.color = color;
+    who.killerName = Name;
+    who.onPointlessHit = &PointlessDeath;
+    EnemyHitResult result;
     ProximityStep(*this, kHitRow);
-    if (Player && Player->Alive != 0) {
-        const float d = DistanceToPlayer(Trunc(X), Trunc(Y));
-        if (d < kHitRow.shieldContact && Player->HasShield > 0) {
-            PointlessDeathEffects(*this, color, Away(*this, Player->X, Player->Y), true);
-            Destroy();
-            CountKill(*this, KillCause::Shield);
-            Player->HasShield -= 1;
-            PlaySfx(SndPlayerShieldDie, X, Y, 1, 1, 0);
-        } else if (d < kHitRow.fatalContact) {
-            Player->Destroy();
-            KilledBy = Name;
-        }
-    }
-    TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
-        if (Distance(Trunc(X), Trunc(Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        PointlessDeathEffects(*this, color, Away(*this, w->X, w->Y), false);
-        Destroy();
-        CountKill(*this, KillCause::Bomb);
-    });
+    ShipContactStep(who, kHitRow, result);
+    BombWavesStep(who, kHitRow, result);
     const std::shared_ptr<TShot> s = FirstShotWithin(*this, kHitRow.shotHit);
     if (!s) return;
     PlaySfx(SndGamePresents, X, Y, 1, 1, 0);

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "world/enemy.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_hits.h"
 
 class TPestilentInvader : public TEnemy<TPestilentInvader> {
 public:

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "shell/loaders.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/graphics.h"
@@ -18,7 +17,8 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
-#include "world/director.h"
+#include "world/run_state.h"
+#include "world/enemy_moves.h"
 #include "world/seed.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"
@@ -32,7 +32,8 @@
 #include "world/effects/thrust.h"
 #include "world/player_bomb.h"
 #include "world/shot.h"
-#include "world/world_types.h"
+
+std::shared_ptr<TPlayerShip> Player;
 
 int32_t HitsTaken = 0;
 float DeathTime = 0.0f;
@@ -56,8 +57,8 @@ bool TPlayerShip::listMade_ = false;
 
 namespace {
 
-// Width of the shield pattern in pixels; its strips are drawn this wide.
-constexpr float kPatternWidth = 102.0f;
+// The wreck turns off a wall this close to it.
+constexpr float kWreckWallMargin = 4.0f;
 constexpr double kPi = 3.14159265358979323846;
 
 double Atan2Deg(double y, double x) { return std::atan2(y, x) * 180.0 / kPi; }
@@ -95,45 +96,6 @@ constexpr MobilityBonus kMobilityBonuses[] = {
 
 // Whether the control of a row is held: a key, a mouse button or a joystick code.
 bool Held(int32_t code) { return ControlActive(code, 0) != 0; }
-
-// The colour of the shots, which tints the muzzle flash.
-std::array<int32_t, 3> ShotColor() { return TShot::Color; }
-
-// The flash fades as 2 / age; a flash just fired (age 0) is fully opaque.
-float MuzzleFlashAlpha(float age) { return age > 0.001f ? 2.0f / age : 2000.0f; }
-
-// Channel c times f, truncated toward zero.
-int32_t Scaled(int32_t c, double f) { return static_cast<int32_t>(c * f); }
-
-// Sets the muzzle flash colour from the shot colour: red-hot while super
-// shots run, otherwise the shot colour brightened.
-void SetMuzzleColor(bool super, double superRed, double superOther, double plain) {
-    const std::array<int32_t, 3> c = ShotColor();
-    if (super)
-        SetGameColor(Scaled(c[0], superRed), Scaled(c[1], superOther), Scaled(c[2], superOther));
-    else
-        SetGameColor(Scaled(c[0], plain), Scaled(c[1], plain), Scaled(c[2], plain));
-}
-
-void DrawIf(const plat::ImagePtr& image, float x, float y, int frame = 0) {
-    if (image) plat::DrawImage(*image, x, y, frame);
-}
-
-// Source rows [row, row + rows) of the pattern, full width, with the strip's
-// top-left corner at (x, y).
-void DrawPatternStrip(const plat::ImagePtr& image, float x, float y, float row, float rows) {
-    if (image) plat::DrawSubImageRect(*image, x, y, kPatternWidth, rows, 0.0f, row, kPatternWidth, rows, 0.0f, 0.0f);
-}
-
-// The scale of the aim cursor: 1 on displays of at least 1024 x 768, larger
-// on smaller ones so that it keeps its size on the screen.
-float AimCursorScale() {
-    if (ScreenWidth >= 1024 && ScreenHeight >= 768) return 1.0f;
-    if (ScreenWidth <= 0 || ScreenHeight <= 0) return 1.0f;
-    const float w = static_cast<float>(ScreenWidth), h = static_cast<float>(ScreenHeight);
-    const float virtualW = Widescreen != 0 ? 1280.0f : 1024.0f;
-    return (virtualW / w + 768.0f / h) / 2.0f;
-}
 
 // Ticks per second between the start of play and the death; 0 when no time
 // has passed (a death in the very tick play began).
@@ -209,39 +171,17 @@ void TPlayerShip::Create() {
     List.Add(std::make_shared<TPlayerShip>());
 }
 
-void TPlayerShip::Preview(int32_t x, int32_t y, int32_t variant) {
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    plat::SetRotation(0.0f);
-    plat::SetBlend(plat::BLEND_ALPHA);
-    plat::SetScale(3.5f, 3.5f);
-    DrawIf(Image, fx, fy);
-    plat::SetBlend(plat::BLEND_LIGHT);
-    plat::SetScale(4.5f, 4.5f);
-    DrawIf(GlowImage, fx, fy);
-    plat::SetBlend(plat::BLEND_ALPHA);
-    plat::SetScale(1.0f, 1.0f);
-}
-
-void TPlayerShip::HelpScreen(int32_t x, int32_t y, int32_t frame, int32_t rotation) {
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    plat::SetBlend(plat::BLEND_ALPHA);
-    plat::SetRotation(static_cast<float>(rotation));
-    plat::SetScale(4.0f, 4.0f);
-    DrawIf(Image, fx, fy);
-    plat::SetBlend(plat::BLEND_LIGHT);
-    plat::SetAlpha(0.75f);
-    DrawIf(GlowImage, fx, fy);
-    plat::SetScale(1.0f, 1.0f);
-    plat::SetBlend(plat::BLEND_ALPHA);
-    plat::SetRotation(0.0f);
-}
-
 float DistanceToPlayer(int32_t x, int32_t y) {
     const double px = Player ? Player->X : 0.0f;
     const double py = Player ? Player->Y : 0.0f;
     const double dx = px - x;
     const double dy = py - y;
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+}
+
+void SteerAtShip(TObject& e) {
+    if (!Player) return;
+    SteerAt(e, Player->X, Player->Y, DistanceToPlayer(Trunc(e.X), Trunc(e.Y)), 0.02f);
 }
 
 void TellSoundWhereTheShipIs() {
@@ -279,26 +219,7 @@ void TPlayerShip::UpdateWreck() {
         drift();
     }
     // Off the walls, x then y: the speed turns inward and the heading turns.
-    if (X < 4.0f) {
-        XSpeed = std::fabs(XSpeed);
-        X += XSpeed * delta;
-        Direction += 90.0f;
-    }
-    if (X > ArenaWidth - 4.0f) {
-        XSpeed = -std::fabs(XSpeed);
-        X += XSpeed * delta;
-        Direction += 90.0f;
-    }
-    if (Y < 4.0f) {
-        YSpeed = std::fabs(YSpeed);
-        Y += YSpeed * delta;
-        Direction += 90.0f;
-    }
-    if (Y > ArenaHeight - 4.0f) {
-        YSpeed = -std::fabs(YSpeed);
-        Y += YSpeed * delta;
-        Direction += 90.0f;
-    }
+    WallBounce(*this, kWreckWallMargin);
     const double sp = std::hypot(XSpeed, YSpeed);
     if (sp > 2.0) {
         XSpeed = static_cast<float>(XSpeed / sp * 2.0);
@@ -453,7 +374,7 @@ void TPlayerShip::FireExhaust() {
     for (float side : {35.0f, -35.0f}) {
         const double a = Direction + side;
         TThrust::Fire(static_cast<int32_t>(X - 11.0 * CosDeg(a)), static_cast<int32_t>(Y - 11.0 * SinDeg(a)), 0.85f,
-                      Scaled(c[0], 0.9), Scaled(c[1], 0.9), Scaled(c[2], 0.9), 0);
+                      ScaledChannel(c[0], 0.9), ScaledChannel(c[1], 0.9), ScaledChannel(c[2], 0.9), 0);
     }
 }
 
@@ -587,7 +508,7 @@ void TPlayerShip::Rebound(int32_t now) {
 void TPlayerShip::AwardMobility() {
     const MobilityBonus& b = kMobilityBonuses[std::clamp(MobilityLevel, 0, 2)];
     const int32_t award = ScaledAward(b.base);
-    AwardScore(award, static_cast<int32_t>(X), static_cast<int32_t>(Y - 34.0f), award, b.text,
+    AwardScore(award, ScoreTextAt(static_cast<int32_t>(X), static_cast<int32_t>(Y - 34.0f)), award, b.text,
                ScoreTextStyle::NamedBonus, b.frenzyPoints);
     MoveStartTime = 0;
     MobilityLevel = b.next;
@@ -679,115 +600,4 @@ void TPlayerShip::Explode() {
     TGlow::MassFire(X, Y, 2.0f, 2.0f, 99.0f, 0.0f, Color[0], Color[1], Color[2], 1, 0, 0, 0, 1);
     ParticleManager::Create(X, Y, 40, Color[0], Color[1], Color[2], 0.0f, 2.1f);
     ParticleManager::Create(X, Y, 30, Color[0], Color[1], Color[2], 0.0f, 0.75f);
-}
-
-void TPlayerShip::Draw() {
-    // Nothing while the ship is out of play, nor before its sprite exists.
-    if (Alive == 0 || !Image) return;
-
-    // The aim cursor of the dual-analog joypad.
-    if (InputMethod == 4 && GameState != STATE_PAUSED) {
-        const float s = AimCursorScale();
-        plat::SetRotation(0.0f);
-        plat::SetScale(s, s);
-        plat::SetAlpha(1.0f);
-        if (CursorType > 6) {
-            SetGameColor(static_cast<int32_t>(CursorTintRed), static_cast<int32_t>(CursorTintGreen),
-                         static_cast<int32_t>(CursorTintBlue));
-            DrawIf(ImgCursor, CursorXD, CursorYD, CursorType - 7);
-        } else {
-            SetGameColor(255, 255, 255);
-            DrawIf(ImgCursor, CursorXD, CursorYD, CursorType - 1);
-        }
-    }
-
-    SetGameColor(255, 255, 255);
-
-    if (HasShield != 0) {
-        if (HasShield == 2) {
-            // A scan line sweeping down the maze pattern, then the pattern.
-            const float off = ShieldOffset;
-            const float left = X - 98.0f;
-            plat::SetRotation(0.0f);
-            plat::SetScale(2.0f, 2.0f);
-            plat::SetBlend(plat::BLEND_LIGHT);
-            plat::SetAlpha(0.1f);
-            DrawPatternStrip(ShieldPatternImage, left, Y - 98.0f + 2.0f * off - 4.0f, off - 2.0f, 3.0f);
-            plat::SetAlpha(0.3f);
-            DrawPatternStrip(ShieldPatternImage, left, Y - 98.0f + 2.0f * off, off, 3.0f);
-            DrawPatternStrip(ShieldPatternImage, left, Y - 96.0f + 2.0f * off, off, 1.0f);
-            plat::SetAlpha(0.05f + std::fabs(ShieldPulse) * 1.5f);
-            DrawIf(ShieldPatternImage, X + 4.0f, Y + 4.0f);
-            plat::SetBlend(plat::BLEND_ALPHA);
-        }
-        plat::SetAlpha(0.1f);
-        plat::SetRotation(ShieldRot);
-        plat::SetScale(1.2f, 1.2f);
-        DrawIf(ShieldImage, X, Y);
-    }
-
-    plat::SetRotation(Direction + 270.0f);
-    plat::SetScale(3.5f, 3.5f);
-
-    if (MuzzleAlpha < kMuzzleFlashAge) {
-        plat::SetBlend(plat::BLEND_LIGHT);
-        plat::SetAlpha(MuzzleFlashAlpha(MuzzleAlpha));
-        SetMuzzleColor(HasSuper != 0, 2.25, 0.2, 1.3);
-        DrawIf(MuzzleImage, X, Y);
-        plat::SetBlend(plat::BLEND_ALPHA);
-        SetGameColor(255, 255, 255);
-    }
-
-    plat::SetAlpha(1.0f);
-    DrawIf(Image, X, Y);
-
-    plat::SetAlpha(0.5f);
-    plat::SetScale(4.0f, 4.0f);
-    plat::SetBlend(plat::BLEND_LIGHT);
-    DrawIf(GlowImage, X, Y);
-    plat::SetBlend(plat::BLEND_ALPHA);
-}
-
-void TPlayerShip::DrawGlow() {
-    if (Alive == 0 || !Image) return;
-
-    if (HasShield > 0) {
-        if (HasShield == 2) {
-            const float off = ShieldOffset;
-            const float left = X - 108.0f;
-            plat::SetRotation(0.0f);
-            plat::SetScale(2.2f, 2.2f);
-            plat::SetAlpha(0.3f);
-            DrawPatternStrip(ShieldPatternGlowImage, left, Y - 98.0f + 2.0f * off - 8.0f, off - 2.0f, 4.0f);
-            plat::SetAlpha(0.5f);
-            DrawPatternStrip(ShieldPatternGlowImage, left, Y - 98.0f + 2.0f * off, off, 5.0f);
-            DrawPatternStrip(ShieldPatternGlowImage, left, Y - 96.0f + 2.0f * off, off, 2.0f);
-            plat::SetAlpha(0.15f);
-        } else {
-            plat::SetAlpha(0.25f);
-        }
-        SetGameColor(Scaled(Color[0], 1.3), Scaled(Color[1], 1.35), Scaled(Color[2], 1.4));
-        plat::SetRotation(ShieldRot);
-        plat::SetScale(1.3f, 1.3f);
-        DrawIf(ShieldImage, X, Y);
-        SetGameColor(255, 255, 255);
-    }
-
-    plat::SetRotation(Direction + 270.0f);
-    plat::SetScale(3.7f, 3.7f);
-    plat::SetBlend(plat::BLEND_ALPHA);
-    DrawIf(Image, X, Y);
-
-    plat::SetBlend(plat::BLEND_LIGHT);
-    if (MuzzleAlpha < kMuzzleFlashAge) {
-        plat::SetAlpha(MuzzleFlashAlpha(MuzzleAlpha));
-        SetMuzzleColor(HasSuper != 0, 2.1, 0.2, 2.2);
-        DrawIf(MuzzleImage, X, Y);
-        SetGameColor(255, 255, 255);
-    }
-
-    plat::SetAlpha(0.25f);
-    plat::SetScale(4.25f, 4.25f);
-    DrawIf(GlowImage, X, Y);
-    plat::SetBlend(plat::BLEND_ALPHA);
 }

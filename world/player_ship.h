@@ -1,9 +1,10 @@
 // The player's ship. Its prototype is the live ship, Player, which every enemy
-// reads: the fields below are the run's ship state. Here are the tick (the
-// controls under each scheme, the volleys, bombs, timers, walls and the
+// reads: the fields below are the run's ship state. player_ship.cpp holds
+// the controls and the tick (the volleys, bombs, timers, walls and the
 // mobility bonuses, and the wreck after the death), the reset at the start
-// of a run, the death and its explosion, the drawing of the ship with its
-// shield, muzzle flash and aim cursor, and the seeded ship sprites.
+// of a run, the death and its explosion; player_ship_drawing.cpp the drawing
+// of the ship with its shield, muzzle flash and aim cursor;
+// player_ship_sprites.cpp the seeded ship sprites.
 #pragma once
 
 #include <array>
@@ -17,6 +18,9 @@
 // Distance from a whole-pixel position to the live ship, Player (the origin
 // when there is none).
 float DistanceToPlayer(int32_t x, int32_t y);
+// Steers an enemy at the live ship: half a unit vector toward it, d from
+// the whole-pixel distance with e = 0.02 (SteerAt, world/enemy_moves.h).
+void SteerAtShip(TObject& e);
 // Hands the live ship's position to the sound layer, which fades effects
 // with their distance from it.
 void TellSoundWhereTheShipIs();
@@ -182,3 +186,7 @@ public:
 private:
     static bool listMade_;
 };
+
+// The live ship: the prototype made at start-up (CreateWorldPrototypes,
+// world/world_types.h), never put in TPlayerShip::List.
+extern std::shared_ptr<TPlayerShip> Player;

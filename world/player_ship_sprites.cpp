@@ -13,10 +13,10 @@
 #include "shell/loaders.h"
 #include "shell/settings.h"
 #include "shell/text.h"
+#include "world/enemy_sprites.h"
 #include "world/seed.h"
 #include "world/effects/blur.h"
 #include "world/effects/maze.h"
-#include "world/enemy_kit.h"
 #include "world/player_ship.h"
 
 namespace {

@@ -9,11 +9,9 @@
 #include "shell/geometry.h"
 #include "shell/loaders.h"
 #include "shell/game_state.h"
-#include "world/world_types.h"
-#include "world/player_ship.h"
 #include "shell/sound.h"
 #include "shell/text.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/seed.h"
 #include "world/effects/flash.h"
 #include "world/effects/score_register.h"
@@ -287,7 +285,7 @@ void TPowerUp::PickUp() {
     auto sound = [&] { PlaySfx(SndPlayerPickup, X + 1.0f, Y + 1.0f, 1, 1, 0); };
     auto maxed = [&](const char* t) {
         const int32_t m = MaxedAward();
-        AwardScore(m, ix, static_cast<int32_t>(Y - 25.0f), m, "", ScoreTextStyle::KillAward, 0);
+        AwardScore(m, ScoreTextAt(ix, static_cast<int32_t>(Y - 25.0f)), m, "", ScoreTextStyle::KillAward, 0);
         text(t);
         PlaySfx(SndPlayerPickupMaxedout, X + 1.0f, Y + 1.0f, 1, 1, 0);
     };

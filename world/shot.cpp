@@ -7,8 +7,6 @@
 #include "shell/fixed_rate.h"
 #include "shell/geometry.h"
 #include "shell/loaders.h"
-#include "world/world_types.h"
-#include "world/player_ship.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/game_state.h"

@@ -11,32 +11,34 @@
 #include "shell/geometry.h"
 #include "shell/sound.h"
 #include "shell/text.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"
 #include "world/effects/particles.h"
-#include "world/effects/score_register.h"
-#include "world/player_bomb.h"
+#include "world/enemy_hits.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/power_up.h"
 #include "world/seed.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 namespace {
 
-// The reach of the ship, the bomb waves and the shots, and the head's drop
-// roll irnd(DropLuck + 24, 64).
+// The reach of the ship, the bomb waves and the shots, the head's drop roll
+// irnd(DropLuck + 24, 64), and the award of an exploding segment: no long
+// shot, and the kill was counted when the head was hit. The shield's reach
+// kills a head and only costs the shield on a segment.
 const EnemyHitRow kHitRow = [] {
     EnemyHitRow row;
-    row.proximityGain = 0.0f;
-    row.shieldContact = 42.0f;  // the head dies; a segment costs the shield only
     row.fatalContact = 31.0f;
     row.shotHit = 16.0f;        // only the head dies
     row.closeEncounter = false;
     row.dropK = 24;
     row.dropN = 64;
+    row.longShot = false;
+    row.countsKill = false;
     return row;
 }();
 constexpr const char* kKillerName = "Digipede";
@@ -79,17 +81,33 @@ void Grey(CellPattern& p) {
     if (ColorMode != 0) p.color[1] = p.color[2] = p.color[0];
 }
 
-// Turns back off an edge nearer than the margin on one axis, one unscaled
-// step inward.
-void BounceOffWall(float& pos, float& speed, float& direction, float size) {
-    if (pos < kWallMargin)
-        speed = std::fabs(speed);
-    else if (pos > size - kWallMargin)
-        speed = -std::fabs(speed);
-    else
+// What the shield and a bomb wave do to a segment. The shield kills a head
+// and only suffers from a segment, one level every tick it touches one. A
+// bomb wave takes any segment out without points, and the death does not
+// travel down the chain from it.
+void ShieldOrBombOn(TObject& e, PointlessHit hit, float away) {
+    TSnake& s = static_cast<TSnake&>(e);
+    const bool head = s.IsHead != 0;
+    if (hit == PointlessHit::ShieldRam) {
+        if (head) {
+            const EnemyColor c = s.HeadColor();
+            TGlow::MassFire(s.X, s.Y, 1.0f, 2.0f, 25, away, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
+            ParticleManager::Create(s.X, s.Y, 28, c.red, c.green, c.blue, away, 1.2f);
+            TFlash::Fire(Trunc(s.X), Trunc(s.Y), 0.3f, 25, 255, 255, 255, false, false);
+            s.Dying = 1;
+            CountKill(s, KillCause::Shield);
+        } else {
+            const auto& c = TPlayerShip::Color;
+            ParticleManager::Create(Player->X, Player->Y, 30, c[0], c[1], c[2], 0.0f, 2.0f);
+        }
         return;
-    pos += speed;
-    direction += 90.0f;
+    }
+    const EnemyColor c = s.BodyColor();
+    TGlow::MassFire(s.X, s.Y, 1.0f, 2.0f, 4, away, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
+    ParticleManager::Create(s.X, s.Y, 6, c.red, c.green, c.blue, away, 1.2f);
+    if (head) CountKill(s, KillCause::Bomb);
+    s.Destroy();
+    s.Dying = 1;
 }
 
 }  // namespace
@@ -239,56 +257,22 @@ int TSnake::Update() {
     ClampSpeed(*this, MaxSpeed);
     X += XSpeed * dt;
     Y += YSpeed * dt;
-    BounceOffWall(X, XSpeed, Direction, static_cast<float>(ArenaWidth));
-    BounceOffWall(Y, YSpeed, Direction, static_cast<float>(ArenaHeight));
+    // The step off the wall is a whole tick's travel, whatever Delta is.
+    WallBounce(*this, kWallMargin, 1.0f);
     Collision();
     return 0;
 }
 
 void TSnake::Collision() {
     const bool head = IsHead != 0;
-
-    // The ship: unshielded it dies close in; its shield kills a head and
-    // only suffers from a segment, one level every tick it touches one.
-    if (Player && Player->Alive != 0) {
-        const float d = DistanceToPlayer(Trunc(X), Trunc(Y));
-        if (d < kHitRow.shieldContact) {
-            if (Player->HasShield <= 0) {
-                if (d < kHitRow.fatalContact) {
-                    Player->Destroy();
-                    KilledBy = kKillerName;
-                }
-            } else {
-                if (head) {
-                    const EnemyColor c = HeadColor();
-                    const float away = AngleTo(X, Y, Player->X, Player->Y);
-                    TGlow::MassFire(X, Y, 1.0f, 2.0f, 25, away, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-                    ParticleManager::Create(X, Y, 28, c.red, c.green, c.blue, away, 1.2f);
-                    TFlash::Fire(Trunc(X), Trunc(Y), 0.3f, 25, 255, 255, 255, false, false);
-                    Dying = 1;
-                    CountKill(*this, KillCause::Shield);
-                } else {
-                    const auto& c = TPlayerShip::Color;
-                    ParticleManager::Create(Player->X, Player->Y, 30, c[0], c[1], c[2], 0.0f, 2.0f);
-                }
-                Player->HasShield -= 1;
-                PlaySfx(SndPlayerShieldDie, X, Y, 1, 1, 0);
-            }
-        }
-    }
-
-    // Bomb waves take segments out without points; the death does not
-    // travel down the chain from them.
-    TPlayerBomb::List.ForEach([&](const std::shared_ptr<TPlayerBomb>& w) {
-        if (Distance(Trunc(X), Trunc(Y), Trunc(w->X), Trunc(w->Y)) >= w->Radius) return;
-        const EnemyColor c = BodyColor();
-        const float away = AngleTo(X, Y, w->X, w->Y);
-        TGlow::MassFire(X, Y, 1.0f, 2.0f, 4, away, c.red, c.green, c.blue, 0, 0, 0, 0, 1);
-        ParticleManager::Create(X, Y, 6, c.red, c.green, c.blue, away, 1.2f);
-        if (head) CountKill(*this, KillCause::Bomb);
-        Destroy();
-        Dying = 1;
-    });
+    EnemyHitSubject who;
+    who.enemy = this;
+    who.killerName = kKillerName;
+    who.onPointlessHit = &ShieldOrBombOn;
+    EnemyHitResult result;
+    // Unshielded, the ship dies close in.
+    ShipContactStep(who, kHitRow, result);
+    BombWavesStep(who, kHitRow, result);
 
     // Every shot in reach: a segment swallows it (a super shot too), the
     // head dies by it, one kill for each.
@@ -323,14 +307,8 @@ void TSnake::Explode() {
         v = RoundScoreValue(Trunc(static_cast<float>(kHeadPoints) * BaseMultiplier));
         TExplosion::Fire(x, y, 0.65f, false);
     }
-    // Rounded before the multiplier; a frenzy doubles it. No long shot, no
-    // close encounter, and the kill was counted when the head was hit.
-    v *= Multiplier;
-    if (FrenzyUntil != 0)
-        AwardScore(2 * v, x, y, v, "2x", ScoreTextStyle::KillAward, 0);
-    else
-        AwardScore(v, x, y, v, "", ScoreTextStyle::KillAward, 0);
-    if (v > BestKillAward) BestKillAward = v;
+    // Rounded before the multiplier; a frenzy doubles it.
+    KillAwardStep(*this, v * Multiplier, kHitRow);
     Destroy();
 }
 

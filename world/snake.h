@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "world/enemy.h"
-#include "world/enemy_kit.h"
 
 class TSnake : public TEnemy<TSnake> {
 public:

@@ -15,7 +15,6 @@
 #include "world/snake.h"
 #include "world/spinner.h"
 #include "world/thief.h"
-#include "world/world_types.h"
 
 plat::TList<TSpawnQueue> TSpawnQueue::List;
 

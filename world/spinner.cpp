@@ -9,10 +9,11 @@
 #include "shell/geometry.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/motion_blur.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
-#include "world/world_types.h"
 
 namespace {
 
@@ -23,13 +24,7 @@ uint32_t Grey(int32_t v) { return plat::PackARGB(255, v, v, v); }
 const EnemyHitRow TSpinner::kHitRow = [] {
     EnemyHitRow row;
     row.proximityGain = 0.05f;
-    row.shieldContact = 42.0f;
-    row.fatalContact = 30.0f;
-    row.shotHit = 18.0f;
-    row.closeEncounter = true;
-    row.dropK = 0;
     row.dropN = 86;
-    row.shieldGlow = 15.0f;
     row.shieldParticles = 15;
     row.bombGlow = 5.0f;
     row.bombParticles = 13;

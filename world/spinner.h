@@ -7,7 +7,7 @@
 #include <string>
 
 #include "world/enemy.h"
-#include "world/enemy_kit.h"
+#include "world/enemy_hits.h"
 
 class TSpinner : public TEnemy<TSpinner> {
 public:

@@ -13,16 +13,17 @@
 #include "shell/loaders.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"
 #include "world/effects/motion_blur.h"
 #include "world/effects/particles.h"
+#include "world/enemy_moves.h"
+#include "world/enemy_sprites.h"
 #include "world/player_ship.h"
 #include "world/power_up.h"
 #include "world/shot.h"
-#include "world/world_types.h"
 
 namespace {
 
@@ -56,13 +57,10 @@ const EnemyHitRow TThief::kHitRow = [] {
     row.shotHit = 25.0f;
     row.closeEncounter = false;
     row.dropK = 2;
-    row.dropN = 68;
-    row.dropKinds = 9;
     row.shieldGlow = 25.0f;
     row.shieldParticles = 35;
     row.shieldParticleSpeed = 1.4f;
     row.shieldFlashSize = 0.4f;
-    row.shieldFlashAge = 25;
     row.bombGlow = 15.0f;
     row.bombParticles = 20;
     row.hitGlow = 35.0f;

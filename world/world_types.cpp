@@ -1,5 +1,6 @@
 #include "world/world_types.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -50,7 +51,6 @@
 #include "world/spinner.h"
 #include "world/thief.h"
 
-std::shared_ptr<TPlayerShip> Player;
 std::shared_ptr<TWater> Water;
 std::shared_ptr<TGameOfLife> GameOfLife;
 
@@ -446,11 +446,11 @@ const WorldOp kScreenTextsAndEffects = {"input names, menu and effect set-up", [
                                                 TBombHud::Init();
                                                 ParticleManager::Init();
                                                 TGlow::Init();
-                                                TShotGhost::Init();
+                                                TShotGhost::Init(TShot::GlowImage);
                                                 TMotionBlur::Init();
                                                 TThrust::Init();
                                             } else {
-                                                TShotGhost::RegetImage();
+                                                TShotGhost::RegetImage(TShot::GlowImage);
                                                 TMotionBlur::Init();
                                             }
                                         }};
@@ -613,6 +613,46 @@ const std::vector<const WorldOp*>& WorldGlowDrawOrder() { return T().kGlowDrawOr
 const std::vector<const WorldOp*>& WorldSharpDrawOrder() { return T().kSharpDrawOrder; }
 const std::vector<const WorldType*>& WorldClearOrder() { return T().kClearOrder; }
 const std::vector<const WorldType*>& WorldReCacheOrder() { return T().kReCacheOrder; }
+
+namespace {
+
+template <class Step>
+int IndexIn(const std::vector<const Step*>& walk, const Step* step) {
+    for (size_t i = 0; i < walk.size(); ++i)
+        if (walk[i] == step) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+std::vector<WorldPlace> PlacesIn(WorldWalk walk, const WorldType& row) {
+    std::vector<WorldPlace> places;
+    // The operations of the row that a walk of operations runs.
+    auto ops = [&](const std::vector<const WorldOp*>& order, std::initializer_list<const WorldOp*> wanted) {
+        for (const WorldOp* op : wanted)
+            if (op->run) places.push_back({op->name, IndexIn(order, op)});
+    };
+    // A walk of rows takes the row when it has the operation the walk calls.
+    auto rows = [&](const std::vector<const WorldType*>& order, bool asks) {
+        if (asks) places.push_back({row.name, IndexIn(order, &row)});
+    };
+    switch (walk) {
+        case WorldWalk::Update: ops(T().kUpdateOrder, {&row.update}); break;
+        case WorldWalk::PlainDraw: ops(T().kPlainDrawOrder, {&row.draw, &row.extra}); break;
+        case WorldWalk::GlowDraw: ops(T().kGlowDrawOrder, {&row.glow}); break;
+        case WorldWalk::SharpDraw: ops(T().kSharpDrawOrder, {&row.sharp}); break;
+        case WorldWalk::Clear: rows(T().kClearOrder, row.clear != nullptr); break;
+        case WorldWalk::ReCache: rows(T().kReCacheOrder, row.reCache != nullptr); break;
+        case WorldWalk::Generation: ops(T().kGenerationOrder, {&row.generate}); break;
+    }
+    return places;
+}
+
+void ForgetBackdropColours() {
+    TUpRising::ColorA[0] = 0;
+    TBoxedIn::ColorA[0] = 0;
+    TGridHit::Color[0] = 0;
+}
 
 void CreateWorldPrototypes() {
     ForgetBackdropColours();

@@ -13,7 +13,6 @@
 
 #include "platform/graphics.h"
 
-class TPlayerShip;
 class TWater;
 class TGameOfLife;
 
@@ -76,14 +75,32 @@ const std::vector<const WorldType*>& WorldClearOrder();
 // The order in which the images are uploaded again after a seed change.
 const std::vector<const WorldType*>& WorldReCacheOrder();
 
+// The seven walks over the table (the generation's order is the seed
+// contract's, see GenerateSeededWorld).
+enum class WorldWalk { Update, PlainDraw, GlowDraw, SharpDraw, Clear, ReCache, Generation };
+// One step a row asks of a walk, and where the walk takes it: its index in
+// the walk, or -1 when the walk leaves it out.
+struct WorldPlace {
+    std::string step;
+    int index = -1;
+};
+// The places of a row in a walk: one for each operation of the row that the
+// walk runs (the mines have two on the plain path, the mines and then their
+// lasers), none when the row takes no part in it.
+std::vector<WorldPlace> PlacesIn(WorldWalk walk, const WorldType& row);
+
 // --- the prototypes -------------------------------------------------------------
 // One object of every world type with state of its own, made at start-up and
-// never put in its type's list. The ship's prototype is the live ship.
+// never put in its type's list. The ship's prototype is the live ship,
+// Player (world/player_ship.h).
 
-extern std::shared_ptr<TPlayerShip> Player;
 extern std::shared_ptr<TWater> Water;
 extern std::shared_ptr<TGameOfLife> GameOfLife;
 
+// Sets the first channel of the boxes', the rising rectangles' and the grid's
+// colours to 0, so that their Init draws new ones: at program start and when
+// the core seed changes.
+void ForgetBackdropColours();
 // Makes the world's prototypes (start-up step 7), the ship first.
 void CreateWorldPrototypes();
 void ReleaseWorldPrototypes();

@@ -27,6 +27,8 @@
 #include "world/effects/flash.h"
 #include "world/effects/particles.h"
 #include "world/effects/spawn_effect.h"
+#include "world/enemy_hits.h"
+#include "world/enemy_moves.h"
 #include "world/player_bomb.h"
 #include "world/power_up.h"
 #include "world/shot.h"

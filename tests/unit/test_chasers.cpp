@@ -27,6 +27,7 @@
 #include "world/effects/flash.h"
 #include "world/effects/lightning.h"
 #include "world/effects/spawn_effect.h"
+#include "world/enemy_moves.h"
 #include "world/power_up.h"
 #include "world/seed.h"
 #include "world/shot.h"

@@ -233,7 +233,7 @@ class ScoreTextFire : public EffectsTest, public ::testing::WithParamInterface<S
 TEST_P(ScoreTextFire, StyleDecidesWordingLookAndLife) {
     const ScoreCase& c = GetParam();
     FrenzyUntil = c.frenzy ? now_ + 5000 : 0;
-    TScoreRegister::Fire(120, 300, c.value, c.text, c.style);
+    TScoreRegister::Fire(120, 300, c.value, c.text, c.style, c.frenzy);
     ASSERT_EQ(TScoreRegister::List.Count(), 1u);
     const auto s = TScoreRegister::List.First();
     EXPECT_EQ(s->Text, c.shown);
@@ -273,6 +273,33 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"UnknownStyleShowsNothing", 5, "HELLO", static_cast<ScoreTextStyle>(7), false, "", 0.0f, 265,
                   1.2f, 255, 255, 255, 0, 300}),
     [](const ::testing::TestParamInfo<ScoreCase>& info) { return std::string(info.param.name); });
+
+// The run's awards fire their texts through AwardScore, which tells them
+// whether a frenzy runs: its kill awards (the bare value of a maxed
+// power-up too) turn orange, other styles keep their colour.
+TEST_F(EffectsTest, AwardsInAFrenzyShowTheirKillTextsInOrange) {
+    struct Case {
+        bool frenzy;
+        ScoreTextStyle style;
+        const char* text;
+        std::array<int, 3> rgb;
+    };
+    const Case cases[] = {
+        {false, ScoreTextStyle::KillAward, "2x", {255, 255, 255}},
+        {true, ScoreTextStyle::KillAward, "2x", {255, 128, 0}},
+        {true, ScoreTextStyle::KillAward, "", {255, 128, 0}},
+        {true, ScoreTextStyle::NamedBonus, "NEAR MISS!", {200, 175, 15}},
+    };
+    for (const Case& c : cases) {
+        TScoreRegister::List.Clear();
+        FrenzyUntil = c.frenzy ? now_ + 5000 : 0;
+        AwardScore(10, ScoreTextAt(120, 300), 10, c.text, c.style, 0);
+        ASSERT_EQ(TScoreRegister::List.Count(), 1u);
+        const auto s = TScoreRegister::List.First();
+        EXPECT_EQ((std::array<int, 3>{s->R, s->G, s->B}), c.rgb) << c.text << " frenzy " << c.frenzy;
+    }
+    FrenzyUntil = 0;
+}
 
 TEST_F(EffectsTest, ScoreTextsEndOnceFadedOrTooOldAtAnyTickLength) {
     struct Case {
@@ -359,7 +386,7 @@ TEST_F(EffectsTest, ScoreTextGlyphsWaveUntilTheWobbleIsGone) {
 TEST_F(EffectsTest, OnlyFrenzyAwardsGlow) {
     TScoreRegister::Fire(100, 100, 50, "", ScoreTextStyle::KillAward);  // white
     FrenzyUntil = now_ + 1000;
-    TScoreRegister::Fire(300, 100, 50, "2x", ScoreTextStyle::KillAward);  // orange
+    TScoreRegister::Fire(300, 100, 50, "2x", ScoreTextStyle::KillAward, true);  // orange
     TScoreRegister::Fire(500, 100, 0, "MULTIPLIER 2X!", ScoreTextStyle::Announcement);  // 129 green: no glow
     TScoreRegister::DrawAllGlow();
     const auto glyphs = Records(DrawRecord::SubImageRect);

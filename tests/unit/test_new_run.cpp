@@ -275,6 +275,20 @@ std::vector<SpriteTable> SpriteTables() {
     return out;
 }
 
+// The lists above are filled by hand: every type the world clears must be
+// among them (the Pestilence resets itself), or a type left out of the
+// clear would carry its objects into the next run without this test
+// seeing it.
+TEST_F(NewRunTest, TheClearedListsAreEveryTypeTheWorldClears) {
+    std::vector<std::string> filled;
+    for (const WorldList& list : ClearedLists()) filled.push_back(list.name);
+    for (const WorldType* row : WorldClearOrder()) {
+        if (std::string(row->name) == "TPestilence") continue;
+        EXPECT_NE(std::find(filled.begin(), filled.end(), row->name), filled.end()) << row->name;
+    }
+    EXPECT_EQ(filled.size() + 1, WorldClearOrder().size());
+}
+
 TEST_F(NewRunTest, ClearGameObjectsEmptiesTheWorldAndKeepsWhatOutlivesARun) {
     const std::vector<WorldList> cleared = ClearedLists();
     const std::vector<WorldList> kept = KeptLists();

@@ -25,6 +25,7 @@
 #include "tests/support/enemy_fixture.h"
 #include "world/director.h"
 #include "world/effects/lightning.h"
+#include "world/enemy_moves.h"
 #include "world/invader.h"
 #include "world/pestilence.h"
 #include "world/pestilent_invader.h"

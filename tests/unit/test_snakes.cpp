@@ -22,6 +22,7 @@
 #include "tests/support/sprite_patterns.h"
 #include "tests/support/enemy_fixture.h"
 #include "world/director.h"
+#include "world/enemy_moves.h"
 #include "world/player_bomb.h"
 #include "world/player_ship.h"
 #include "world/power_up.h"

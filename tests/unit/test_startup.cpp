@@ -14,6 +14,7 @@
 #include "platform/core/stream.h"
 #include "shell/loaders.h"
 #include "app/prototypes.h"
+#include "world/player_ship.h"
 #include "world/world_types.h"
 #include "app/startup.h"
 #include "tests/support/fixture_archive.h"

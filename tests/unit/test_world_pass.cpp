@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/intro.h"
@@ -278,6 +279,33 @@ TEST(WorldWalks, KeepTheOrderRulesOfTheArena) {
     // No step runs twice in one walk.
     for (const Names* walk : {&kTypeUpdates, &kPlainDraws, &kGlowDraws, &kSharpDraws})
         for (const std::string& name : *walk) EXPECT_EQ(std::count(walk->begin(), walk->end(), name), 1) << name;
+}
+
+// Every row takes its place in each walk it has a step for: a type left out
+// of one would not be updated or drawn there, would carry its objects into
+// the next run, keep stale images after a seed change, or never be
+// generated.
+TEST(WorldWalks, HoldEveryStepOfEveryRow) {
+    const std::pair<WorldWalk, const char*> walks[] = {
+        {WorldWalk::Update, "update"},       {WorldWalk::PlainDraw, "plain draw"},
+        {WorldWalk::GlowDraw, "glow draw"},  {WorldWalk::SharpDraw, "sharp draw"},
+        {WorldWalk::Clear, "clear"},         {WorldWalk::ReCache, "re-cache"},
+        {WorldWalk::Generation, "generation"},
+    };
+    for (const auto& [walk, walkName] : walks) {
+        size_t steps = 0;
+        for (const WorldType* row : WorldTypes())
+            for (const WorldPlace& place : PlacesIn(walk, *row)) {
+                EXPECT_GE(place.index, 0) << place.step << " is missing from the " << walkName << " walk";
+                ++steps;
+            }
+        EXPECT_GT(steps, 0u) << walkName;
+    }
+    // Every enemy type and every type with a list takes part in the clear.
+    for (const WorldType* row : WorldTypes()) {
+        if (!row->enemy && !row->fingerprint) continue;
+        EXPECT_EQ(PlacesIn(WorldWalk::Clear, *row).size(), 1u) << row->name << " is never cleared";
+    }
 }
 
 TEST_F(WorldPass, CellularBackdropsStepOnTheirOwnClock) {

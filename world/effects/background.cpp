@@ -7,7 +7,6 @@
 #include "world/effects/effect_common.h"
 #include "world/effects/shape_backdrop.h"
 #include "world/player_ship.h"
-#include "world/world_types.h"
 
 namespace {
 

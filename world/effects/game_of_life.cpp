@@ -10,7 +10,6 @@
 #include "shell/settings.h"
 #include "world/effects/backdrop_style.h"
 #include "world/player_ship.h"
-#include "world/world_types.h"
 
 // --- the cells of a grid backdrop --------------------------------------------
 

@@ -6,7 +6,6 @@
 #include "shell/fixed_rate.h"
 #include "world/effects/effect_common.h"
 #include "world/player_ship.h"
-#include "world/world_types.h"
 
 namespace {
 

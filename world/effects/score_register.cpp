@@ -7,8 +7,6 @@
 #include "shell/colors.h"
 #include "shell/fixed_rate.h"
 #include "platform/graphics.h"
-#include "world/director.h"
-
 
 namespace {
 
@@ -63,7 +61,8 @@ const StyleLook* LookOf(ScoreTextStyle style) {
 
 void TScoreRegister::Init() {}
 
-void TScoreRegister::Fire(int32_t x, int32_t y, int32_t value, const std::string& text, ScoreTextStyle style) {
+void TScoreRegister::Fire(int32_t x, int32_t y, int32_t value, const std::string& text, ScoreTextStyle style,
+                          bool inFrenzy) {
     auto s = std::make_shared<TScoreRegister>();
     s->X = static_cast<float>(x);
     s->Y = static_cast<float>(y);
@@ -85,7 +84,7 @@ void TScoreRegister::Fire(int32_t x, int32_t y, int32_t value, const std::string
     s->B = look->b;
     s->Wobble = look->wobble;
     s->Y -= look->lift;
-    if (style == ScoreTextStyle::KillAward && FrenzyUntil != 0) {
+    if (style == ScoreTextStyle::KillAward && inFrenzy) {
         s->R = 255;
         s->G = kGlowGreen;
         s->B = 0;

@@ -32,8 +32,10 @@ public:
     // Nothing to load: the texts use the popup font.
     static void Init();
     // A text at (x, y). An empty text shows the bare value; otherwise the
-    // style decides the wording, size, colour and life.
-    static void Fire(int32_t x, int32_t y, int32_t value, const std::string& text, ScoreTextStyle style);
+    // style decides the wording, size, colour and life. A kill award fired
+    // in a frenzy shows in orange, and glows.
+    static void Fire(int32_t x, int32_t y, int32_t value, const std::string& text, ScoreTextStyle style,
+                     bool inFrenzy = false);
 
     static void DrawAll();
     // Only the orange frenzy awards glow.

@@ -1,9 +1,6 @@
 #include "world/effects/shape_backdrop.h"
 
 #include "platform/core/random.h"
-#include "world/effects/boxed_in.h"
-#include "world/effects/grid_hit.h"
-#include "world/effects/up_rising.h"
 #include "world/player_ship.h"
 
 namespace shapes {
@@ -24,9 +21,3 @@ void SetVariantColour(uint8_t variant, const Rgb& first, const Rgb& second) {
 }
 
 }  // namespace shapes
-
-void ForgetBackdropColours() {
-    TUpRising::ColorA[0] = 0;
-    TBoxedIn::ColorA[0] = 0;
-    TGridHit::Color[0] = 0;
-}

@@ -96,8 +96,3 @@ void DrawVariantField(uint8_t variant, uint8_t half) {
 }
 
 }  // namespace shapes
-
-// Sets the first channel of the boxes', the rising rectangles' and the grid's
-// colours to 0, so that their Init draws new ones: at program start and when
-// the core seed changes.
-void ForgetBackdropColours();

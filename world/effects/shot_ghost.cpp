@@ -6,15 +6,14 @@
 #include "shell/object.h"
 #include "shell/settings.h"
 #include "world/effects/effect_common.h"
-#include "world/shot.h"
 
 plat::ImagePtr TShotGhost::Image;
 
 namespace {
 
 // Takes the shot's current glow image, centred and uploaded.
-void TakeShotGlowImage() {
-    TShotGhost::Image = TShot::GlowImage;
+void TakeShotGlowImage(const plat::ImagePtr& shotGlow) {
+    TShotGhost::Image = shotGlow;
     if (!TShotGhost::Image) return;
     plat::MidHandleImage(*TShotGhost::Image);
     TShotGhost::PrepareFrame(*TShotGhost::Image);
@@ -26,17 +25,17 @@ double FadePerTick() { return MotionBlur == 2 ? 0.003 : 0.0035; }
 
 }  // namespace
 
-void TShotGhost::Init() {
-    if (!Image) TakeShotGlowImage();
+void TShotGhost::Init(const plat::ImagePtr& shotGlow) {
+    if (!Image) TakeShotGlowImage(shotGlow);
 }
 
 void TShotGhost::ReCache() {
     if (Image) PrepareFrame(*Image);
 }
 
-void TShotGhost::RegetImage() {
+void TShotGhost::RegetImage(const plat::ImagePtr& shotGlow) {
     Image.reset();
-    TakeShotGlowImage();
+    TakeShotGlowImage(shotGlow);
 }
 
 void TShotGhost::PrepareFrame(plat::Image& image) { PrecacheImageFrames(image); }

@@ -20,13 +20,14 @@ public:
     // The shot's own glow image (shared, not a copy), handle centred.
     static plat::ImagePtr Image;
 
-    // Start-up: takes the shot glow image when the ghosts have none yet.
-    static void Init();
+    // Start-up: takes the shot glow image (TShot::GlowImage) when the ghosts
+    // have none yet.
+    static void Init(const plat::ImagePtr& shotGlow);
     // After the graphics mode was opened again: uploads the image again.
     static void ReCache();
     // After the shot sprites were generated again for a new seed: takes the
     // new shot glow image.
-    static void RegetImage();
+    static void RegetImage(const plat::ImagePtr& shotGlow);
     // Uploads every frame of an image before its first draw.
     static void PrepareFrame(plat::Image& image);
     // A ghost where a shot is now; nothing while after-images are off.

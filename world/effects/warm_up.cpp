@@ -14,7 +14,7 @@
 #include "shell/game_state.h"
 #include "shell/render.h"
 #include "shell/settings.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "world/effects/explosion.h"
 #include "world/effects/flash.h"
 #include "world/effects/glow.h"

@@ -13,7 +13,6 @@
 #include "world/effects/game_of_life.h"
 #include "world/player_bomb.h"
 #include "world/player_ship.h"
-#include "world/world_types.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "shell/game_state.h"
 #include "shell/loaders.h"
 #include "world/world_types.h"
-#include "world/director.h"
+#include "world/run_state.h"
 #include "shell/render.h"
 #include "world/effects/screen_shake.h"
 #include "world/effects/backdrop_style.h"
