@@ -113,8 +113,8 @@ bool ThiefCollides(uint8_t fearless, float x, float y) {
     return e->InList();
 }
 
-// A rock of one size, settled (its shot immunity long over).
-bool RockCollides(EnemyTest& t, int32_t kind, float x, float y) {
+// A live rock of one size, settled (its shot immunity long over).
+std::shared_ptr<TAsteroid> SettledRock(EnemyTest& t, int32_t kind, float x, float y, const char* missId) {
     auto e = std::make_shared<TAsteroid>();
     e->X = x;
     e->Y = y;
@@ -123,8 +123,13 @@ bool RockCollides(EnemyTest& t, int32_t kind, float x, float y) {
     e->Mass = 1.0f;
     e->Radius = kind == TAsteroid::SMALL ? 19.5f : 34.0f;
     e->SpawnTime = kind == TAsteroid::SMALL ? t.Now() - 1000 : 0;
-    e->MissID = "1.5";
+    e->MissID = missId;
     TAsteroid::List.Add(e);
+    return e;
+}
+
+bool RockCollides(EnemyTest& t, int32_t kind, float x, float y) {
+    auto e = SettledRock(t, kind, x, y, "1.5");
     e->Collision();
     return e->InList();
 }
@@ -534,20 +539,9 @@ TEST_F(NearMissTest, AnEnemyRammedByTheShieldOpensNoWindowAndTheNextPassIsASingl
         const char* name;
         std::function<std::shared_ptr<TObject>(NearMissTest&, float x, float y)> make;
     };
-    // A rock of one size, settled, its shot immunity long over.
     auto rock = [](int32_t kind) {
         return [kind](NearMissTest& t, float x, float y) -> std::shared_ptr<TObject> {
-            auto e = std::make_shared<TAsteroid>();
-            e->X = x;
-            e->Y = y;
-            e->Kind = kind;
-            e->SpriteNumber = 1;
-            e->Mass = 1.0f;
-            e->Radius = kind == TAsteroid::SMALL ? 19.5f : 34.0f;
-            e->SpawnTime = kind == TAsteroid::SMALL ? t.Now() - 1000 : 0;
-            e->MissID = "R";
-            TAsteroid::List.Add(e);
-            return e;
+            return SettledRock(t, kind, x, y, "R");
         };
     };
     // Any other type on the shared base: one of variant 1 named "R".

@@ -459,16 +459,21 @@ TEST_F(ScoreExchangeTest, AQuitDuringAnExchangeEndsTheProgramAtOnceWithTheSettin
 
 class ScoreWindowTest : public ScoreExchangeTest {
 protected:
+    // A best run of 550 by NEW sent to the board of 99 rows and ranked.
+    void RankANewRunAmongTheRows() {
+        ASSERT_TRUE(full_.Ok());
+        ScoreServerPort = full_.Port();
+        SaveBestRun(550, "NEW", "S");
+        RunExchange(5);
+        ASSERT_EQ(TScoreServer::ExchangeOk, 1);
+    }
+
     testsupport::ScoreTestServer full_{ScoreServerKey(), 0, 7, 99};
 };
 
 // 99 rows of 100 to 9900; a score of 550 takes rank 95 of 100.
 TEST_F(ScoreWindowTest, ARankNearTheEndShowsTheTopThreeAndTheRowsAboveIt) {
-    ASSERT_TRUE(full_.Ok());
-    ScoreServerPort = full_.Port();
-    SaveBestRun(550, "NEW", "S");
-    RunExchange(5);
-    ASSERT_EQ(TScoreServer::ExchangeOk, 1);
+    ASSERT_NO_FATAL_FAILURE(RankANewRunAmongTheRows());
     EXPECT_EQ(TScoreServer::Rank, 95);
     EXPECT_EQ(TScoreServer::ScoreCount, 100);
     EXPECT_EQ(TScoreServer::RankShowsAll, 0);
@@ -488,11 +493,7 @@ TEST_F(ScoreWindowTest, ARankNearTheEndShowsTheTopThreeAndTheRowsAboveIt) {
 // The player's own row of the ranking, found by the id the board sends
 // with it, is drawn red (its play time dark red); every other row is not.
 TEST_F(ScoreWindowTest, ThePlayersOwnRowIsDrawnRed) {
-    ASSERT_TRUE(full_.Ok());
-    ScoreServerPort = full_.Port();
-    SaveBestRun(550, "NEW", "S");
-    RunExchange(5);
-    ASSERT_EQ(TScoreServer::ExchangeOk, 1);
+    ASSERT_NO_FATAL_FAILURE(RankANewRunAmongTheRows());
     ASSERT_EQ(TScoreServer::RankNames[19], "NEW");
 
     const auto oldFont = MainFont;
