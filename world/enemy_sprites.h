@@ -13,6 +13,7 @@
 #include "platform/core/pixmap.h"
 #include "platform/graphics.h"
 #include "world/enemy.h"
+#include "world/hull_sprites.h"
 
 // A 5 x 5 pattern of cells, cell[column][row], with a three-entry colour.
 struct CellPattern {
@@ -52,47 +53,6 @@ void StampCells(plat::Pixmap& pixmap, int cols, int rows, int ox, int oy, uint32
 void DrawHalfHull(int32_t (&a)[9][9], int32_t (&c)[3], int32_t low, int32_t high, int32_t minSet, int32_t maxSet);
 // The right half mirrors the left: columns 5, 4 and 3 take 0, 1 and 2.
 void MirrorHalfHull(int32_t (&a)[9][9]);
-// How bright a colour looks: trunc(sqrt(0.241 r^2 + 0.691 g^2 + 0.068 b^2)).
-inline int32_t PerceivedBrightness(int32_t r, int32_t g, int32_t b) {
-    return static_cast<int32_t>(std::sqrt(0.241 * r * r + 0.691 * g * g + 0.068 * b * b));
-}
-// The hull design grids, g[x][y]: 1 a hull cell, 4 an inner one, -1 the
-// outline, 0 empty; other values are the designs' own.
-// One thinning pass over columns 0 to lastX and rows 0 to lastY: a hull cell
-// with no neighbour goes; with `fill`, one with four becomes an inner cell at
-// once (and still counts for the cells after it). A neighbour counts when it
-// is above 0 and lies inside 0 < x < edge, 0 < y < edge.
-template <size_t N>
-void ThinHull(int32_t (&g)[N][N], int lastX, int lastY, int edge, bool fill) {
-    bool remove[N][N] = {};
-    for (int x = 0; x <= lastX; ++x)
-        for (int y = 0; y <= lastY; ++y) {
-            if (g[x][y] != 1) continue;
-            int n = 0;
-            if (x + 1 < edge && g[x + 1][y] > 0) ++n;
-            if (x - 1 > 0 && g[x - 1][y] > 0) ++n;
-            if (y - 1 > 0 && g[x][y - 1] > 0) ++n;
-            if (y + 1 < edge && g[x][y + 1] > 0) ++n;
-            if (n == 0) remove[x][y] = true;
-            if (n == 4 && fill) g[x][y] = 4;
-        }
-    for (int x = 0; x <= lastX; ++x)
-        for (int y = 0; y <= lastY; ++y)
-            if (remove[x][y]) g[x][y] = 0;
-}
-// The outline: every empty cell of columns t + 1 to right - t and rows t to
-// bottom - t beside a filled one (above 0) becomes -1, in that order, so an
-// outline cell made is not filled for the cells after it.
-template <size_t N>
-void OutlineHull(int32_t (&g)[N][N], int32_t t, int right, int bottom) {
-    for (int x = t + 1; x <= right - t; ++x)
-        for (int y = t; y <= bottom - t; ++y) {
-            if (g[x][y] != 0) continue;
-            if (g[x + 1][y] > 0 || (x - 1 >= 0 && g[x - 1][y] > 0) || (y - 1 >= 0 && g[x][y - 1] > 0) ||
-                g[x][y + 1] > 0)
-                g[x][y] = -1;
-        }
-}
 // A cleared w x h pixmap with the pattern's set cells stamped at every
 // offset in `argb` (a 9 x 9 sprite at (2, 2) in the pattern's colour unless
 // told otherwise; 13 x 9 with three offsets for the flocking kind).

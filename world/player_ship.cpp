@@ -44,7 +44,7 @@ int32_t DeathCannonLevel = 0;
 plat::TList<TPlayerShip> TPlayerShip::List;
 std::array<int32_t, 3> TPlayerShip::Color{};
 int32_t TPlayerShip::LastCannonPickup = 0;
-uint8_t TPlayerShip::TwinExhaust = 0;
+uint8_t& TPlayerShip::TwinExhaust = ShipTwinExhaust;
 uint8_t TPlayerShip::AlternativeDesign = 0;
 plat::ImagePtr TPlayerShip::Image;
 plat::ImagePtr TPlayerShip::GlowImage;

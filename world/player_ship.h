@@ -107,7 +107,7 @@ public:
     // shield, the exhaust, the explosion and several backdrops.
     static std::array<int32_t, 3> Color;
     static int32_t LastCannonPickup;  // ms of the last cannon upgrade
-    static uint8_t TwinExhaust;       // 1 = two exhaust flames
+    static uint8_t& TwinExhaust;      // 1 = two exhaust flames (kept with the seed)
     static uint8_t AlternativeDesign;  // 1 when the seed flies the second ship design
     static plat::ImagePtr Image;      // the seeded sprite, nose down
     static plat::ImagePtr GlowImage;

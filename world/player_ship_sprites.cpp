@@ -13,7 +13,7 @@
 #include "shell/loaders.h"
 #include "shell/settings.h"
 #include "shell/text.h"
-#include "world/enemy_sprites.h"
+#include "world/hull_sprites.h"
 #include "world/seed.h"
 #include "world/effects/blur.h"
 #include "world/effects/maze.h"

@@ -8,7 +8,6 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
-#include "world/player_ship.h"
 
 float SeedSpeedBonus = 0.0f;
 float SeedPace = 0.0f;
@@ -17,6 +16,7 @@ float BaseMultiplier = 0.0f;
 uint8_t SeedChanged = 0;
 uint8_t PogoMode = 0;
 uint8_t NoExplosions = 0;
+uint8_t ShipTwinExhaust = 0;
 
 namespace {
 
@@ -159,7 +159,7 @@ void ApplyColorSeeds(const SpecialSeedMatch& match, bool full, bool reopenDispla
         ColorMode = 2;
     } else if (full && match.backdrop) {
         BackgroundType = kBackdropSeedBackground;
-        TPlayerShip::TwinExhaust = 0;
+        ShipTwinExhaust = 0;
         ColorMode = 0;
     } else {
         ColorMode = 0;

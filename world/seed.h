@@ -20,6 +20,9 @@ extern uint8_t PogoMode;      // the arena walls throw the ship back
 // ShiftString form like every special seed.
 extern const char* FixedShipSeedShifted;
 extern uint8_t NoExplosions;  // explosions run but are not drawn
+// 1 when the ship flies two exhaust flames: the generation draws it, the
+// backdrop seed clears it. The ship reads it as TPlayerShip::TwinExhaust.
+extern uint8_t ShipTwinExhaust;
 
 // Typed and adopted seeds are cleaned to this length.
 constexpr int32_t kSeedMaxLength = 25;
