@@ -13,6 +13,7 @@
 // draw); the picture tests bound that difference.
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,45 @@ constexpr size_t kMaxRunVertices = 1 << 16;
 // Mesa's software driver spends time in a draw growing with the square of
 // its vertices once a draw has more than it sends to its rasteriser at once.
 constexpr size_t kQuadRunVertices = 64;
+// Mesa's software rasteriser starts on a frame only when it is handed over
+// (a flush, the swap, another render target): a frame of many small
+// primitives sent in parts is rasterised by its threads while the main
+// thread still sends the rest. Each part costs the threads another pass
+// over the pixels it touches, so a part goes only once it holds this many
+// vertices, and only while its pixels per rasteriser thread are few for
+// its vertices (a part of large fills is rasterised no sooner for it).
+constexpr size_t kSoftwareFramePartVertices = 16384;
+constexpr double kSoftwarePartPixelsPerVertex = 16.0;
+
+// How a frame is handed to the driver in parts (see
+// kSoftwareFramePartVertices). Other drivers rasterise as the draws come and
+// take the frame in one part.
+struct FrameParts {
+    size_t vertices = 0;    // 0: the frame goes in one part
+    double threads = 0;     // the rasteriser's threads, for the pixel rule
+    bool pixelRule = true;  // false: every part goes at its vertex count
+};
+
+// Mesa's software rasteriser takes as many threads as processors online
+// (at most 16) unless LP_NUM_THREADS says otherwise; with one it rasterises
+// on the main thread. ZARNOK_GL_FRAME_PART fixes the vertices of a part
+// (0: one part), for comparisons and tests.
+FrameParts FramePartsFor(const char* renderer) {
+    FrameParts parts;
+    if (const char* env = std::getenv("ZARNOK_GL_FRAME_PART"); env && *env) {
+        parts.vertices = static_cast<size_t>(std::strtoull(env, nullptr, 10));
+        parts.pixelRule = false;
+        return parts;
+    }
+    if (!renderer || !std::strstr(renderer, "llvmpipe")) return parts;
+    long threads = sysconf(_SC_NPROCESSORS_ONLN);
+    if (const char* env = std::getenv("LP_NUM_THREADS"); env && *env) threads = std::strtol(env, nullptr, 10);
+    threads = std::min(threads, 16L);
+    if (threads < 2) return parts;
+    parts.vertices = kSoftwareFramePartVertices;
+    parts.threads = static_cast<double>(threads);
+    return parts;
+}
 
 int NextPowerOfTwo(int v) {
     int p = 1;
@@ -251,6 +291,8 @@ public:
             swapInterval_ = interval;
         }
         SDL_GL_SwapWindow(window_);
+        unflushed_ = 0;
+        fillAtPart_ = fill_;
     }
 
     void Clear(int r, int g, int b) override {
@@ -429,6 +471,7 @@ public:
                 glVertex2f(p.x + dx, p.y + dy);
             }
             glEnd();
+            Sent(points.size());
             return;
         }
         // A raw batch goes out at once, after whatever was gathered before it.
@@ -620,6 +663,9 @@ private:
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         int major = version ? std::atoi(version) : 1;
         npot_ = major >= 2 || SDL_GL_ExtensionSupported("GL_ARB_texture_non_power_of_two");
+        parts_ = FramePartsFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        unflushed_ = 0;
+        fillAtPart_ = fill_;
         generateMipmap_ = nullptr;
         LoadFramebufferFunctions(major);
         if (major >= 3 || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object"))
@@ -878,6 +924,7 @@ private:
                 glVertex2f(v.x, v.y);
             }
             glEnd();
+            Sent(pending_.size());
             pending_.clear();
             return;
         }
@@ -889,6 +936,7 @@ private:
         if (run_.texture) glTexCoordPointer(2, GL_FLOAT, stride, &pending_[0].u);
         ++submissions_;
         glDrawArrays(run_.mode, 0, static_cast<GLsizei>(pending_.size()));
+        Sent(pending_.size());
         pending_.clear();
     }
 
@@ -913,6 +961,7 @@ private:
                     glVertex2f(v.x, v.y);
                 }
                 glEnd();
+                Sent(4);
             }
             return;
         }
@@ -936,7 +985,9 @@ private:
         const size_t total = pending_.size();
         for (size_t at = 0; at < total; at += kQuadRunVertices) {
             ++submissions_;
-            glDrawArrays(GL_QUADS, static_cast<GLint>(at), static_cast<GLsizei>(std::min(kQuadRunVertices, total - at)));
+            const size_t count = std::min(kQuadRunVertices, total - at);
+            glDrawArrays(GL_QUADS, static_cast<GLint>(at), static_cast<GLsizei>(count));
+            Sent(count);
         }
         pending_.clear();
     }
@@ -952,6 +1003,21 @@ private:
             glVertex2f(v.x + dx, v.y + dy);
         }
         glEnd();
+        Sent(call.vertices.size());
+    }
+
+    // Counts vertices handed to the driver, and hands a frame over in parts
+    // where that pays (see kSoftwareFramePartVertices).
+    void Sent(size_t vertices) {
+        if (parts_.vertices == 0) return;
+        unflushed_ += vertices;
+        if (unflushed_ < parts_.vertices) return;
+        if (parts_.pixelRule &&
+            (fill_ - fillAtPart_) / parts_.threads > kSoftwarePartPixelsPerVertex * static_cast<double>(unflushed_))
+            return;
+        glFlush();
+        unflushed_ = 0;
+        fillAtPart_ = fill_;
     }
 
     // Texture, blend mode and line width of a run.
@@ -1058,6 +1124,11 @@ private:
     bool texCoordArray_ = false;  // texture-coordinate array enabled
     bool colourArray_ = false;    // colour array enabled
     long long submissions_ = 0;
+    // How the frame goes in parts; the vertices and pixels sent since the
+    // last part went.
+    FrameParts parts_;
+    size_t unflushed_ = 0;
+    double fillAtPart_ = 0;
     double fill_ = 0;
 
     // Render targets: the framebuffer object made for each target image,

@@ -1,7 +1,10 @@
 // The lit Pestilence cells on a real X display: drawn from their sheet they
 // give, pixel for pixel, the picture of each cell's own body image and then
 // its glow image, on the window, on a window showing a larger virtual
-// screen, and inside a small render target as the glow texture is drawn.
+// screen, and inside a small render target as the glow texture is drawn;
+// also when the frame is handed to the driver in parts of a quad or two
+// (ZARNOK_GL_FRAME_PART, as Mesa's software rasteriser has it in larger
+// parts).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,12 +26,16 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 384;
 
-class PestilenceCellsGL : public ::testing::Test {
+// The vertices of a frame part: "" for the driver's own choice.
+class PestilenceCellsGL : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         const std::string unavailable = testsupport::DisplayTestUnavailable();
         if (!unavailable.empty()) GTEST_SKIP() << unavailable;
-        ASSERT_TRUE(testsupport::OpenGLTestWindow(kWidth, kHeight));
+        if (*GetParam()) setenv("ZARNOK_GL_FRAME_PART", GetParam(), 1);
+        const bool opened = testsupport::OpenGLTestWindow(kWidth, kHeight);
+        unsetenv("ZARNOK_GL_FRAME_PART");
+        ASSERT_TRUE(opened);
         opened_ = true;
         Delta = 1.0;
         ColorMode = 0;
@@ -87,7 +94,7 @@ private:
     bool opened_ = false;
 };
 
-TEST_F(PestilenceCellsGL, TheSheetDrawsThePictureOfEachCellsOwnImages) {
+TEST_P(PestilenceCellsGL, TheSheetDrawsThePictureOfEachCellsOwnImages) {
     ASSERT_TRUE(TPestilence::Sheet) << "the sheet was not made";
     size_t lit = 0;
     TPestilence::List.ForEachObject([&lit](TPestilence& c) { lit += c.SpriteNumber != 0; });
@@ -128,5 +135,11 @@ TEST_F(PestilenceCellsGL, TheSheetDrawsThePictureOfEachCellsOwnImages) {
     }
     plat::ReleaseRenderTargets();
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameParts, PestilenceCellsGL, ::testing::Values("", "4", "6"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return *info.param ? std::string("PartsOf") + info.param + "Vertices"
+                                                : std::string("DriversOwnParts");
+                         });
 
 }  // namespace
