@@ -174,6 +174,9 @@ public:
 // Holds the window's draws in `holder` from now on; nullptr sends them to
 // the backend again.
 void HoldDraws(DrawHolder* holder);
+// Counts the image frames uploaded so far: draws that look the same may
+// show other pixels once a texture was uploaded again (a rewritten image).
+unsigned long long UploadCount();
 
 // The viewport as a top-down rectangle of window pixels, inside the window.
 void ViewportPixels(const View& view, int& x, int& y, int& w, int& h);

@@ -39,6 +39,7 @@ struct DrawState {
 // still find the backend (or nullptr after ShutdownGraphics).
 gfx::Backend* g_backend = nullptr;
 gfx::DrawHolder* g_holder = nullptr;  // the window's draws held back, or nullptr
+unsigned long long g_uploads = 0;     // frames uploaded so far
 Backend g_kind = Backend::Headless;
 DrawState g_state;
 bool g_open = false;
@@ -198,6 +199,7 @@ void Submit(const DrawRecord& rec, const gfx::DrawCall& call) {
 void EnsureUploaded(Image& image, int frame) {
     if (!g_backend) return;
     if (g_backend->Upload(image, frame)) {
+        ++g_uploads;
         DrawRecord rec = MakeRecord(DrawRecord::Prepare, 0, 0, static_cast<float>(image.width),
                                     static_cast<float>(image.height));
         rec.x = rec.y = 0;
@@ -286,6 +288,8 @@ Image::~Image() {
 namespace gfx {
 
 Backend* Active() { return g_backend; }
+
+unsigned long long UploadCount() { return g_uploads; }
 
 // The holder's first step is the view its draws start under.
 void HoldDraws(DrawHolder* holder) {

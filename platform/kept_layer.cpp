@@ -90,6 +90,7 @@ struct KeptLayer::Held : gfx::DrawHolder {
     ImagePtr kept;                  // the window with `last` drawn, once kept
     bool holding = false;
     bool spilt = false;  // something else needed the window: drawn as it came
+    unsigned long long uploads = 0;  // the upload count when `last` went on the window
 
     void Draw(const gfx::DrawCall& call) override {
         Step s;
@@ -165,7 +166,8 @@ bool KeptLayer::End(bool leaveWhenSame) {
         h.base = nullptr;
         return false;
     }
-    const bool same = !h.last.empty() && h.steps == h.last;
+    // A texture uploaded since may hold other pixels under the same draws.
+    const bool same = !h.last.empty() && gfx::UploadCount() == h.uploads && h.steps == h.last;
     bool left = false;
     if (same && h.kept) {
         if (leaveWhenSame)
@@ -181,6 +183,7 @@ bool KeptLayer::End(bool leaveWhenSame) {
     }
     h.steps.clear();
     h.base = nullptr;
+    h.uploads = gfx::UploadCount();
     return left;
 }
 

@@ -2,7 +2,8 @@
 // from one frame to the next: the pause's HUD and overlay over its frozen
 // world. Between Begin and End the layer's draws are held back, then
 // compared with the frame before's. Once they have been the same two frames
-// running, the window with the layer on it is kept as a picture and put back
+// running (and no texture was uploaded since: an image may have been
+// rewritten), the window with the layer on it is kept as a picture and put back
 // in one draw for as long as they stay the same; a frame whose draws differ
 // puts the base picture back and draws them over it in their order, as an
 // ordinary frame would. The window ends up the same to the pixel either way.

@@ -28,6 +28,7 @@ struct Look {
     int frame = 0;
     float lineY = 150;
     int viewW = kWidth;
+    uint32_t patch = plat::PackARGB(255, 0, 255, 255);  // a pixel block of the sprite's pixels
 };
 
 class KeptLayerGL : public ::testing::Test {
@@ -84,6 +85,13 @@ protected:
     }
 
     static void DrawLayer(const Look& look) {
+        // The same image and frame, rewritten where the look says so.
+        plat::PixmapPtr pixels = plat::LockImage(*sprite_, 0);
+        const bool rewrite = pixels->ReadPixel(6, 6) != look.patch;
+        if (rewrite)
+            for (int y = 4; y < 9; ++y)
+                for (int x = 4; x < 9; ++x) pixels->WritePixel(x, y, look.patch);
+        if (rewrite) plat::UnlockImage(*sprite_, 0);
         plat::SetViewport(0, 0, look.viewW, kHeight);
         plat::SetBlend(look.blend);
         plat::SetColor(look.r, look.g, look.b);
@@ -154,6 +162,7 @@ TEST_F(KeptLayerGL, AChangedLayerIsShownAsDrawnNotAsKept) {
         {"image frame", [](Look& l) { l.frame = 1; }},
         {"raw batch", [](Look& l) { l.lineY = 170; }},
         {"viewport", [](Look& l) { l.viewW = 200; }},
+        {"rewritten image", [](Look& l) { l.patch = plat::PackARGB(255, 255, 0, 40); }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
