@@ -221,7 +221,6 @@ void DrawFrame(bool mayLeaveShownFrame) {
             // The cursor is part of the layer over the frozen world.
             DrawPausedFrame(pausedBefore, mayLeaveShownFrame);
             return;
-            break;
         case STATE_GAME_OVER:
         case STATE_SCORES:
         case STATE_SUMMARY:
