@@ -16,6 +16,7 @@
 #include "frontend/title.h"
 #include "platform/core/clock.h"
 #include "platform/graphics.h"
+#include "platform/kept_layer.h"
 #include "shell/display.h"
 #include "shell/fixed_rate.h"
 #include "app/hotkeys.h"
@@ -55,10 +56,13 @@ void RunTick(float step) {
     if (GameState != STATE_PAUSED) ++TickCount;
 }
 
+void PutBackLeftFrame();
+
 // F8 is read only in passes that draw. The frame is grabbed before it is
 // shown (the back buffer is undefined after the swap) and written after.
 bool GrabScreenshotOnF8() {
     if (TMainMenu::CaptureActive != 0 || !ScreenshotKeyHit()) return false;
+    PutBackLeftFrame();
     GrabScreenshot();
     return true;
 }
@@ -93,27 +97,64 @@ void Tick(float step) {
 
 // The pause's world: no tick moves it, so the pause's first frame draws it
 // and keeps the picture, and the frames after show that picture again under
-// the live HUD, overlay and cursor. Kept while the pause lasts and the
-// window keeps its size; a backend that keeps no pixels draws it each frame.
+// the live HUD, overlay and cursor. Those three are a kept layer over it:
+// while they draw what they drew the frame before, the whole picture is put
+// back in one draw, or, in the main loop, left on the window as it is
+// without a flip. Kept while the pause lasts and the window keeps its size;
+// a backend that keeps no pixels draws it all each frame.
 struct FrozenWorld {
     plat::ImagePtr picture;
     int width = 0, height = 0;
+    plat::KeptLayer overWorld;
+    unsigned windowLosses = 0;  // as of the last frame put on the window
+    bool frameLeft = false;     // this frame was left on the window unflipped
+
+    void Forget() {
+        picture = nullptr;
+        width = height = 0;
+        overWorld.Forget();
+        frameLeft = false;
+    }
 };
 FrozenWorld g_frozenWorld;
 int32_t g_lastDrawnState = -1;
 
-void DrawPausedWorld(bool pausedBefore) {
+void DrawPausedFrame(bool pausedBefore, bool mayLeaveShownFrame) {
     FrozenWorld& frozen = g_frozenWorld;
-    if (pausedBefore && frozen.picture && frozen.width == plat::GraphicsWidth() &&
-        frozen.height == plat::GraphicsHeight()) {
-        RunLoopStep("ShowFrozenWorld", [] { plat::ShowKeptFrame(*g_frozenWorld.picture); });
-        return;
+    frozen.frameLeft = false;
+    const bool kept = pausedBefore && frozen.picture && frozen.width == plat::GraphicsWidth() &&
+                      frozen.height == plat::GraphicsHeight();
+    if (!kept) {
+        frozen.Forget();
+        RunLoopStep("DrawWorld", DrawWorld);
+        frozen.picture = plat::KeepFrame();
+        frozen.width = plat::GraphicsWidth();
+        frozen.height = plat::GraphicsHeight();
     }
-    RunLoopStep("DrawWorld", DrawWorld);
-    frozen.picture = plat::KeepFrame();
-    frozen.width = plat::GraphicsWidth();
-    frozen.height = plat::GraphicsHeight();
+    if (frozen.picture) frozen.overWorld.Begin(kept ? frozen.picture : nullptr);
+    RunLoopStep("DrawHud", DrawHud);
+    RunLoopStep("DrawOverlay", DrawOverlay);
+    RunLoopStep("UpdateMusic", UpdateMusic);
+    RunLoopStep("DrawCursor", DrawCursor);
+    if (!frozen.picture) return;
+    const unsigned losses = plat::WindowLosses();
+    const bool mayLeave = kept && mayLeaveShownFrame && losses == frozen.windowLosses;
+    frozen.windowLosses = losses;
+    if (kept)
+        RunLoopStep("ShowFrozenWorld", [&frozen, mayLeave] { frozen.frameLeft = frozen.overWorld.End(mayLeave); });
+    else
+        frozen.overWorld.End();
 }
+
+// A pause frame left on the window goes on the back buffer after all, for
+// whatever reads or shows it.
+void PutBackLeftFrame() {
+    if (!g_frozenWorld.frameLeft) return;
+    g_frozenWorld.overWorld.PutBack();
+    g_frozenWorld.frameLeft = false;
+}
+
+void DrawFrame(bool mayLeaveShownFrame);
 
 }  // namespace
 
@@ -144,10 +185,16 @@ void UpdateState() {
     if (CursorType > 6 && GameState != STATE_PAUSED) CycleCursorColor(Delta);
 }
 
-void DrawState() {
+void DrawState() { DrawFrame(false); }
+
+namespace {
+
+// DrawState's frame; the main loop's own may be left on the window as it is
+// when it would show the same picture as the frame before.
+void DrawFrame(bool mayLeaveShownFrame) {
     const bool pausedBefore = g_lastDrawnState == STATE_PAUSED;
     g_lastDrawnState = GameState;
-    if (GameState != STATE_PAUSED) g_frozenWorld = {};
+    if (GameState != STATE_PAUSED) g_frozenWorld.Forget();
     switch (GameState) {
         case STATE_INTRO:
             RunLoopStep("DrawOverlay", DrawOverlay);
@@ -171,11 +218,9 @@ void DrawState() {
             RunLoopStep("UpdateMusic", UpdateMusic);
             break;
         case STATE_PAUSED:
-            DrawPausedWorld(pausedBefore);
-            RunLoopStep("DrawHud", DrawHud);
-            RunLoopStep("DrawOverlay", DrawOverlay);
-            RunLoopStep("UpdateMusic", UpdateMusic);
-            break;
+            // The cursor is part of the layer over the frozen world.
+            DrawPausedFrame(pausedBefore, mayLeaveShownFrame);
+            return;
         case STATE_GAME_OVER:
         case STATE_SCORES:
         case STATE_SUMMARY:
@@ -198,6 +243,8 @@ void DrawState() {
     if (mouseControl || (GameState != STATE_PLAYING && GameState != STATE_GET_READY))
         RunLoopStep("DrawCursor", DrawCursor);
 }
+
+}  // namespace
 
 int PassSleepMs() { return FrameDelayMs(); }
 
@@ -244,9 +291,9 @@ void RunPass() {
 
     HandlePauseKey();
     if (waiting || SkipDraw != 1) {
-        DrawState();
+        DrawFrame(true);
         const bool screenshot = GrabScreenshotOnF8();
-        plat::Flip(VSync);
+        if (!g_frozenWorld.frameLeft) plat::Flip(VSync);
         if (!waiting) ReportShownFrame("main loop");
         ReportStateAndKills();
         if (screenshot) SaveScreenshot();

@@ -82,6 +82,9 @@ public:
     virtual void SetView(const View& view) = 0;
     // Shows the back buffer, waiting for vertical sync when sync is set.
     virtual void Flip(bool sync) = 0;
+    // Counts the times the window may have lost what it showed (opened,
+    // resized, uncovered); 0 where nothing is shown.
+    virtual unsigned WindowLosses() const { return 0; }
     // Clears the viewport to the colour (0-255 components).
     virtual void Clear(int r, int g, int b) = 0;
     // Shows or hides the mouse pointer over the window.
@@ -152,6 +155,28 @@ public:
     // read it to show a frame's cost on a software rasteriser.
     virtual double FillPixels() const { return 0; }
 };
+
+// Where the draws of the window go while they are held back (plat::KeptLayer)
+// instead of reaching the backend: draws, raw batches, view changes and
+// clears, in their order. Anything else that touches the window's pixels
+// (a flip, a grab, a render target) first asks the holder to Spill: to draw
+// what it holds and stop holding.
+class DrawHolder {
+public:
+    virtual ~DrawHolder() = default;
+    virtual void Draw(const DrawCall& call) = 0;
+    virtual void DrawBatch(BatchKind kind, int blend, float lineWidth, const std::vector<BatchPoint>& points) = 0;
+    virtual void SetView(const View& view) = 0;
+    virtual void Clear(int r, int g, int b) = 0;
+    virtual void Spill() = 0;
+};
+
+// Holds the window's draws in `holder` from now on; nullptr sends them to
+// the backend again.
+void HoldDraws(DrawHolder* holder);
+// Counts the image frames uploaded so far: draws that look the same may
+// show other pixels once a texture was uploaded again (a rewritten image).
+unsigned long long UploadCount();
 
 // The viewport as a top-down rectangle of window pixels, inside the window.
 void ViewportPixels(const View& view, int& x, int& y, int& w, int& h);

@@ -202,6 +202,7 @@ public:
     bool OpenMode(int w, int h, bool fullscreen, int depth, int refresh) override {
         if (!videoUp_) return false;
         Flush();
+        ++windowLosses_;
         const bool fresh = !window_;
         if (fresh) {
             if (!CreateWindowAndContext(w, h)) return false;
@@ -331,6 +332,7 @@ public:
         }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_WINDOWEVENT && LosesPicture(e.window.event)) ++windowLosses_;
             AppEvent app = ToAppEvent(e);
             if (app != AppEvent::None) {
                 // A window close is followed by SDL_QUIT: one request is enough.
@@ -793,6 +795,15 @@ private:
         return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
     }
 
+    // Window events after which what the window showed may be gone.
+    static bool LosesPicture(Uint8 event) {
+        return event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_SHOWN ||
+               event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_MAXIMIZED ||
+               event == SDL_WINDOWEVENT_SIZE_CHANGED;
+    }
+
+    unsigned WindowLosses() const override { return windowLosses_; }
+
     static AppEvent ToAppEvent(const SDL_Event& e) {
         if (e.type == SDL_QUIT) return AppEvent::Terminate;
         if (e.type != SDL_WINDOWEVENT) return AppEvent::None;
@@ -1147,6 +1158,7 @@ private:
     std::map<const Image*, TargetObject> targets_;
     ActiveTarget target_;
     gfx::View windowView_;  // the window's view, for after a target
+    unsigned windowLosses_ = 0;
     PFNGLGENFRAMEBUFFERSPROC genFramebuffers_ = nullptr;
     PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers_ = nullptr;
     PFNGLBINDFRAMEBUFFERPROC bindFramebuffer_ = nullptr;

@@ -38,6 +38,8 @@ struct DrawState {
 // Never destroyed on purpose: images released during static destruction
 // still find the backend (or nullptr after ShutdownGraphics).
 gfx::Backend* g_backend = nullptr;
+gfx::DrawHolder* g_holder = nullptr;  // the window's draws held back, or nullptr
+unsigned long long g_uploads = 0;     // frames uploaded so far
 Backend g_kind = Backend::Headless;
 DrawState g_state;
 bool g_open = false;
@@ -82,7 +84,15 @@ gfx::View CurrentView() {
 }
 
 void ApplyView() {
-    if (g_backend) g_backend->SetView(CurrentView());
+    if (g_holder)
+        g_holder->SetView(CurrentView());
+    else if (g_backend)
+        g_backend->SetView(CurrentView());
+}
+
+// Before anything else touches the window's pixels, the held draws go first.
+void SpillHeldDraws() {
+    if (g_holder) g_holder->Spill();
 }
 
 void RegisterImage(const ImagePtr& image) {
@@ -179,13 +189,17 @@ struct Transform {
 void Submit(const DrawRecord& rec, const gfx::DrawCall& call) {
     if (!g_backend) return;
     g_backend->Record(rec, &call);
-    g_backend->Draw(call);
+    if (g_holder)
+        g_holder->Draw(call);
+    else
+        g_backend->Draw(call);
 }
 
 // Uploads the frame when needed; an upload that happens is recorded.
 void EnsureUploaded(Image& image, int frame) {
     if (!g_backend) return;
     if (g_backend->Upload(image, frame)) {
+        ++g_uploads;
         DrawRecord rec = MakeRecord(DrawRecord::Prepare, 0, 0, static_cast<float>(image.width),
                                     static_cast<float>(image.height));
         rec.x = rec.y = 0;
@@ -274,6 +288,14 @@ Image::~Image() {
 namespace gfx {
 
 Backend* Active() { return g_backend; }
+
+unsigned long long UploadCount() { return g_uploads; }
+
+// The holder's first step is the view its draws start under.
+void HoldDraws(DrawHolder* holder) {
+    g_holder = holder;
+    if (g_holder) g_holder->SetView(CurrentView());
+}
 
 void SetDrawBatching(bool on) {
     g_drawBatching = on;
@@ -398,6 +420,8 @@ int GraphicsHeight() { return g_height; }
 
 int DisplayRefreshRate() { return g_backend ? g_backend->RefreshRate() : 0; }
 
+unsigned WindowLosses() { return g_backend ? g_backend->WindowLosses() : 0; }
+
 std::vector<DisplayMode> DisplayModes() {
     if (!g_backend) return {};
     return g_backend->Modes();
@@ -434,6 +458,7 @@ void Flip(int sync) {
     DrawRecord rec = MakeRecord(DrawRecord::Flip, 0, 0, 0, 0);
     rec.x = rec.y = 0;
     g_backend->Record(rec, nullptr);
+    SpillHeldDraws();
     g_backend->Flip(sync != 0);
 }
 
@@ -460,7 +485,10 @@ void Cls() {
     rec.g = ClampComponent(g_state.clsG);
     rec.b = ClampComponent(g_state.clsB);
     g_backend->Record(rec, nullptr);
-    g_backend->Clear(rec.r, rec.g, rec.b);
+    if (g_holder)
+        g_holder->Clear(rec.r, rec.g, rec.b);
+    else
+        g_backend->Clear(rec.r, rec.g, rec.b);
 }
 
 void ShowMouse() {
@@ -885,12 +913,16 @@ void EndBatch() {
     call.vertices.reserve(g_batch.size());
     for (const gfx::BatchPoint& p : g_batch) call.vertices.push_back({p.x, p.y, 0, 0});
     g_backend->Record(rec, &call);
-    g_backend->DrawBatch(g_batchKind, g_state.blend, g_state.lineWidth, g_batch);
+    if (g_holder)
+        g_holder->DrawBatch(g_batchKind, g_state.blend, g_state.lineWidth, g_batch);
+    else
+        g_backend->DrawBatch(g_batchKind, g_state.blend, g_state.lineWidth, g_batch);
     g_batch.clear();
 }
 
 PixmapPtr GrabBackBuffer() {
     if (!g_backend || g_width <= 0 || g_height <= 0) return nullptr;
+    SpillHeldDraws();
     return g_backend->Grab(g_width, g_height);
 }
 
@@ -900,6 +932,7 @@ PixmapPtr GrabBackBuffer(int x, int y, int w, int h) {
     const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + std::max(w, 0), g_width));
     const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + std::max(h, 0), g_height));
     if (x1 <= x0 || y1 <= y0) return nullptr;
+    SpillHeldDraws();
     return g_backend->GrabRect(x0, y0, x1 - x0, y1 - y0, g_width, g_height);
 }
 
@@ -953,6 +986,7 @@ bool MakeRenderTarget(Image& image, int frame) {
     if (!g_backend || !ValidFrame(image, frame) || !g_backend->TargetsSupported()) return false;
     SyncBookkeeping(image);
     EnsureUploaded(image, frame);
+    SpillHeldDraws();
     return g_backend->PrepareTarget(image, frame);
 }
 
@@ -961,6 +995,7 @@ bool BeginRenderToImage(Image& image, int frame) {
     if (g_batchOpen) EndBatch();
     SyncBookkeeping(image);
     EnsureUploaded(image, frame);
+    SpillHeldDraws();
     if (!g_backend->BeginTarget(image, frame)) return false;
     RecordTarget(&image, frame, image.width, image.height);
     ApplyView();
@@ -970,6 +1005,7 @@ bool BeginRenderToImage(Image& image, int frame) {
 void EndRenderToImage() {
     if (!g_backend || !g_backend->TargetActive()) return;
     if (g_batchOpen) EndBatch();
+    SpillHeldDraws();
     g_backend->EndTarget();
     RecordTarget(nullptr, 0, g_width, g_height);
     ApplyView();

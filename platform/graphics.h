@@ -108,6 +108,10 @@ bool DisplayModeExists(int width, int height, int depth = 0, int refresh = 0);
 // The refresh rate in Hz of the display mode the window is shown in; 0 when
 // the driver does not say.
 int DisplayRefreshRate();
+// Counts the times the window may have lost what it showed (opened, resized,
+// uncovered): a frame may be left on the window unflipped only while this
+// stays the same. 0 on a backend that shows nothing.
+unsigned WindowLosses();
 // The fake mode list of the headless backend (tests).
 void SetHeadlessDisplayModes(const std::vector<DisplayMode>& modes);
 // Back to the headless backend's own list: the common 32-bit, 60 Hz modes

@@ -9,6 +9,7 @@
 
 #include "platform/core/pixmap.h"
 #include "platform/core/stream.h"
+#include "platform/gfx_backend.h"
 #include "platform/graphics.h"
 #include "shell/colors.h"
 #include "shell/display.h"
@@ -197,6 +198,41 @@ TEST_F(WorldPassGL, ThePauseShowsTheWorldItsFirstFrameDrew) {
     EXPECT_GT(now.sum, before.sum + before.sum / 5) << "a new pause draws the world as it is now";
     SetLoopStepObserver(nullptr);
     GameState = 1;
+}
+
+// In the main loop, a pause frame that would show what the window shows
+// already draws nothing and is left there unflipped; once the window may
+// have lost its picture (opened again, uncovered) the next frame draws it.
+TEST_F(WorldPassGL, AnUnchangedPauseFrameIsLeftOnTheWindowTillTheWindowLosesIt) {
+    TFixedRateLogic logic;
+    logic.Create();
+    logic.CalcMS();
+    logic.Init();
+    FixedRateLogic = &logic;
+    plat::gfx::Backend* backend = plat::gfx::Active();
+    ASSERT_TRUE(backend);
+    auto drew = [backend] {
+        const long long before = backend->Submissions();
+        EXPECT_TRUE(RunMainLoopPass());
+        return backend->Submissions() > before;
+    };
+    GameState = STATE_PLAYING;
+    drew();
+    GameState = STATE_PAUSED;
+    std::vector<bool> frames;
+    for (int i = 0; i < 5; ++i) frames.push_back(drew());
+    // The world and the layer over it, the layer again and kept, then left.
+    EXPECT_EQ(frames, (std::vector<bool>{true, true, false, false, false}));
+
+    ASSERT_TRUE(plat::OpenGraphics(kWidth, kHeight, false));
+    plat::SetVirtualResolution(kWidth, kHeight);
+    frames.clear();
+    for (int i = 0; i < 3; ++i) frames.push_back(drew());
+    EXPECT_EQ(frames, (std::vector<bool>{true, false, false})) << "the window was opened again";
+
+    GameState = 1;
+    drew();
+    FixedRateLogic = nullptr;
 }
 
 TEST_F(WorldPassGL, FlashReachesTheScreenThroughTheGlowTexture) {
