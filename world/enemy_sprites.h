@@ -29,7 +29,7 @@ int32_t DrawColumns(int32_t low, int32_t high, int32_t (&colour)[Columns], Cell 
     int32_t set = 0;
     for (int c = 0; c < Columns; ++c) {
         for (int r = 0; r < Rows; ++r) {
-            const int32_t bit = IrndOf(*next++, 0, 1);
+            const int32_t bit = CoinOf(*next++);
             cell(c, r) = bit;
             set += bit;
         }

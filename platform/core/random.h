@@ -70,5 +70,9 @@ inline int32_t IrndOf(uint64_t output, int32_t a, int32_t b) {
     const int64_t v = lo + static_cast<int64_t>(plat::UnitOf(output) * static_cast<double>(hi - lo + 1));
     return static_cast<int32_t>(v < hi ? v : hi);
 }
+// IrndOf(output, 0, 1) without the arithmetic: r rounds to a half or more,
+// and the coin shows 1, exactly from 2^63 - 512 up (below 2^63 the doubles
+// lie 1024 apart, and the tie at 2^63 - 512 rounds to the even 2^63).
+inline int32_t CoinOf(uint64_t output) { return output >= 0x7FFFFFFFFFFFFE00ULL ? 1 : 0; }
 // frnd: low + r * (high - low).
 double frnd(double a, double b);

@@ -117,10 +117,20 @@ TEST(SharedGenerator, UnitDrawIsOutputOver2To64) {
     }
 }
 
+// Ends a test's script and source however the test leaves, so that a failed
+// check does not hand its outputs on to the next test.
+struct ScriptEnd {
+    ~ScriptEnd() {
+        plat::ScriptRandOutputs({});
+        plat::SetRandomSource(nullptr);
+    }
+};
+
 // Outputs taken in bulk are the ones single draws give, in the same order and
 // counted alike: from any point of a block, across regenerations, after a
 // script runs out part way through, and from a test's source.
 TEST(SharedGenerator, BulkDrawsEqualSingleDrawsInOrder) {
+    const ScriptEnd end;
     struct Case {
         const char* name;
         size_t before;  // single draws first, to start mid-block
@@ -159,7 +169,6 @@ TEST(SharedGenerator, BulkDrawsEqualSingleDrawsInOrder) {
         plat::SetRandomSource(nullptr);
         EXPECT_EQ(bulk, single);
     }
-    plat::ScriptRandOutputs({});
 }
 
 // The exact integer draw: lo + floor(v * span / 2^64), worked out in 128 bits.
@@ -214,6 +223,7 @@ TEST(Irnd, FollowsTheOutputsWithinBoundsInEitherOrder) {
 // IrndOf is irnd applied to a given output, also at the outputs where the
 // conversion to r rounds: just below and at a half, and the very top.
 TEST(Irnd, OfAnOutputIsTheDrawItWouldGive) {
+    const ScriptEnd end;
     const uint64_t outputs[] = {0,
                                 1,
                                 0x7FFFFFFFFFFFFDFFULL,
@@ -228,10 +238,23 @@ TEST(Irnd, OfAnOutputIsTheDrawItWouldGive) {
         for (uint64_t v : outputs)
             EXPECT_EQ(IrndOf(v, c.a, c.b), irnd(c.a, c.b)) << "irnd(" << c.a << ", " << c.b << ") of " << v;
     }
-    plat::ScriptRandOutputs({});
     // The two sides of the coin's edge.
     EXPECT_EQ(IrndOf(0x7FFFFFFFFFFFFDFFULL, 0, 1), 0);
     EXPECT_EQ(IrndOf(0x7FFFFFFFFFFFFE00ULL, 0, 1), 1);
+}
+
+// The coin is irnd(0, 1) of the same output: at its edge and the outputs
+// around it, at both ends, and along a stretch of the sequence.
+TEST(Irnd, CoinOfAnOutputIsTheZeroOrOneDraw) {
+    const ScriptEnd end;
+    std::vector<uint64_t> outputs = {0, 1, 0x8000000000000000ULL, 0xFFFFFFFFFFFFFC00ULL, UINT64_MAX};
+    for (int64_t d = -1100; d <= 1100; d += 11) outputs.push_back(0x7FFFFFFFFFFFFE00ULL + d);
+    for (int64_t d = -3; d <= 3; ++d) outputs.push_back(0x7FFFFFFFFFFFFE00ULL + d);
+    plat::Sfmt19937 gen;
+    gen.Seed(31);
+    for (int i = 0; i < 5000; ++i) outputs.push_back(gen.Next64());
+    plat::ScriptRandOutputs(outputs);
+    for (uint64_t v : outputs) ASSERT_EQ(CoinOf(v), irnd(0, 1)) << "output " << v;
 }
 
 // Every value of a small span comes up, including both ends.
