@@ -7,14 +7,7 @@
 #include "world/effects/blur.h"
 
 void DrawPatternAttempt(CellPattern& p, int32_t low, int32_t high) {
-    p.sum = 0;
-    for (int c = 0; c < 3; ++c) {
-        for (int r = 0; r < 5; ++r) {
-            p.cell[c][r] = irnd(0, 1);
-            p.sum += p.cell[c][r];
-        }
-        p.color[c] = irnd(low, high);
-    }
+    p.sum = DrawColumns<3, 5>(low, high, p.color, [&p](int c, int r) -> int32_t& { return p.cell[c][r]; });
 }
 
 void MirrorTopToBottom(CellPattern& p) {
@@ -52,14 +45,7 @@ uint32_t PatternARGB(const CellPattern& p) {
 
 void DrawHalfHull(int32_t (&a)[9][9], int32_t (&c)[3], int32_t low, int32_t high, int32_t minSet, int32_t maxSet) {
     for (;;) {
-        int32_t count = 0;
-        for (int x = 0; x <= 2; ++x) {
-            for (int y = 0; y <= 6; ++y) {
-                a[x][y] = irnd(0, 1);
-                count += a[x][y];
-            }
-            c[x] = irnd(low, high);
-        }
+        const int32_t count = DrawColumns<3, 7>(low, high, c, [&a](int x, int y) -> int32_t& { return a[x][y]; });
         if (count >= minSet && count <= maxSet) break;
     }
     if (ColorMode != 0) c[1] = c[2] = c[0];

@@ -11,9 +11,32 @@
 #include <utility>
 
 #include "platform/core/pixmap.h"
+#include "platform/core/random.h"
 #include "platform/graphics.h"
 #include "world/enemy.h"
 #include "world/hull_sprites.h"
+
+// One try of cells drawn column by column: for each of the Columns columns,
+// Rows draws irnd(0, 1) for its cells, set through cell(column, row),
+// then its colour entry irnd(low, high). The try's draws are taken from the
+// generator at once, which matters to the patterns drawn again and again
+// until enough of their cells are set. Returns how many cells are set.
+template <int Columns, int Rows, class Cell>
+int32_t DrawColumns(int32_t low, int32_t high, int32_t (&colour)[Columns], Cell cell) {
+    uint64_t outputs[Columns * (Rows + 1)];
+    plat::Rand64s(outputs, Columns * (Rows + 1));
+    const uint64_t* next = outputs;
+    int32_t set = 0;
+    for (int c = 0; c < Columns; ++c) {
+        for (int r = 0; r < Rows; ++r) {
+            const int32_t bit = CoinOf(*next++);
+            cell(c, r) = bit;
+            set += bit;
+        }
+        colour[c] = IrndOf(*next++, low, high);
+    }
+    return set;
+}
 
 // A 5 x 5 pattern of cells, cell[column][row], with a three-entry colour.
 struct CellPattern {

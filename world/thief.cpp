@@ -96,14 +96,7 @@ void TThief::GenerateVariant(int32_t index) {
     // Columns 1 to 3, eight cells each, then that column's colour channel,
     // drawn again until the half is neither too thin nor too full.
     for (;;) {
-        int32_t s = 0;
-        for (int a = 1; a <= 3; ++a) {
-            for (int b = 0; b <= 7; ++b) {
-                c[a][b] = irnd(0, 1);
-                s += c[a][b];
-            }
-            rgb[a - 1] = irnd(60, 145);
-        }
+        const int32_t s = DrawColumns<3, 8>(60, 145, rgb, [&c](int a, int b) -> int32_t& { return c[a + 1][b]; });
         if (s >= 19 && s <= 27) break;
     }
     if (ColorMode != 0) rgb[1] = rgb[2] = rgb[0];

@@ -29,10 +29,28 @@ struct Pixmap {
     void Clear(uint32_t argb) { std::fill(pixels.begin(), pixels.end(), argb); }
     std::shared_ptr<Pixmap> Copy() const { return std::make_shared<Pixmap>(*this); }
     // The rectangle (x, y, w, h) as a new pixmap; parts outside read as 0.
+    // Built a row at a time: the animation strips are cut into their cells
+    // with it at every start.
     std::shared_ptr<Pixmap> Window(int x, int y, int w, int h) const {
-        auto out = std::make_shared<Pixmap>(w, h);
-        for (int yy = 0; yy < out->height; ++yy)
-            for (int xx = 0; xx < out->width; ++xx) out->WritePixel(xx, yy, ReadPixel(x + xx, y + yy));
+        auto out = std::make_shared<Pixmap>();
+        out->width = w > 0 ? w : 0;
+        out->height = h > 0 ? h : 0;
+        std::vector<uint32_t>& to = out->pixels;
+        to.reserve(static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
+        // The columns of each row that lie inside this pixmap: [inFrom, inTo).
+        const long long inFrom = std::clamp<long long>(-static_cast<long long>(x), 0, out->width);
+        const long long inTo = std::clamp<long long>(static_cast<long long>(width) - x, inFrom, out->width);
+        for (int yy = 0; yy < out->height; ++yy) {
+            const long long row = static_cast<long long>(y) + yy;
+            if (row < 0 || row >= height || inFrom == inTo) {
+                to.insert(to.end(), static_cast<size_t>(out->width), 0u);
+                continue;
+            }
+            const uint32_t* from = pixels.data() + static_cast<size_t>(row) * width + (x + inFrom);
+            to.insert(to.end(), static_cast<size_t>(inFrom), 0u);
+            to.insert(to.end(), from, from + (inTo - inFrom));
+            to.insert(to.end(), static_cast<size_t>(out->width - inTo), 0u);
+        }
         return out;
     }
 };

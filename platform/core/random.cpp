@@ -107,6 +107,21 @@ uint64_t Sfmt19937::Next64() {
     return v;
 }
 
+void Sfmt19937::Next64s(uint64_t* out, size_t n) {
+    while (n > 0) {
+        if (index_ >= kN32) {
+            Regenerate();
+            index_ = 0;
+        }
+        const size_t run = std::min(n, static_cast<size_t>(kN32 - index_) / 2);
+        const uint32_t* from = &state_[index_];
+        for (size_t i = 0; i < run; ++i) out[i] = uint64_t(from[2 * i]) | (uint64_t(from[2 * i + 1]) << 32);
+        index_ += static_cast<int>(run * 2);
+        out += run;
+        n -= run;
+    }
+}
+
 namespace {
 
 Sfmt19937& Shared() {
@@ -134,6 +149,17 @@ uint64_t Rand64() {
     Sfmt19937& gen = Shared();
     if (!gen.Seeded()) gen.Seed(0);
     return gen.Next64();
+}
+
+void Rand64s(uint64_t* out, size_t n) {
+    if (g_source || g_scriptNext < g_script.size()) {
+        for (size_t i = 0; i < n; ++i) out[i] = Rand64();
+        return;
+    }
+    g_drawCount += n;
+    Sfmt19937& gen = Shared();
+    if (!gen.Seeded()) gen.Seed(0);
+    gen.Next64s(out, n);
 }
 
 uint64_t RandDrawCount() { return g_drawCount; }
@@ -173,22 +199,11 @@ bool SystemRandomBytes(void* out, size_t size) {
     return got == size;
 }
 
-double RandUnit() {
-    const uint64_t v = Rand64();
-    return (double)v * (1.0 / 18446744073709551616.0);
-}
+double RandUnit() { return UnitOf(Rand64()); }
 
 }  // namespace plat
 
-int32_t irnd(int32_t a, int32_t b) {
-    const int64_t lo = std::min(a, b);
-    const int64_t hi = std::max(a, b);
-    const double r = plat::RandUnit();
-    // The product is truncated towards zero; the top few outputs round r up
-    // to exactly 1, which would land one past the upper bound.
-    const int64_t v = lo + static_cast<int64_t>(r * static_cast<double>(hi - lo + 1));
-    return static_cast<int32_t>(std::min(v, hi));
-}
+int32_t irnd(int32_t a, int32_t b) { return IrndOf(plat::Rand64(), a, b); }
 
 double frnd(double a, double b) {
     const double low = std::min(a, b);

@@ -298,6 +298,30 @@ TEST_F(HeadlessGraphics, AnimStripCellsGoLeftToRightThenDown) {
     EXPECT_FALSE(plat::LoadAnimImage(Sheet(), 14, 4, 0, 1));
 }
 
+// A window of a pixmap is its rectangle pixel for pixel, with whatever lies
+// outside the pixmap transparent black: inside, across every edge, wholly
+// outside, larger on all sides, and empty.
+TEST(PixmapWindow, CopiesTheRectangleAndReadsZeroOutside) {
+    plat::Pixmap source(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) source.WritePixel(x, y, plat::PackARGB(255, x, y, 7 * y + x + 1));
+    struct Rect {
+        int x, y, w, h;
+    };
+    const Rect rects[] = {{0, 0, 7, 5}, {2, 1, 3, 2}, {-2, 1, 4, 3}, {5, -1, 4, 3}, {1, 3, 3, 4},
+                          {-3, -2, 13, 9}, {8, 0, 2, 2}, {0, 6, 3, 1}, {-5, 0, 3, 3}, {2, 2, 0, 3}, {2, 2, -1, 2}};
+    for (const Rect& r : rects) {
+        SCOPED_TRACE(::testing::Message() << "window " << r.x << ", " << r.y << ", " << r.w << " x " << r.h);
+        const plat::PixmapPtr window = source.Window(r.x, r.y, r.w, r.h);
+        ASSERT_EQ(window->width, std::max(r.w, 0));
+        ASSERT_EQ(window->height, std::max(r.h, 0));
+        ASSERT_EQ(window->pixels.size(), static_cast<size_t>(window->width) * window->height);
+        for (int y = 0; y < window->height; ++y)
+            for (int x = 0; x < window->width; ++x)
+                ASSERT_EQ(window->ReadPixel(x, y), source.ReadPixel(r.x + x, r.y + y)) << "at " << x << ", " << y;
+    }
+}
+
 TEST_F(HeadlessGraphics, UploadIsDeferredAndRecordedOncePerUpload) {
     plat::ImagePtr image = plat::LoadImage(plat::CreatePixmap(4, 4, 0xFFFFFFFFu));
     ASSERT_TRUE(image);

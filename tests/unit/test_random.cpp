@@ -117,6 +117,60 @@ TEST(SharedGenerator, UnitDrawIsOutputOver2To64) {
     }
 }
 
+// Ends a test's script and source however the test leaves, so that a failed
+// check does not hand its outputs on to the next test.
+struct ScriptEnd {
+    ~ScriptEnd() {
+        plat::ScriptRandOutputs({});
+        plat::SetRandomSource(nullptr);
+    }
+};
+
+// Outputs taken in bulk are the ones single draws give, in the same order and
+// counted alike: from any point of a block, across regenerations, after a
+// script runs out part way through, and from a test's source.
+TEST(SharedGenerator, BulkDrawsEqualSingleDrawsInOrder) {
+    const ScriptEnd end;
+    struct Case {
+        const char* name;
+        size_t before;  // single draws first, to start mid-block
+        size_t bulk;    // outputs taken at once
+        size_t script;  // scripted outputs in front of the generator's own
+        bool source;    // a source set instead of the generator
+    };
+    const Case cases[] = {
+        {"one", 0, 1, 0, false},           {"a try of a pattern", 5, 27, 0, false},
+        {"up to the block's end", 1, 311, 0, false}, {"across one regeneration", 300, 30, 0, false},
+        {"across several", 7, 1000, 0, false},       {"nothing", 3, 0, 0, false},
+        {"a script running out", 0, 12, 5, false},   {"a source", 2, 9, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto prepare = [&c] {
+            plat::SeedRnd(2024);
+            std::vector<uint64_t> script;
+            for (size_t i = 0; i < c.script; ++i) script.push_back(0x1111111111111111ULL * (i + 1));
+            plat::ScriptRandOutputs(script);
+            uint64_t n = 0;
+            if (c.source) plat::SetRandomSource([n]() mutable { return ++n * 0x9E3779B97F4A7C15ULL; });
+            for (size_t i = 0; i < c.before; ++i) plat::Rand64();
+        };
+        prepare();
+        std::vector<uint64_t> single;
+        for (size_t i = 0; i < c.bulk + 1; ++i) single.push_back(plat::Rand64());
+        plat::SetRandomSource(nullptr);
+
+        prepare();
+        const uint64_t start = plat::RandDrawCount();
+        std::vector<uint64_t> bulk(c.bulk + 1);
+        plat::Rand64s(bulk.data(), c.bulk);
+        EXPECT_EQ(plat::RandDrawCount() - start, c.bulk);
+        bulk[c.bulk] = plat::Rand64();  // the draw after continues the sequence
+        plat::SetRandomSource(nullptr);
+        EXPECT_EQ(bulk, single);
+    }
+}
+
 // The exact integer draw: lo + floor(v * span / 2^64), worked out in 128 bits.
 int64_t ExactIrnd(uint64_t v, int64_t lo, int64_t hi) {
     const unsigned __int128 span = static_cast<unsigned __int128>(hi - lo + 1);
@@ -164,6 +218,43 @@ TEST(Irnd, FollowsTheOutputsWithinBoundsInEitherOrder) {
         plat::SeedRnd(99);
         for (int i = 0; i < kDraws; ++i) ASSERT_EQ(irnd(c.b, c.a), forward[i]) << "draw " << i;
     }
+}
+
+// IrndOf is irnd applied to a given output, also at the outputs where the
+// conversion to r rounds: just below and at a half, and the very top.
+TEST(Irnd, OfAnOutputIsTheDrawItWouldGive) {
+    const ScriptEnd end;
+    const uint64_t outputs[] = {0,
+                                1,
+                                0x7FFFFFFFFFFFFDFFULL,
+                                0x7FFFFFFFFFFFFE00ULL,
+                                0x8000000000000000ULL,
+                                0x5555555555555555ULL,
+                                0xFFFFFFFFFFFFFBFFULL,
+                                0xFFFFFFFFFFFFFC00ULL,
+                                UINT64_MAX};
+    for (const IntRange& c : kIntRanges) {
+        plat::ScriptRandOutputs(std::vector<uint64_t>(std::begin(outputs), std::end(outputs)));
+        for (uint64_t v : outputs)
+            EXPECT_EQ(IrndOf(v, c.a, c.b), irnd(c.a, c.b)) << "irnd(" << c.a << ", " << c.b << ") of " << v;
+    }
+    // The two sides of the coin's edge.
+    EXPECT_EQ(IrndOf(0x7FFFFFFFFFFFFDFFULL, 0, 1), 0);
+    EXPECT_EQ(IrndOf(0x7FFFFFFFFFFFFE00ULL, 0, 1), 1);
+}
+
+// The coin is irnd(0, 1) of the same output: at its edge and the outputs
+// around it, at both ends, and along a stretch of the sequence.
+TEST(Irnd, CoinOfAnOutputIsTheZeroOrOneDraw) {
+    const ScriptEnd end;
+    std::vector<uint64_t> outputs = {0, 1, 0x8000000000000000ULL, 0xFFFFFFFFFFFFFC00ULL, UINT64_MAX};
+    for (int64_t d = -1100; d <= 1100; d += 11) outputs.push_back(0x7FFFFFFFFFFFFE00ULL + d);
+    for (int64_t d = -3; d <= 3; ++d) outputs.push_back(0x7FFFFFFFFFFFFE00ULL + d);
+    plat::Sfmt19937 gen;
+    gen.Seed(31);
+    for (int i = 0; i < 5000; ++i) outputs.push_back(gen.Next64());
+    plat::ScriptRandOutputs(outputs);
+    for (uint64_t v : outputs) ASSERT_EQ(CoinOf(v), irnd(0, 1)) << "output " << v;
 }
 
 // Every value of a small span comes up, including both ends.
