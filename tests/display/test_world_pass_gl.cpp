@@ -203,6 +203,9 @@ TEST_F(WorldPassGL, ThePauseShowsTheWorldItsFirstFrameDrew) {
 // In the main loop, a pause frame that would show what the window shows
 // already draws nothing and is left there unflipped; once the window may
 // have lost its picture (opened again, uncovered) the next frame draws it.
+// Other programs' windows on the display may uncover this one at any pass:
+// a pass that saw such a loss must draw, and every other one after the
+// first few must not.
 TEST_F(WorldPassGL, AnUnchangedPauseFrameIsLeftOnTheWindowTillTheWindowLosesIt) {
     TFixedRateLogic logic;
     logic.Create();
@@ -211,27 +214,38 @@ TEST_F(WorldPassGL, AnUnchangedPauseFrameIsLeftOnTheWindowTillTheWindowLosesIt) 
     FixedRateLogic = &logic;
     plat::gfx::Backend* backend = plat::gfx::Active();
     ASSERT_TRUE(backend);
-    auto drew = [backend] {
-        const long long before = backend->Submissions();
-        EXPECT_TRUE(RunMainLoopPass());
-        return backend->Submissions() > before;
+    // Runs passes till `quiet` of them after the first `drawing` have seen no
+    // loss; each pass is "drew" or "left", a loss marked with a '!'.
+    auto passes = [backend](int drawing, int quiet) {
+        std::vector<std::string> got, want;
+        for (int i = 0, calm = 0; calm < quiet && i < 200; ++i) {
+            const long long submitted = backend->Submissions();
+            const unsigned losses = plat::WindowLosses();
+            EXPECT_TRUE(RunMainLoopPass());
+            const bool lost = plat::WindowLosses() != losses;
+            const std::string mark = lost ? "!" : "";
+            got.push_back((backend->Submissions() > submitted ? "drew" : "left") + mark);
+            want.push_back((i < drawing || lost ? "drew" : "left") + mark);
+            if (i >= drawing && !lost) ++calm;
+        }
+        EXPECT_EQ(got, want);
+        return got;
+    };
+    auto quietPasses = [](const std::vector<std::string>& got) {
+        return std::count(got.begin(), got.end(), std::string("left"));
     };
     GameState = STATE_PLAYING;
-    drew();
+    ASSERT_TRUE(RunMainLoopPass());
     GameState = STATE_PAUSED;
-    std::vector<bool> frames;
-    for (int i = 0; i < 5; ++i) frames.push_back(drew());
     // The world and the layer over it, the layer again and kept, then left.
-    EXPECT_EQ(frames, (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(quietPasses(passes(2, 3)), 3);
 
     ASSERT_TRUE(plat::OpenGraphics(kWidth, kHeight, false));
     plat::SetVirtualResolution(kWidth, kHeight);
-    frames.clear();
-    for (int i = 0; i < 3; ++i) frames.push_back(drew());
-    EXPECT_EQ(frames, (std::vector<bool>{true, false, false})) << "the window was opened again";
+    EXPECT_EQ(quietPasses(passes(1, 2)), 2) << "the window was opened again";
 
     GameState = 1;
-    drew();
+    RunMainLoopPass();
     FixedRateLogic = nullptr;
 }
 
