@@ -50,9 +50,23 @@ struct BatchPoint {
     float x, y, r, g, b, a;
 };
 
-class Backend {
+// What the window's draws, raw batches, view changes and clears go to: the
+// backend, or a holder that keeps them back for a while.
+class DrawSink {
 public:
-    virtual ~Backend() = default;
+    virtual ~DrawSink() = default;
+    // Puts one draw on the back buffer.
+    virtual void Draw(const DrawCall& call) = 0;
+    // Puts a raw untextured batch of lines or quads on the back buffer.
+    virtual void DrawBatch(BatchKind kind, int blend, float lineWidth, const std::vector<BatchPoint>& points) = 0;
+    // Applies the virtual resolution, viewport and window size.
+    virtual void SetView(const View& view) = 0;
+    // Clears the viewport to the colour (0-255 components).
+    virtual void Clear(int r, int g, int b) = 0;
+};
+
+class Backend : public DrawSink {
+public:
 
     // Starts the backend; false when it cannot run here (no display).
     virtual bool Init() = 0;
@@ -78,15 +92,11 @@ public:
     virtual int RefreshRate() { return 0; }
     // Hides the window; textures and context stay.
     virtual void Close() = 0;
-    // Applies the virtual resolution, viewport and window size.
-    virtual void SetView(const View& view) = 0;
     // Shows the back buffer, waiting for vertical sync when sync is set.
     virtual void Flip(bool sync) = 0;
     // Counts the times the window may have lost what it showed (opened,
     // resized, uncovered); 0 where nothing is shown.
     virtual unsigned WindowLosses() const { return 0; }
-    // Clears the viewport to the colour (0-255 components).
-    virtual void Clear(int r, int g, int b) = 0;
     // Shows or hides the mouse pointer over the window.
     virtual void ShowCursor(bool show) = 0;
     // Whether the pointer shows over the window (or will, once it opens).
@@ -99,11 +109,6 @@ public:
     virtual bool Upload(plat::Image& image, int frame) = 0;
     // Deletes the image's textures (it is going away or the context is).
     virtual void ReleaseTextures(plat::Image& image) = 0;
-    // Puts one draw on the back buffer.
-    virtual void Draw(const DrawCall& call) = 0;
-    // Puts a raw untextured batch of lines or quads on the back buffer.
-    virtual void DrawBatch(BatchKind kind, int blend, float lineWidth,
-                           const std::vector<BatchPoint>& points) = 0;
     // The back buffer as a top-down ARGB pixmap of w x h window pixels.
     virtual PixmapPtr Grab(int w, int h) = 0;
     // Writes down a draw with its geometry (headless only; call may be null).
@@ -157,17 +162,11 @@ public:
 };
 
 // Where the draws of the window go while they are held back (plat::KeptLayer)
-// instead of reaching the backend: draws, raw batches, view changes and
-// clears, in their order. Anything else that touches the window's pixels
-// (a flip, a grab, a render target) first asks the holder to Spill: to draw
-// what it holds and stop holding.
-class DrawHolder {
+// instead of reaching the backend, in their order. Anything else that
+// touches the window's pixels (a flip, a grab, a render target) first asks
+// the holder to Spill: to draw what it holds and stop holding.
+class DrawHolder : public DrawSink {
 public:
-    virtual ~DrawHolder() = default;
-    virtual void Draw(const DrawCall& call) = 0;
-    virtual void DrawBatch(BatchKind kind, int blend, float lineWidth, const std::vector<BatchPoint>& points) = 0;
-    virtual void SetView(const View& view) = 0;
-    virtual void Clear(int r, int g, int b) = 0;
     virtual void Spill() = 0;
 };
 

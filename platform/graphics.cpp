@@ -83,11 +83,15 @@ gfx::View CurrentView() {
     return v;
 }
 
+// Where the window's draws go: the holder while it holds them, else the
+// backend (nullptr before InitGraphics).
+gfx::DrawSink* WindowSink() {
+    if (g_holder) return g_holder;
+    return g_backend;
+}
+
 void ApplyView() {
-    if (g_holder)
-        g_holder->SetView(CurrentView());
-    else if (g_backend)
-        g_backend->SetView(CurrentView());
+    if (gfx::DrawSink* sink = WindowSink()) sink->SetView(CurrentView());
 }
 
 // Before anything else touches the window's pixels, the held draws go first.
@@ -189,10 +193,7 @@ struct Transform {
 void Submit(const DrawRecord& rec, const gfx::DrawCall& call) {
     if (!g_backend) return;
     g_backend->Record(rec, &call);
-    if (g_holder)
-        g_holder->Draw(call);
-    else
-        g_backend->Draw(call);
+    WindowSink()->Draw(call);
 }
 
 // Uploads the frame when needed; an upload that happens is recorded.
@@ -485,10 +486,7 @@ void Cls() {
     rec.g = ClampComponent(g_state.clsG);
     rec.b = ClampComponent(g_state.clsB);
     g_backend->Record(rec, nullptr);
-    if (g_holder)
-        g_holder->Clear(rec.r, rec.g, rec.b);
-    else
-        g_backend->Clear(rec.r, rec.g, rec.b);
+    WindowSink()->Clear(rec.r, rec.g, rec.b);
 }
 
 void ShowMouse() {
@@ -913,10 +911,7 @@ void EndBatch() {
     call.vertices.reserve(g_batch.size());
     for (const gfx::BatchPoint& p : g_batch) call.vertices.push_back({p.x, p.y, 0, 0});
     g_backend->Record(rec, &call);
-    if (g_holder)
-        g_holder->DrawBatch(g_batchKind, g_state.blend, g_state.lineWidth, g_batch);
-    else
-        g_backend->DrawBatch(g_batchKind, g_state.blend, g_state.lineWidth, g_batch);
+    WindowSink()->DrawBatch(g_batchKind, g_state.blend, g_state.lineWidth, g_batch);
     g_batch.clear();
 }
 
