@@ -8,6 +8,7 @@
 #                                   default 3000)
 #   scripts/fuzz.sh --time 600      each harness for 600 seconds
 #   scripts/fuzz.sh --time 600 png  only the named harnesses
+#   scripts/fuzz.sh --build-only     build the harnesses, run none
 #
 # New inputs found go to build-fuzz/corpus/<name>/, never into the repository;
 # a crash leaves its input in build-fuzz/findings/ and fails the script.
@@ -17,6 +18,11 @@ root=$PWD
 jobs=${ZARNOK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 seconds=""
+build_only=""
+if [ "${1:-}" = "--build-only" ]; then
+  build_only=1
+  shift
+fi
 if [ "${1:-}" = "--time" ]; then
   seconds=${2:?"--time needs a number of seconds"}
   shift 2
@@ -40,6 +46,7 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 targets=()
 for h in "${harnesses[@]}"; do targets+=("fuzz_$h"); done
 cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
+[ -z "$build_only" ] || exit 0
 
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

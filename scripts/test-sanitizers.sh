@@ -4,10 +4,18 @@
 # else is built there (no game binary, display tests or benchmarks).
 # Any finding (memory error, undefined behaviour, a leak of ours) fails.
 # Leaks inside system libraries are listed in tests/sanitizers/lsan.supp.
+#
+#   scripts/test-sanitizers.sh [ctest options]   build, then run
+#   scripts/test-sanitizers.sh --build-only      build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${ZARNOK_JOBS:-$(nproc 2>/dev/null || echo 2)}
+build_only=""
+if [ "${1:-}" = "--build-only" ]; then
+  build_only=1
+  shift
+fi
 
 # The normal build's data.big is copied rather than built again.
 data=$root/build/game/data.big
@@ -28,5 +36,6 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNOK_BENCH=OF
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DZARNOK_PREBUILT_DATA="$data" -DZARNOK_TEST_TIMEOUT=1500 >/dev/null
 cmake --build build-sanitize -j"$jobs" --target unit_tests
+[ -z "$build_only" ] || exit 0
 cd build-sanitize
 ctest -L unit --output-on-failure -j"$jobs" "$@"
