@@ -6,9 +6,10 @@
 // display's refresh rate beside it, and the processor time of the whole
 // process (every thread: the rasteriser's too) in percent of one core and
 // per frame. Before the title's figures it prints the title's first frames,
-// which warm the world pass up a step each, against the title's p95 frame
-// after; and the click on a run to its first get-ready frame, the first of
-// the process against a later one. Where vertical sync has no effect (Xvfb, many software or virtual
+// which warm the world pass up a step each: the very first on its own, then
+// the rest against the title's p95 frame after; and the click on a run to
+// its first get-ready frame, the first of the process against a later one.
+// Where vertical sync has no effect (Xvfb, many software or virtual
 // displays) no state should draw more frames than the display shows.
 // Reported, never asserted. Needs an X display; without one it says it
 // skipped.
@@ -131,10 +132,14 @@ int main() {
     }
     const std::vector<double> title = Measure("title");
     const double titleP95 = Percentile(title, 0.95);
-    const long over = std::count_if(warming.begin(), warming.end(), [titleP95](double ms) { return ms > titleP95; });
-    std::printf("  the title's first %zu frames warmed the world pass up: p50 %.1f ms, the slowest %.1f ms, %ld over "
-                "the title's p95 of %.1f ms after\n",
-                warming.size(), Percentile(warming, 0.5), Percentile(warming, 1.0), over, titleP95);
+    // The title's first frame draws its own states for the first time, as
+    // slow without the warm-up as with it; the others show what the steps add.
+    const double firstFrame = warming.empty() ? 0.0 : warming.front();
+    const std::vector<double> later(warming.begin() + (warming.empty() ? 0 : 1), warming.end());
+    const long over = std::count_if(later.begin(), later.end(), [titleP95](double ms) { return ms > titleP95; });
+    std::printf("  the title's first %zu frames warmed the world pass up: the first %.1f ms; after it p50 %.1f ms, "
+                "the slowest %.1f ms, %ld over the title's p95 of %.1f ms after\n",
+                warming.size(), firstFrame, Percentile(later, 0.5), Percentile(later, 1.0), over, titleP95);
 
     const double firstClick = ClickToGetReady();
     Measure("run");
