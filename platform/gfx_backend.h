@@ -67,7 +67,6 @@ public:
 
 class Backend : public DrawSink {
 public:
-
     // Starts the backend; false when it cannot run here (no display).
     virtual bool Init() = 0;
     // Drops every texture of the live images, then the context and window.
