@@ -27,6 +27,7 @@ struct Look {
     int blend = plat::BLEND_ALPHA;
     int frame = 0;
     float lineY = 150;
+    float lineAlpha = 0.7f;  // the raw batch's own, apart from the draws'
     int viewW = kWidth;
     uint32_t patch = plat::PackARGB(255, 0, 255, 255);  // a pixel block of the sprite's pixels
 };
@@ -101,8 +102,8 @@ protected:
         plat::SetTransform(0, 1, 1);
         plat::DrawRect(look.x + 60, look.y, 40, 30);
         plat::BeginBatch(plat::BatchKind::Lines);
-        plat::BatchVertex(10, look.lineY, 255, 255, 255, look.alpha);
-        plat::BatchVertex(300, look.lineY, 255, 255, 255, look.alpha);
+        plat::BatchVertex(10, look.lineY, 255, 255, 255, look.lineAlpha);
+        plat::BatchVertex(300, look.lineY, 255, 255, 255, look.lineAlpha);
         plat::EndBatch();
         plat::SetViewport(0, 0, kWidth, kHeight);
         plat::SetBlend(plat::BLEND_ALPHA);
@@ -161,6 +162,7 @@ TEST_F(KeptLayerGL, AChangedLayerIsShownAsDrawnNotAsKept) {
         {"blend", [](Look& l) { l.blend = plat::BLEND_LIGHT; }},
         {"image frame", [](Look& l) { l.frame = 1; }},
         {"raw batch", [](Look& l) { l.lineY = 170; }},
+        {"raw batch alpha", [](Look& l) { l.lineAlpha = 0.4f; }},
         {"viewport", [](Look& l) { l.viewW = 200; }},
         {"rewritten image", [](Look& l) { l.patch = plat::PackARGB(255, 255, 0, 40); }},
     };
