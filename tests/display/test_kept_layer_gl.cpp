@@ -28,6 +28,7 @@ struct Look {
     int frame = 0;
     float lineY = 150;
     float lineAlpha = 0.7f;  // the raw batch's own, apart from the draws'
+    bool clears = false;     // a clear of a part of the window first
     int viewW = kWidth;
     uint32_t patch = plat::PackARGB(255, 0, 255, 255);  // a pixel block of the sprite's pixels
 };
@@ -93,6 +94,11 @@ protected:
             for (int y = 4; y < 9; ++y)
                 for (int x = 4; x < 9; ++x) pixels->WritePixel(x, y, look.patch);
         if (rewrite) plat::UnlockImage(*sprite_, 0);
+        if (look.clears) {
+            plat::SetViewport(40, 30, 120, 90);
+            plat::SetClsColor(10, 120, 60);
+            plat::Cls();
+        }
         plat::SetViewport(0, 0, look.viewW, kHeight);
         plat::SetBlend(look.blend);
         plat::SetColor(look.r, look.g, look.b);
@@ -163,6 +169,7 @@ TEST_F(KeptLayerGL, AChangedLayerIsShownAsDrawnNotAsKept) {
         {"image frame", [](Look& l) { l.frame = 1; }},
         {"raw batch", [](Look& l) { l.lineY = 170; }},
         {"raw batch alpha", [](Look& l) { l.lineAlpha = 0.4f; }},
+        {"a clear", [](Look& l) { l.clears = true; }},
         {"viewport", [](Look& l) { l.viewW = 200; }},
         {"rewritten image", [](Look& l) { l.patch = plat::PackARGB(255, 255, 0, 40); }},
     };
